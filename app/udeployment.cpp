@@ -1,0 +1,16 @@
+#include "udeployment.h"
+
+#include "helvaneconfig.h"
+
+#include <QtGlobal>
+
+QString UDeployment::serviceHost()
+{
+    return value("HELVANE_SERVICE_HOST", HELVANE_DEFAULT_SERVICE_HOST);
+}
+
+QString UDeployment::value(const char *name, const char *builtIn)
+{
+    const QString fromEnvironment = qEnvironmentVariable(name);
+    return fromEnvironment.isEmpty() ? QString::fromUtf8(builtIn) : fromEnvironment;
+}

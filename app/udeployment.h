@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Settings that belong to a deployment rather than to the code: each has a
+// built-in default chosen when the program is built, and an environment
+// variable of the same name overrides it at run time, so the program and its
+// tests can be pointed at local servers.
+class UDeployment
+{
+public:
+    // Host of the ticket service, "host" or "host:port".
+    static QString serviceHost();
+
+private:
+    static QString value(const char *name, const char *builtIn);
+};

@@ -1,0 +1,24 @@
+# Settings of a deployment. Each is a cache variable with a default that the
+# operator can override at configure time; UDeployment lets an environment
+# variable of the same name override it again at run time.
+
+set(HELVANE_SERVICE_HOST "127.0.0.1:47443" CACHE STRING
+    "Ticket service host[:port]; run-time override HELVANE_SERVICE_HOST")
+
+# The CA chain the ticket service's certificate chains to. Empty: a local test
+# CA is generated in the build tree for the stand-in service.
+set(HELVANE_CA_FILE "" CACHE FILEPATH "PEM file with the ticket service's CA chain")
+if(NOT HELVANE_CA_FILE)
+    set(HELVANE_TEST_CA_DIR "${CMAKE_BINARY_DIR}/test-ca")
+    if(NOT EXISTS "${HELVANE_TEST_CA_DIR}/ca.crt")
+        execute_process(
+            COMMAND "${CMAKE_SOURCE_DIR}/tools/make-test-ca" "${HELVANE_TEST_CA_DIR}"
+            RESULT_VARIABLE _ca_result)
+        if(NOT _ca_result EQUAL 0)
+            message(FATAL_ERROR "could not generate the local test CA")
+        endif()
+    endif()
+    set(HELVANE_EMBEDDED_CA "${HELVANE_TEST_CA_DIR}/ca.crt")
+else()
+    set(HELVANE_EMBEDDED_CA "${HELVANE_CA_FILE}")
+endif()
