@@ -9,7 +9,8 @@
 #   nmcli/apply_delay_reads (device reads that still show the old servers);
 #   resolvectl/running, resolvectl/links ("index name" lines),
 #   resolvectl/link/<index>/dns, resolvectl/fail ("dns <index>", "revert <index>");
-#   pkexec: HELVANE_STANDIN_PKEXEC_SLEEP and HELVANE_STANDIN_PKEXEC_EXIT (a code or "crash").
+#   pkexec: HELVANE_STANDIN_PKEXEC_SLEEP and HELVANE_STANDIN_PKEXEC_EXIT (a code or
+#   "crash"); it leaves the file pkexec-done when it ends by itself.
 
 S=${HELVANE_STANDIN_STATE:-/nonexistent}
 name=${0##*/}
@@ -135,6 +136,7 @@ pkexec() {
     sleep "${HELVANE_STANDIN_PKEXEC_SLEEP:-0}"
     outcome=${HELVANE_STANDIN_PKEXEC_EXIT:-0}
     [ "$outcome" = crash ] && kill -KILL $$
+    [ -d "$S" ] && : >"$S/pkexec-done"
     exit "$outcome"
 }
 
