@@ -119,8 +119,8 @@ private slots:
         const QByteArray text = storeText();
         QVERIFY(!text.contains("secret"));
         QVERIFY(!text.contains("-token"));
-        QVERIFY(text.contains("token_1=@ByteArray("));
         QVERIFY(text.contains("id_1=42"));
+        QCOMPARE(rawValue(QStringLiteral("token_1")).type(), QVariant::ByteArray);
         QCOMPARE(rawValue(QStringLiteral("token_2")).type(), QVariant::ByteArray);
         QCOMPARE(recent(), (Entries{{"43", QString::fromUtf8("\xe4\xb8\xad-token")}, {"42", "secret-token"}}));
     }
