@@ -1,5 +1,6 @@
 #include "uqmltypes.h"
 
+#include "ucheckurl.h"
 #include "uhelvanecontroller.h"
 
 #include <QtQml>
@@ -14,4 +15,5 @@ void registerQmlTypes()
     // Each module's URI is the type's own name unless it shares one
     // ("Canvas", "Core"); keep this order.
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
+    qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
 }

@@ -5,7 +5,7 @@
 set(HELVANE_SERVICE_HOST "127.0.0.1:47443" CACHE STRING
     "Ticket service host[:port]; run-time override HELVANE_SERVICE_HOST")
 
-set(HELVANE_HOST_KEY_SUFFIX "helvane8" CACHE STRING
+set(HELVANE_HOST_KEY_SUFFIX "zv8Hl4ne" CACHE STRING
     "Eight ASCII characters the ticket service mixes into host keys; run-time override HELVANE_HOST_KEY_SUFFIX")
 
 # The CA chain the ticket service's certificate chains to. Empty: a local test
