@@ -2,17 +2,8 @@
 // and each event's raw payload back through the writer.
 #include "utroubleshootingcontainer.h"
 
-#include <QCoreApplication>
-
 #include <cstddef>
 #include <cstdint>
-
-// The script engine needs an application object.
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QCoreApplication application(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
