@@ -173,18 +173,6 @@ void Canvas::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometr
     if (m_canvasWidth == 0 && m_canvasHeight == 0 && newGeometry.width() > 0 && newGeometry.height() > 0)
         m_context->setSize(int(width()), int(height()));
     QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
-    // A resized item is painted anew, onPaint included.
-    if (newGeometry.size() != oldGeometry.size())
-        requestPaint();
-}
-
-void Canvas::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickPaintedItem::itemChange(change, value);
-    // An item shown in a window for the first time is painted, onPaint
-    // included.
-    if (change == ItemSceneChange && value.window)
-        requestPaint();
 }
 
 void Canvas::updatePolish()

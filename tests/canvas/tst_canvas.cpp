@@ -22,6 +22,7 @@ private slots:
     void changesBatchedIntoOneRepaint();
     void fillModeAndColorChangeOnlyOnDifference();
     void requestPaintInsideOnPaint();
+    void resizeRepaints();
     void saveWritesDrawing();
     void drawImageOfCanvas();
 };
@@ -272,6 +273,19 @@ void TestCanvas::requestPaintInsideOnPaint()
     canvas->requestPaint();
     QTRY_COMPARE(canvas->property("paints").toInt(), paints + 4);
     QCOMPARE(settledPaints(canvas), paints + 4);
+}
+
+void TestCanvas::resizeRepaints()
+{
+    CanvasTestView view;
+    QVERIFY(view.load(QStringLiteral("plain.qml")));
+    Canvas *canvas = view.canvas("canvas");
+    const int paints = settledPaints(canvas);
+
+    view.rootObject()->setWidth(150);
+    QTRY_COMPARE(canvas->property("paints").toInt(), paints + 1);
+    canvas->getContext()->fillRect(0, 0, 1, 1);
+    QCOMPARE(canvas->getContext()->size(), QSize(150, 200));
 }
 
 void TestCanvas::saveWritesDrawing()
