@@ -94,3 +94,8 @@ void USuggestAnalyze::setSettingStatus(SettingStatus settingStatus)
     m_settingStatus = settingStatus;
     emit settingStatusChanged();
 }
+
+void USuggestAnalyze::handleSettingStatusChanged(int processCode)
+{
+    setSettingStatus(processCode == 0 ? Success : Fail);
+}

@@ -45,6 +45,10 @@ public:
     void setAlternate(const QString &alternate);
     void setSettingStatus(SettingStatus settingStatus);
 
+public slots:
+    // The outcome of a DNS change: 0 is success, any other code a failure.
+    void handleSettingStatusChanged(int processCode);
+
 signals:
     void typeChanged(const QString &type);
     void nameChanged(const QString &name);

@@ -11,6 +11,8 @@ private slots:
     void setMap();
     void setMapRejectsNonMaps();
     void settersEmitOnlyOnChange();
+    void dnsOutcome_data();
+    void dnsOutcome();
     void isSame_data();
     void isSame();
 };
@@ -83,6 +85,27 @@ void TestUSuggestAnalyze::settersEmitOnlyOnChange()
     QCOMPARE(preferred.count(), 1);
     QCOMPARE(status.count(), 1);
     QCOMPARE(suggest.property("settingStatus").toInt(), int(USuggestAnalyze::Fail));
+}
+
+void TestUSuggestAnalyze::dnsOutcome_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("status");
+    QTest::newRow("success") << 0 << int(USuggestAnalyze::Success);
+    for (int code = 1; code <= 4; ++code)
+        QTest::addRow("code %d", code) << code << int(USuggestAnalyze::Fail);
+}
+
+void TestUSuggestAnalyze::dnsOutcome()
+{
+    QFETCH(int, code);
+
+    USuggestAnalyze suggest;
+    QSignalSpy spy(&suggest, &USuggestAnalyze::settingStatusChanged);
+    suggest.handleSettingStatusChanged(code);
+    suggest.handleSettingStatusChanged(code);
+    QTEST(int(suggest.settingStatus()), "status");
+    QCOMPARE(spy.count(), 1);
 }
 
 void TestUSuggestAnalyze::isSame_data()
