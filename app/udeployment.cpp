@@ -9,6 +9,11 @@ QString UDeployment::serviceHost()
     return value("HELVANE_SERVICE_HOST", HELVANE_DEFAULT_SERVICE_HOST);
 }
 
+QString UDeployment::remoteSupportProcess()
+{
+    return value("HELVANE_REMOTE_SUPPORT_PROCESS", HELVANE_DEFAULT_REMOTE_SUPPORT_PROCESS);
+}
+
 QString UDeployment::value(const char *name, const char *builtIn)
 {
     const QString fromEnvironment = qEnvironmentVariable(name);

@@ -11,6 +11,8 @@ class UDeployment
 public:
     // Host of the ticket service, "host" or "host:port".
     static QString serviceHost();
+    // Executable name of the remote-support program whose window is captured.
+    static QString remoteSupportProcess();
 
 private:
     static QString value(const char *name, const char *builtIn);
