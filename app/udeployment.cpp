@@ -9,6 +9,11 @@ QString UDeployment::serviceHost()
     return value("HELVANE_SERVICE_HOST", HELVANE_DEFAULT_SERVICE_HOST);
 }
 
+QString UDeployment::hostKeySuffix()
+{
+    return value("HELVANE_HOST_KEY_SUFFIX", HELVANE_DEFAULT_HOST_KEY_SUFFIX);
+}
+
 QString UDeployment::remoteSupportProcess()
 {
     return value("HELVANE_REMOTE_SUPPORT_PROCESS", HELVANE_DEFAULT_REMOTE_SUPPORT_PROCESS);

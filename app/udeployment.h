@@ -11,6 +11,8 @@ class UDeployment
 public:
     // Host of the ticket service, "host" or "host:port".
     static QString serviceHost();
+    // Shared with the ticket service: the last ingredient of a site's host key.
+    static QString hostKeySuffix();
     // Executable name of the remote-support program whose window is captured.
     static QString remoteSupportProcess();
 
