@@ -1,6 +1,8 @@
 #include "uqmltypes.h"
 
+#include "udownload.h"
 #include "uhelvanecontroller.h"
+#include "uscreenshotcontroler.h"
 
 #include <QtQml>
 
@@ -14,4 +16,6 @@ void registerQmlTypes()
     // Each module's URI is the type's own name unless it shares one
     // ("Canvas", "Core"); keep this order.
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
+    qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
+    qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");
 }
