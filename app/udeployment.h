@@ -13,6 +13,8 @@ public:
     static QString serviceHost();
     // Shared with the ticket service: the last ingredient of a site's host key.
     static QString hostKeySuffix();
+    // Executable name of the remote-support program whose window is captured.
+    static QString remoteSupportProcess();
 
 private:
     static QString value(const char *name, const char *builtIn);

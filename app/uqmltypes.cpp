@@ -1,7 +1,9 @@
 #include "uqmltypes.h"
 
 #include "ucheckurl.h"
+#include "udownload.h"
 #include "uhelvanecontroller.h"
+#include "uscreenshotcontroler.h"
 
 #include <QtQml>
 
@@ -16,4 +18,6 @@ void registerQmlTypes()
     // ("Canvas", "Core"); keep this order.
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
     qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
+    qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
+    qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");
 }

@@ -6,6 +6,10 @@ set(HELVANE_SERVICE_HOST "127.0.0.1:47443" CACHE STRING
     "Ticket service host[:port]; run-time override HELVANE_SERVICE_HOST")
 
 set(HELVANE_HOST_KEY_SUFFIX "zv8Hl4ne" CACHE STRING
+set(HELVANE_REMOTE_SUPPORT_PROCESS "Teamviewer" CACHE STRING
+    "Executable name of the remote-support program whose window is captured (case ignored); run-time override HELVANE_REMOTE_SUPPORT_PROCESS")
+
+set(HELVANE_HOST_KEY_SUFFIX "helvane8" CACHE STRING
     "Eight ASCII characters the ticket service mixes into host keys; run-time override HELVANE_HOST_KEY_SUFFIX")
 
 # The CA chain the ticket service's certificate chains to. Empty: a local test
