@@ -1,5 +1,6 @@
 #include "ufetchprocess.h"
 
+#include "uredirect.h"
 #include "utargetcheck.h"
 
 #include <QNetworkAccessManager>
@@ -29,11 +30,6 @@ QString jsonStringContent(const QString &text)
             escaped += c;
     }
     return escaped;
-}
-
-bool isWebUrl(const QUrl &url)
-{
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 }
@@ -96,8 +92,7 @@ void UFetchProcess::handleReplyFinished()
     if (!reply)
         return;
     const QString body = latin1UpToNul(reply->readAll());
-    const QUrl location = reply->header(QNetworkRequest::LocationHeader).toUrl();
-    const QUrl target = reply->url().resolved(location);
+    const QUrl location = URedirect::location(reply);
     reply->deleteLater();
     m_reply = nullptr;
 
@@ -106,12 +101,12 @@ void UFetchProcess::handleReplyFinished()
         return;
     }
     // Only web pages are followed, and only so far.
-    if (location.isEmpty() || !isWebUrl(target) || m_redirects >= RedirectLimit) {
+    if (!URedirect::isWebUrl(location) || m_redirects >= RedirectLimit) {
         report(QString());
         return;
     }
     ++m_redirects;
-    requestUrl(target);
+    requestUrl(location);
 }
 
 void UFetchProcess::handleTimeout()

@@ -1,5 +1,7 @@
 #include "umgconnectiontsource.h"
 
+#include "uredirect.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -24,10 +26,7 @@ void UMGConnectiontSource::startDetect()
 {
     // The address comes from the service: only web pages are fetched, never a
     // local file or another scheme.
-    QNetworkRequest request(m_url);
-    if (m_url.scheme() != QLatin1String("http") && m_url.scheme() != QLatin1String("https"))
-        request.setUrl(QUrl());
-    QNetworkReply *reply = m_manager->get(request);
+    QNetworkReply *reply = m_manager->get(QNetworkRequest(URedirect::isWebUrl(m_url) ? m_url : QUrl()));
     auto *timeout = new QTimer(reply);
     timeout->setSingleShot(true);
     connect(timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
