@@ -1,6 +1,12 @@
 #include "uqmltypes.h"
 
 #include "uhelvanecontroller.h"
+#include "umessageitem.h"
+#include "uraw.h"
+#include "urepairstatus.h"
+#include "ureplyanalyze.h"
+#include "urequireanalyze.h"
+#include "usuggestanalyze.h"
 
 #include <QtQml>
 
@@ -13,5 +19,11 @@ void registerQmlTypes()
 
     // Each module's URI is the type's own name unless it shares one
     // ("Canvas", "Core"); keep this order.
+    qmlRegisterType<URepairStatus>("URepairStatus", 1, 0, "URepairStatus");
+    qmlRegisterType<URaw>("URaw", 1, 0, "URaw");
+    qmlRegisterType<UReplyAnalyze>("UReplyAnalyze", 1, 0, "UReplyAnalyze");
+    qmlRegisterType<URequireAnalyze>("URequireAnalyze", 1, 0, "URequireAnalyze");
+    qmlRegisterType<USuggestAnalyze>("USuggestAnalyze", 1, 0, "USuggestAnalyze");
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
+    qmlRegisterType<UMessageItem>("UMessageItem", 1, 0, "UMessageItem");
 }
