@@ -1,11 +1,14 @@
 #include "uqmltypes.h"
 
+#include "ucheckurl.h"
+#include "udownload.h"
 #include "uhelvanecontroller.h"
 #include "umessageitem.h"
 #include "uraw.h"
 #include "urepairstatus.h"
 #include "ureplyanalyze.h"
 #include "urequireanalyze.h"
+#include "uscreenshotcontroler.h"
 #include "usuggestanalyze.h"
 
 #include <QtQml>
@@ -26,4 +29,7 @@ void registerQmlTypes()
     qmlRegisterType<USuggestAnalyze>("USuggestAnalyze", 1, 0, "USuggestAnalyze");
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
     qmlRegisterType<UMessageItem>("UMessageItem", 1, 0, "UMessageItem");
+    qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
+    qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
+    qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");
 }
