@@ -159,12 +159,13 @@ void UMessageItem::appendOperatingInfo(const QString &info)
     reply->setResult(text);
 }
 
-void UMessageItem::handleSettingDnsMessage(int processCode)
+void UMessageItem::handleSettingDnsMessage(UDnsProcess::DnsProcessError processCode)
 {
     // The service reads these words; they are not translated.
     UReplyAnalyze *reply = raw()->reply();
     reply->setMessage(QStringLiteral("Setting DNS server"));
-    reply->setResult(processCode == 0 ? QStringLiteral("Success") : QStringLiteral("Fail"));
+    reply->setResult(processCode == UDnsProcess::NoError ? QStringLiteral("Success")
+                                                         : QStringLiteral("Fail"));
     emit send();
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "udnsprocess.h"
 #include "uraw.h"
 #include "urepairstatus.h"
 #include "utroubleshootingcontainer.h"
@@ -69,7 +70,7 @@ public slots:
     void settingContent(const UTroubleshootingContainer::Event &messageContent);
     // Adds one piece of task output to the answer's result text.
     void appendOperatingInfo(const QString &info);
-    void handleSettingDnsMessage(int processCode);
+    void handleSettingDnsMessage(UDnsProcess::DnsProcessError processCode);
 
 signals:
     void idChanged(int id);

@@ -97,7 +97,7 @@ void USuggestAnalyze::setSettingStatus(SettingStatus settingStatus)
     emit settingStatusChanged();
 }
 
-void USuggestAnalyze::handleSettingStatusChanged(int processCode)
+void USuggestAnalyze::handleSettingStatusChanged(UDnsProcess::DnsProcessError processCode)
 {
-    setSettingStatus(processCode == 0 ? Success : Fail);
+    setSettingStatus(processCode == UDnsProcess::NoError ? Success : Fail);
 }

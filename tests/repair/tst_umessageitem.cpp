@@ -26,6 +26,7 @@ private slots:
     void resendAfterFailedAutomaticPost();
     void dnsAnswer_data();
     void dnsAnswer();
+    void dnsChangeWithoutTool();
     void rawDestroyedFromOutside();
     void settersEmitOnlyOnChange();
     void readFromQml();
@@ -289,7 +290,7 @@ void TestUMessageItem::dnsAnswer()
     item.setUser(UMessageItem::TestingTool);
     item.raw()->reply()->setDnsSuggest("DNS", "fast", "1.1.1.1", "8.8.8.8");
     QSignalSpy send(&item, &UMessageItem::send);
-    item.handleSettingDnsMessage(code);
+    item.handleSettingDnsMessage(static_cast<UDnsProcess::DnsProcessError>(code));
     QCOMPARE(send.count(), 1);
     QCOMPARE(item.raw()->reply()->message(), QStringLiteral("Setting DNS server"));
     QTEST(resultText(item), "result");
@@ -297,6 +298,20 @@ void TestUMessageItem::dnsAnswer()
     QCOMPARE(payload.keys(), QStringList{"reply"});
     QCOMPARE(payload.value("reply").toMap().keys(),
              (QStringList{"message", "result", "suggest"}));
+}
+
+// Wired to a real DNS change as the ticket item wires it.
+void TestUMessageItem::dnsChangeWithoutTool()
+{
+    QTemporaryDir dir;
+    UDnsProcess::setToolPath(dir.filePath(QStringLiteral("missing")));
+    UDnsProcess process;
+    UMessageItem item;
+    connect(&process, &UDnsProcess::finished, &item, &UMessageItem::handleSettingDnsMessage);
+    QSignalSpy send(&item, &UMessageItem::send);
+    process.setAllDnsManually(QStringLiteral("1.1.1.1"), QString());
+    QTRY_COMPARE(send.count(), 1);
+    QCOMPARE(resultText(item), QStringLiteral("Fail"));
 }
 
 void TestUMessageItem::rawDestroyedFromOutside()
