@@ -2,14 +2,6 @@
 
 #include <QScriptEngine>
 
-UJsonPaser::UJsonPaser(QObject *parent)
-    : QObject(parent)
-    , m_engine(new QScriptEngine(this))
-{
-    m_engine->evaluate(QStringLiteral("function length() { return this.length }"));
-    m_engine->evaluate(QStringLiteral("function keys() { return Object.keys(this) }"));
-}
-
 namespace {
 
 // Deeper than any reply of the service; the script engine converts values
@@ -40,6 +32,14 @@ bool nestsTooDeep(const QString &text)
     return false;
 }
 
+}
+
+UJsonPaser::UJsonPaser(QObject *parent)
+    : QObject(parent)
+    , m_engine(new QScriptEngine(this))
+{
+    m_engine->evaluate(QStringLiteral("function length() { return this.length }"));
+    m_engine->evaluate(QStringLiteral("function keys() { return Object.keys(this) }"));
 }
 
 QScriptValue UJsonPaser::parse(const QByteArray &data)
