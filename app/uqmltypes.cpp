@@ -3,6 +3,7 @@
 #include "ucheckurl.h"
 #include "udownload.h"
 #include "uhelvanecontroller.h"
+#include "urepairorderchecker.h"
 #include "uscreenshotcontroler.h"
 
 #include <QtQml>
@@ -16,6 +17,7 @@ void registerQmlTypes()
 
     // Each module's URI is the type's own name unless it shares one
     // ("Canvas", "Core"); keep this order.
+    qmlRegisterType<URepairOrderChecker>("URepairOrderChecker", 1, 0, "URepairOrderChecker");
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
     qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
     qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
