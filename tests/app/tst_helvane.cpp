@@ -23,13 +23,16 @@ int ignoreXErrors(Display *, XErrorEvent *)
 
 } // namespace
 
-// Starts the real program several times on the X server and watches its
-// windows from outside, as a user would see them. There is no window
-// manager, so stacking and focus are exactly what the program asked for.
+// Starts the real program several times on an X server of its own and
+// watches its windows from outside, as a user would see them. No other
+// client and no window manager: stacking and focus are exactly what the
+// program asked for.
 class TestHelvane : public QObject
 {
     Q_OBJECT
 
+    QProcess m_xServer;
+    QString m_displayName;
     Display *m_display = nullptr;
     std::unique_ptr<QTemporaryDir> m_home;
     std::vector<std::unique_ptr<QProcess>> m_processes;
@@ -48,6 +51,9 @@ class TestHelvane : public QObject
         // these instances apart from a program the user runs meanwhile.
         environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
         environment.insert(QStringLiteral("HELVANE_SERVICE_HOST"), QStringLiteral("127.0.0.1:9"));
+        environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("XAUTHORITY"));
 
         m_processes.push_back(std::make_unique<QProcess>());
         QProcess *process = m_processes.back().get();
@@ -192,8 +198,22 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QFile::exists(TestPaths::binaryDir() + QStringLiteral("/helvane")));
+
+        // Xvfb prints its display number once it accepts connections.
+        m_xServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                 QStringLiteral("tcp")});
+        QVERIFY2(m_xServer.waitForStarted(30000), "Xvfb did not start");
+        QByteArray number;
+        QVERIFY(QTest::qWaitFor([&] {
+            number += m_xServer.readAllStandardOutput();
+            return number.endsWith('\n');
+        }, 30000));
+        m_displayName = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+
         XSetErrorHandler(ignoreXErrors);
-        m_display = XOpenDisplay(nullptr);
+        m_display = XOpenDisplay(m_displayName.toLatin1().constData());
         QVERIFY2(m_display, "no X display");
     }
 
@@ -220,6 +240,8 @@ private slots:
     {
         if (m_display)
             XCloseDisplay(m_display);
+        m_xServer.terminate();
+        m_xServer.waitForFinished(30000);
     }
 
     void firstStartShowsTheTranslatedWindow()
