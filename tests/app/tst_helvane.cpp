@@ -1,6 +1,5 @@
 #include "testpaths.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -84,37 +83,34 @@ class TestHelvane : public QObject
         return result;
     }
 
-    qint64 windowPid(Window window)
+    // The items of a window property, empty when it is missing.
+    QByteArray windowProperty(Window window, const char *name, Atom type)
     {
-        Atom type = 0;
+        Atom actualType = 0;
         int format = 0;
         unsigned long items = 0;
         unsigned long rest = 0;
         unsigned char *data = nullptr;
-        qint64 pid = -1;
-        if (XGetWindowProperty(m_display, window, atom("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type,
-                               &format, &items, &rest, &data) == Success && data) {
-            if (items == 1 && format == 32)
-                pid = qint64(*reinterpret_cast<unsigned long *>(data));
+        QByteArray result;
+        if (XGetWindowProperty(m_display, window, atom(name), 0, 1024, False, type, &actualType, &format,
+                               &items, &rest, &data) == Success && data) {
+            // Xlib hands 32-bit items over as longs.
+            const int itemSize = format == 32 ? int(sizeof(long)) : format / 8;
+            result = QByteArray(reinterpret_cast<const char *>(data), int(items) * itemSize);
             XFree(data);
         }
-        return pid;
+        return result;
+    }
+
+    qint64 windowPid(Window window)
+    {
+        const QByteArray pid = windowProperty(window, "_NET_WM_PID", XA_CARDINAL);
+        return pid.size() == int(sizeof(long)) ? qint64(*reinterpret_cast<const long *>(pid.constData())) : -1;
     }
 
     QString windowTitle(Window window)
     {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long rest = 0;
-        unsigned char *data = nullptr;
-        QString title;
-        if (XGetWindowProperty(m_display, window, atom("_NET_WM_NAME"), 0, 1024, False, atom("UTF8_STRING"),
-                               &type, &format, &items, &rest, &data) == Success && data) {
-            title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(items));
-            XFree(data);
-        }
-        return title;
+        return QString::fromUtf8(windowProperty(window, "_NET_WM_NAME", atom("UTF8_STRING")));
     }
 
     Window viewableWindowOf(const QProcess *process)
@@ -223,7 +219,8 @@ private slots:
         QVERIFY(m_home->isValid());
         for (const char *folder : {"config", "data", "cache", "runtime", "tmp"})
             QVERIFY(QDir(m_home->path()).mkdir(QString::fromLatin1(folder)));
-        QFile::setPermissions(m_home->path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_home->path() + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void cleanup()
