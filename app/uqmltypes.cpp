@@ -1,6 +1,9 @@
 #include "uqmltypes.h"
 
+#include "ucheckurl.h"
+#include "udownload.h"
 #include "uhelvanecontroller.h"
+#include "uscreenshotcontroler.h"
 
 #include <QtQml>
 
@@ -14,4 +17,7 @@ void registerQmlTypes()
     // Each module's URI is the type's own name unless it shares one
     // ("Canvas", "Core"); keep this order.
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
+    qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
+    qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
+    qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");
 }
