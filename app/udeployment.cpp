@@ -9,6 +9,26 @@ QString UDeployment::serviceHost()
     return value("HELVANE_SERVICE_HOST", HELVANE_DEFAULT_SERVICE_HOST);
 }
 
+QString UDeployment::hostKeySuffix()
+{
+    return value("HELVANE_HOST_KEY_SUFFIX", HELVANE_DEFAULT_HOST_KEY_SUFFIX);
+}
+
+QString UDeployment::remoteSupportProcess()
+{
+    return value("HELVANE_REMOTE_SUPPORT_PROCESS", HELVANE_DEFAULT_REMOTE_SUPPORT_PROCESS);
+}
+
+QStringList UDeployment::speedTestNodes()
+{
+    QStringList nodes = value("HELVANE_SPEEDTEST_NODES", HELVANE_DEFAULT_SPEEDTEST_NODES)
+                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &node : nodes)
+        node = node.trimmed();
+    nodes.removeAll(QString());
+    return nodes;
+}
+
 QString UDeployment::value(const char *name, const char *builtIn)
 {
     const QString fromEnvironment = qEnvironmentVariable(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Settings that belong to a deployment rather than to the code: each has a
 // built-in default chosen when the program is built, and an environment
@@ -11,6 +12,12 @@ class UDeployment
 public:
     // Host of the ticket service, "host" or "host:port".
     static QString serviceHost();
+    // Shared with the ticket service: the last ingredient of a site's host key.
+    static QString hostKeySuffix();
+    // Executable name of the remote-support program whose window is captured.
+    static QString remoteSupportProcess();
+    // Hosts ("host" or "host:port") of the speed-test nodes, in node-list order.
+    static QStringList speedTestNodes();
 
 private:
     static QString value(const char *name, const char *builtIn);

@@ -21,6 +21,17 @@ private slots:
         QCOMPARE(UDeployment::serviceHost(), builtIn);
         qunsetenv("HELVANE_SERVICE_HOST");
     }
+
+    void speedTestNodes()
+    {
+        qunsetenv("HELVANE_SPEEDTEST_NODES");
+        QCOMPARE(UDeployment::speedTestNodes().size(), 6);
+
+        qputenv("HELVANE_SPEEDTEST_NODES", " 127.0.0.1:8081, ,127.0.0.1:8082 ,");
+        QCOMPARE(UDeployment::speedTestNodes(),
+                 (QStringList{QStringLiteral("127.0.0.1:8081"), QStringLiteral("127.0.0.1:8082")}));
+        qunsetenv("HELVANE_SPEEDTEST_NODES");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUDeployment)

@@ -1,0 +1,84 @@
+#include "unetworkdiagnostic.h"
+
+#include "unetworkspeedtester.h"
+
+#include <QThread>
+
+UNetworkDiagnostic::UNetworkDiagnostic(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<QNetworkReply::NetworkError>();
+
+    m_tester = new UNetworkSpeedTester;
+    connect(m_tester, &UNetworkSpeedTester::downloadSpeedTestStarted,
+            this, &UNetworkDiagnostic::downloadSpeedTestStarted);
+    connect(m_tester, &UNetworkSpeedTester::notifyCurrentDownloadBps,
+            this, &UNetworkDiagnostic::notifyCurrentDownloadBps);
+    connect(m_tester, &UNetworkSpeedTester::downloadSpeedTestFinished,
+            this, &UNetworkDiagnostic::downloadSpeedTestFinished);
+    connect(m_tester, &UNetworkSpeedTester::downloadSpeedTestError,
+            this, &UNetworkDiagnostic::downloadSpeedTestError);
+
+    m_thread = new QThread;
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    connect(m_thread, &QThread::finished, m_tester, &QObject::deleteLater);
+    m_tester->moveToThread(m_thread);
+    connect(this, &UNetworkDiagnostic::initDiagnosisThread,
+            m_tester, &UNetworkSpeedTester::init, Qt::QueuedConnection);
+    connect(this, &UNetworkDiagnostic::requestDownloadSpeedTestStart,
+            m_tester, &UNetworkSpeedTester::startDownloadSpeedTest, Qt::QueuedConnection);
+    m_thread->start(QThread::InheritPriority);
+    emit initDiagnosisThread();
+}
+
+UNetworkDiagnostic::~UNetworkDiagnostic()
+{
+    m_thread->quit();
+}
+
+uint UNetworkDiagnostic::limitDownloadBps() const
+{
+    return m_limitDownloadBps;
+}
+
+void UNetworkDiagnostic::setLimitDownloadBps(uint bps)
+{
+    m_limitDownloadBps = bps;
+    UNetworkSpeedTester *tester = m_tester;
+    QMetaObject::invokeMethod(tester, [tester, bps] { tester->setLimitDownloadBps(bps); }, Qt::QueuedConnection);
+}
+
+uint UNetworkDiagnostic::currentBpsNotifyInterval() const
+{
+    return m_currentBpsNotifyInterval;
+}
+
+void UNetworkDiagnostic::setCurrentBpsNotifyInterval(uint msec)
+{
+    m_currentBpsNotifyInterval = msec;
+    UNetworkSpeedTester *tester = m_tester;
+    QMetaObject::invokeMethod(tester, [tester, msec] { tester->setCurrentBpsNotifyInterval(msec); },
+                              Qt::QueuedConnection);
+}
+
+int UNetworkDiagnostic::totalTestTime() const
+{
+    return m_totalTestTime;
+}
+
+void UNetworkDiagnostic::setTotalTestTime(int msec)
+{
+    m_totalTestTime = msec;
+    UNetworkSpeedTester *tester = m_tester;
+    QMetaObject::invokeMethod(tester, [tester, msec] { tester->setTotalTestTime(msec); }, Qt::QueuedConnection);
+}
+
+void UNetworkDiagnostic::startDownloadSpeedTest(const QString &url)
+{
+    emit requestDownloadSpeedTestStart(url);
+}
+
+void UNetworkDiagnostic::stopDownloadSpeedTest()
+{
+    QMetaObject::invokeMethod(m_tester, &UNetworkSpeedTester::stopDownloadSpeedTest, Qt::QueuedConnection);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+
+class QThread;
+
+class UNetworkSpeedTester;
+
+// The download speed test as QML and the ticket items use it. It lives in the
+// GUI thread; each instance runs its tests in a worker thread of its own and
+// reaches it only by queued calls.
+class UNetworkDiagnostic : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(uint limitDownloadBps READ limitDownloadBps WRITE setLimitDownloadBps)
+    Q_PROPERTY(uint currentBpsNotifyInterval READ currentBpsNotifyInterval WRITE setCurrentBpsNotifyInterval)
+    Q_PROPERTY(int totalTestTime READ totalTestTime WRITE setTotalTestTime)
+public:
+    enum DnsOrder { Preferred = 0, Alternate = 1 };
+    Q_ENUM(DnsOrder)
+
+    explicit UNetworkDiagnostic(QObject *parent = nullptr);
+    // Asks the worker to quit and returns without waiting; the worker's
+    // objects and the thread go once its loop has ended.
+    ~UNetworkDiagnostic() override;
+
+    uint limitDownloadBps() const;
+    void setLimitDownloadBps(uint bps);
+    uint currentBpsNotifyInterval() const;
+    void setCurrentBpsNotifyInterval(uint msec);
+    int totalTestTime() const;
+    void setTotalTestTime(int msec);
+
+public slots:
+    void startDownloadSpeedTest(const QString &url);
+    void stopDownloadSpeedTest();
+
+signals:
+    void downloadSpeedTestStarted();
+    void notifyCurrentDownloadBps(double bps, double percentage);
+    void downloadSpeedTestFinished(double averageBps);
+    void downloadSpeedTestError(QNetworkReply::NetworkError errorCode, const QString &errorMessage);
+
+    void initDiagnosisThread();
+    void requestDownloadSpeedTestStart(const QString &url);
+
+private:
+    friend class TestUNetworkDiagnostic;
+
+    QThread *m_thread = nullptr;
+    UNetworkSpeedTester *m_tester = nullptr;
+    uint m_limitDownloadBps = 2097152;
+    uint m_currentBpsNotifyInterval = 200;
+    int m_totalTestTime = 10000;
+};

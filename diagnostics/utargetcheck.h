@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Checks for the names that the service hands us to probe. They go into
+// command lines and request URLs, so only a plain IPv4 address or host name
+// is let through: nothing that a tool could read as an option or a second
+// operand.
+class UTargetCheck
+{
+public:
+    static bool isIpv4Address(const QString &text);
+    static bool isHostName(const QString &text);
+    static bool isIpv4OrHostName(const QString &text);
+    // An IPv4 address or host name, optionally followed by ":port" (1-65535).
+    static bool isHostWithOptionalPort(const QString &text);
+};

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Local HTTP server for the diagnostics tests. Every answer is chosen by the
+request's query, so one server serves all cases:
+
+  status=N      status code (200)
+  size=N        a body of N bytes
+  body=TEXT     this body (percent-decoded to bytes; wins over size)
+  cl=0          no Content-Length: the body ends when the connection closes
+  sent=N        announce the whole body but send only N bytes, then close
+  delay=MS      wait before the headers (GET and HEAD); getdelay/headdelay: one verb only
+  location=URL  a Location header
+  hops=K        K > 0: a 302 to the same address with hops=K-1 (Content-Length 0,
+                or the body hopbody=TEXT)
+
+"/testtime.php" is answered as the address written in the file
+<dir>/testtime.route, when it exists. Each request is logged as
+"METHOD target" to <dir>/requests.log. Prints "port N" once it listens."""
+import argparse
+import os
+import sys
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import unquote_to_bytes, urlsplit, quote
+
+CHUNK = 65536
+
+
+def parse_query(query):
+    params = {}
+    for item in query.split("&"):
+        if not item:
+            continue
+        key, _, value = item.partition("=")
+        params[unquote_to_bytes(key).decode()] = unquote_to_bytes(value)
+    return params
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    directory = "."
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def do_HEAD(self):
+        self.answer(head=True)
+
+    def do_GET(self):
+        self.answer(head=False)
+
+    def answer(self, head):
+        with open(os.path.join(self.directory, "requests.log"), "a") as log:
+            log.write("%s %s\n" % (self.command, self.path))
+        target = self.path
+        parts = urlsplit(target)
+        if parts.path == "/testtime.php":
+            route = os.path.join(self.directory, "testtime.route")
+            if os.path.exists(route):
+                with open(route) as f:
+                    target = f.read().strip()
+                parts = urlsplit(target)
+        params = parse_query(parts.query)
+        text = lambda key, default="": params.get(key, default.encode()).decode("latin-1")
+
+        delay = text("headdelay" if head else "getdelay") or text("delay")
+        if delay:
+            time.sleep(int(delay) / 1000.0)
+
+        hops = int(text("hops", "0"))
+        if hops > 0:
+            rest = "&".join("%s=%s" % (k, quote(v, safe=""))
+                            for k, v in params.items() if k != "hops")
+            location = "%s?hops=%d&%s" % (parts.path, hops - 1, rest)
+            body = params.get("hopbody", b"")
+            self.send_response(302)
+            self.send_header("Location", location)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            if not head:
+                self.wfile.write(body)
+            return
+
+        if "body" in params:
+            body = params["body"]
+            size = len(body)
+        else:
+            body = None
+            size = int(text("size", "0"))
+        with_length = text("cl", "1") != "0"
+        sent = int(text("sent", str(size)))
+
+        self.send_response(int(text("status", "200")))
+        self.send_header("Content-Type", "application/octet-stream")
+        if "location" in params:
+            self.send_header("Location", text("location"))
+        if with_length:
+            self.send_header("Content-Length", str(size))
+        if not with_length or sent < size:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        self.end_headers()
+        if head:
+            return
+        try:
+            if body is not None:
+                self.wfile.write(body[:sent])
+            else:
+                left = min(sent, size)
+                block = b"x" * CHUNK
+                while left > 0:
+                    n = min(left, CHUNK)
+                    self.wfile.write(block[:n])
+                    left -= n
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--dir", required=True)
+    args = parser.parse_args()
+    Handler.directory = args.dir
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    print("port %d" % server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    sys.exit(0)
+
+
+if __name__ == "__main__":
+    main()

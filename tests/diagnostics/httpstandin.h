@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Starts data/httpstandin.py on a free loopback port for the test's lifetime.
+class HttpStandIn
+{
+public:
+    HttpStandIn();
+    ~HttpStandIn();
+
+    bool start();
+    int port() const;
+    // "http://127.0.0.1:<port>" followed by pathAndQuery.
+    QString url(const QString &pathAndQuery) const;
+    QString host() const;
+    // What /testtime.php answers as.
+    void setTestTimeRoute(const QString &pathAndQuery);
+    QStringList requests() const;
+    void clearRequests();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};
