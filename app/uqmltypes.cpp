@@ -7,8 +7,14 @@
 #include "ucheckurl.h"
 #include "udownload.h"
 #include "uhelvanecontroller.h"
+#include "umessageitem.h"
+#include "uraw.h"
 #include "urepairorderchecker.h"
+#include "urepairstatus.h"
+#include "ureplyanalyze.h"
+#include "urequireanalyze.h"
 #include "uscreenshotcontroler.h"
+#include "usuggestanalyze.h"
 
 #include <QtQml>
 
@@ -23,8 +29,14 @@ void registerQmlTypes()
     // ("Canvas", "Core"); keep this order.
     qmlRegisterType<Canvas>("Canvas", 1, 0, "Canvas");
     qmlRegisterType<Context2D>("Canvas", 1, 0, "Context2D");
+    qmlRegisterType<URepairStatus>("URepairStatus", 1, 0, "URepairStatus");
     qmlRegisterType<URepairOrderChecker>("URepairOrderChecker", 1, 0, "URepairOrderChecker");
+    qmlRegisterType<URaw>("URaw", 1, 0, "URaw");
+    qmlRegisterType<UReplyAnalyze>("UReplyAnalyze", 1, 0, "UReplyAnalyze");
+    qmlRegisterType<URequireAnalyze>("URequireAnalyze", 1, 0, "URequireAnalyze");
+    qmlRegisterType<USuggestAnalyze>("USuggestAnalyze", 1, 0, "USuggestAnalyze");
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
+    qmlRegisterType<UMessageItem>("UMessageItem", 1, 0, "UMessageItem");
     qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
     qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
     qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");

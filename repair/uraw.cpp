@@ -1,5 +1,7 @@
 #include "uraw.h"
 
+#include "ujsonpaser.h"
+
 namespace {
 
 // The sender of destroyed() is no longer of its own class, so it is matched
@@ -51,7 +53,7 @@ void URaw::setMap(const QVariantMap &payload)
     if (payload.contains(QStringLiteral("reply")))
         setReply(payload.value(QStringLiteral("reply")));
     if (payload.contains(QStringLiteral("message")))
-        setMessage(payload.value(QStringLiteral("message")).toString());
+        setMessage(UJsonPaser::toText(payload.value(QStringLiteral("message"))));
 }
 
 QVariantMap URaw::toMap() const
