@@ -17,6 +17,8 @@ QString UDeployment::hostKeySuffix()
 QString UDeployment::remoteSupportProcess()
 {
     return value("HELVANE_REMOTE_SUPPORT_PROCESS", HELVANE_DEFAULT_REMOTE_SUPPORT_PROCESS);
+}
+
 QStringList UDeployment::speedTestNodes()
 {
     QStringList nodes = value("HELVANE_SPEEDTEST_NODES", HELVANE_DEFAULT_SPEEDTEST_NODES)

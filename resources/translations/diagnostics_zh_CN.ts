@@ -27,9 +27,12 @@
         <location filename="../../diagnostics/udownload.cpp" line="36"/>
         <source>Execute faild</source>
         <translation>运行失败</translation>
+    </message>
+</context>
+<context>
     <name>UMGConnectiontSource</name>
     <message>
-        <location filename="../../diagnostics/umgconnectiontsource.cpp" line="47"/>
+        <location filename="../../diagnostics/umgconnectiontsource.cpp" line="46"/>
         <source>get mg connection source error, please check detect url %1</source>
         <translation>获取MG连接源失败，请检查检测地址 %1</translation>
     </message>
