@@ -2,8 +2,7 @@
 
 #include <QList>
 
-#include "urecentrecords.h"
-#include "uusagerecorder.h"
+#include "urecordingrecorder.h"
 
 struct CpuUsageRecord
 {
@@ -15,7 +14,7 @@ struct CpuUsageRecord
 };
 
 // Processor usage, in total and per processor.
-class UCpuUsageRecorder : public UUsageRecorder
+class UCpuUsageRecorder : public URecordingRecorder<CpuUsageRecord>
 {
     Q_OBJECT
 
@@ -24,17 +23,13 @@ public:
     UCpuUsageRecorder(const USystemSource &source, QObject *parent);
 
     void start(int interval);
-    const CpuUsageRecord *record(qint64 index) const;
-    qint64 recordCount() const override;
 
 protected:
-    void appendRecord(qint64 elapsedMs) override;
-    void removeCounters() override;
-    void dropRecords() override;
+    CpuUsageRecord firstRecord() const override;
+    CpuUsageRecord measure(qint64 elapsedMs) const override;
 
 private:
     int m_processorCount;
     quint32 m_totalCounter = 0;
     QList<quint32> m_processorCounters;
-    URecentRecords<CpuUsageRecord> m_records;
 };

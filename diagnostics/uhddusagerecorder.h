@@ -2,8 +2,7 @@
 
 #include <QString>
 
-#include "urecentrecords.h"
-#include "uusagerecorder.h"
+#include "urecordingrecorder.h"
 
 struct HddUsageRecord
 {
@@ -15,7 +14,7 @@ struct HddUsageRecord
 };
 
 // Size, free space and transfer rates of the system drive.
-class UHddUsageRecorder : public UUsageRecorder
+class UHddUsageRecorder : public URecordingRecorder<HddUsageRecord>
 {
     Q_OBJECT
 
@@ -26,13 +25,9 @@ public:
     // An empty drive means the system drive; on this platform a drive is
     // named by its mount point ("/" for the root).
     void start(const QString &drive, int interval);
-    const HddUsageRecord *record(qint64 index) const;
-    qint64 recordCount() const override;
 
 protected:
-    void appendRecord(qint64 elapsedMs) override;
-    void removeCounters() override;
-    void dropRecords() override;
+    HddUsageRecord measure(qint64 elapsedMs) const override;
 
 private:
     bool addCounters(const QString &drive);
@@ -40,5 +35,4 @@ private:
     quint32 m_readCounter = 0;
     quint32 m_writeCounter = 0;
     bool m_countersReady = false;
-    URecentRecords<HddUsageRecord> m_records;
 };

@@ -1,20 +1,19 @@
 #include "umemoryusagerecorder.h"
 
-#include "uperformancecollector.h"
-
 UMemoryUsageRecorder::UMemoryUsageRecorder(QObject *parent)
     : UMemoryUsageRecorder(USystemSource::live(), parent)
 {
 }
 
 UMemoryUsageRecorder::UMemoryUsageRecorder(const USystemSource &source, QObject *parent)
-    : UUsageRecorder(source, parent)
+    : URecordingRecorder(source, parent)
 {
 }
 
 void UMemoryUsageRecorder::start(int interval)
 {
     clear();
+    m_counters.clear();
     m_countersReady = addCounters();
     // Without the counters the available memory still arrives.
     collector()->start(interval);
@@ -30,7 +29,7 @@ bool UMemoryUsageRecorder::addCounters()
         "\\Memory\\Modified Page List Bytes",
     };
     for (const char *path : paths) {
-        const quint32 counter = collector()->addCounter(QLatin1String(path));
+        const quint32 counter = addCounter(QLatin1String(path));
         if (counter == 0)
             return false;
         m_counters.append(counter);
@@ -38,44 +37,19 @@ bool UMemoryUsageRecorder::addCounters()
     return true;
 }
 
-const MemoryUsageRecord *UMemoryUsageRecorder::record(qint64 index) const
-{
-    return m_records.at(index);
-}
-
-qint64 UMemoryUsageRecorder::recordCount() const
-{
-    return m_records.count();
-}
-
-void UMemoryUsageRecorder::appendRecord(qint64 elapsedMs)
+MemoryUsageRecord UMemoryUsageRecorder::measure(qint64 elapsedMs) const
 {
     MemoryUsageRecord record;
-    if (m_records.count() > 0) {
-        record.elapsedMs = elapsedMs;
-        if (m_countersReady) {
-            qint64 *const figures[] = {&record.poolPagedBytes, &record.poolNonpagedBytes, &record.availableBytes,
-                                       &record.freeAndZeroPageListBytes, &record.modifiedPageListBytes};
-            for (int i = 0; i < m_counters.size(); ++i)
-                collector()->largeValue(m_counters.at(i), *figures[i]);
-        } else {
-            record.availableBytes = qint64(source().availablePhysicalMemory());
-        }
-        record.standbyBytes = record.availableBytes - record.freeAndZeroPageListBytes;
-        record.cachedBytes = record.modifiedPageListBytes + record.standbyBytes;
+    record.elapsedMs = elapsedMs;
+    if (m_countersReady) {
+        qint64 *const figures[] = {&record.poolPagedBytes, &record.poolNonpagedBytes, &record.availableBytes,
+                                   &record.freeAndZeroPageListBytes, &record.modifiedPageListBytes};
+        for (int i = 0; i < m_counters.size(); ++i)
+            collector()->largeValue(m_counters.at(i), *figures[i]);
+    } else {
+        record.availableBytes = qint64(source().availablePhysicalMemory());
     }
-    m_records.append(record);
-}
-
-void UMemoryUsageRecorder::removeCounters()
-{
-    for (quint32 counter : qAsConst(m_counters))
-        collector()->removeCounter(counter);
-    m_counters.clear();
-    m_countersReady = false;
-}
-
-void UMemoryUsageRecorder::dropRecords()
-{
-    m_records.clear();
+    record.standbyBytes = record.availableBytes - record.freeAndZeroPageListBytes;
+    record.cachedBytes = record.modifiedPageListBytes + record.standbyBytes;
+    return record;
 }

@@ -2,8 +2,7 @@
 
 #include <QList>
 
-#include "urecentrecords.h"
-#include "uusagerecorder.h"
+#include "urecordingrecorder.h"
 
 struct MemoryUsageRecord
 {
@@ -18,7 +17,7 @@ struct MemoryUsageRecord
 };
 
 // The machine's memory figures.
-class UMemoryUsageRecorder : public UUsageRecorder
+class UMemoryUsageRecorder : public URecordingRecorder<MemoryUsageRecord>
 {
     Q_OBJECT
 
@@ -27,13 +26,9 @@ public:
     UMemoryUsageRecorder(const USystemSource &source, QObject *parent);
 
     void start(int interval);
-    const MemoryUsageRecord *record(qint64 index) const;
-    qint64 recordCount() const override;
 
 protected:
-    void appendRecord(qint64 elapsedMs) override;
-    void removeCounters() override;
-    void dropRecords() override;
+    MemoryUsageRecord measure(qint64 elapsedMs) const override;
 
 private:
     bool addCounters();
@@ -41,5 +36,4 @@ private:
     // Paged pool, non-paged pool, available, free and zero, modified.
     QList<quint32> m_counters;
     bool m_countersReady = false;
-    URecentRecords<MemoryUsageRecord> m_records;
 };

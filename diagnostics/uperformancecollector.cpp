@@ -69,28 +69,26 @@ bool UPerformanceCollector::counterValue(quint32 counter, CounterValue &out) con
 
 bool UPerformanceCollector::longValue(quint32 counter, qint32 &out) const
 {
-    CounterValue value;
-    if (!counterValue(counter, value))
-        return false;
-    out = value.longValue;
-    return true;
+    return valueField(counter, &CounterValue::longValue, out);
 }
 
 bool UPerformanceCollector::doubleValue(quint32 counter, double &out) const
 {
-    CounterValue value;
-    if (!counterValue(counter, value))
-        return false;
-    out = value.doubleValue;
-    return true;
+    return valueField(counter, &CounterValue::doubleValue, out);
 }
 
 bool UPerformanceCollector::largeValue(quint32 counter, qint64 &out) const
 {
-    CounterValue value;
-    if (!counterValue(counter, value))
+    return valueField(counter, &CounterValue::largeValue, out);
+}
+
+template <typename T>
+bool UPerformanceCollector::valueField(quint32 counter, T CounterValue::*field, T &out) const
+{
+    const auto found = m_values.constFind(counter);
+    if (found == m_values.constEnd())
         return false;
-    out = value.largeValue;
+    out = (*found).*field;
     return true;
 }
 

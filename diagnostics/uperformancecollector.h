@@ -65,6 +65,9 @@ signals:
     void stopped();
 
 private:
+    template <typename T>
+    bool valueField(quint32 counter, T CounterValue::*field, T &out) const;
+
     UProcCounterQuery m_query;
     std::function<qint64()> m_clock;
     QTimer m_timer;

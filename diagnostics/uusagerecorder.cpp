@@ -1,7 +1,5 @@
 #include "uusagerecorder.h"
 
-#include "uperformancecollector.h"
-
 UUsageRecorder::UUsageRecorder(const USystemSource &source, QObject *parent)
     : QObject(parent)
     , m_source(source)
@@ -20,7 +18,9 @@ UUsageRecorder::~UUsageRecorder()
 void UUsageRecorder::stop()
 {
     m_collector->stop();
-    removeCounters();
+    for (quint32 counter : qAsConst(m_counters))
+        m_collector->removeCounter(counter);
+    m_counters.clear();
 }
 
 void UUsageRecorder::clear()
@@ -38,6 +38,14 @@ void UUsageRecorder::handlePerformanceCollectorCollected(qint64 interval)
 {
     appendRecord(interval);
     emit collected(recordCount());
+}
+
+quint32 UUsageRecorder::addCounter(const QString &path, CounterInfo::Format format)
+{
+    const quint32 counter = m_collector->addCounter(path, format);
+    if (counter != 0)
+        m_counters.append(counter);
+    return counter;
 }
 
 const USystemSource &UUsageRecorder::source() const

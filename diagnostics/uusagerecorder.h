@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
+#include "uperformancecollector.h"
 #include "usystemsource.h"
-
-class UPerformanceCollector;
 
 // What the processor, disk and memory recorders share: a collector of their
 // own whose every collection adds one record.
@@ -37,12 +37,14 @@ protected slots:
 protected:
     UUsageRecorder(const USystemSource &source, QObject *parent);
 
+    // Adds a counter to the collector; stop removes it again.
+    quint32 addCounter(const QString &path, CounterInfo::Format format = CounterInfo::FormatLarge);
     virtual void appendRecord(qint64 elapsedMs) = 0;
-    virtual void removeCounters() = 0;
     virtual void dropRecords() = 0;
     const USystemSource &source() const;
 
 private:
     USystemSource m_source;
     UPerformanceCollector *m_collector;
+    QList<quint32> m_counters;
 };
