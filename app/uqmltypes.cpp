@@ -15,6 +15,7 @@
 #include "urequireanalyze.h"
 #include "uscreenshotcontroler.h"
 #include "usuggestanalyze.h"
+#include "usysteminfocollector.h"
 
 #include <QtQml>
 
@@ -36,6 +37,7 @@ void registerQmlTypes()
     qmlRegisterType<URequireAnalyze>("URequireAnalyze", 1, 0, "URequireAnalyze");
     qmlRegisterType<USuggestAnalyze>("USuggestAnalyze", 1, 0, "USuggestAnalyze");
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
+    qmlRegisterType<USystemInfoCollector>("Core", 1, 0, "USystemInfoCollector");
     qmlRegisterType<UMessageItem>("UMessageItem", 1, 0, "UMessageItem");
     qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
     qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
