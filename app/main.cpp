@@ -1,11 +1,23 @@
+#include "uhelvane.h"
+
 #include <QApplication>
-#include <QQuickWidget>
-#include <QUrl>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QQuickWidget view(QUrl(QStringLiteral("qrc:/main.qml")));
-    view.show();
+
+    // Chinese whatever the system language; a catalogue that fails to load
+    // leaves its texts in English.
+    QTranslator programCatalogue;
+    programCatalogue.load(QStringLiteral("zv_zh_CN"), QStringLiteral(":/translations/"));
+    application.installTranslator(&programCatalogue);
+    QTranslator qtCatalogue;
+    qtCatalogue.load(QStringLiteral("qt_zh_CN"), QStringLiteral(":/translations/"));
+    application.installTranslator(&qtCatalogue);
+
+    UHelvane window;
+    if (!window.isSecondaryInstance())
+        window.show();
     return application.exec();
 }

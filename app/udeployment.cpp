@@ -9,6 +9,11 @@ QString UDeployment::serviceHost()
     return value("HELVANE_SERVICE_HOST", HELVANE_DEFAULT_SERVICE_HOST);
 }
 
+QString UDeployment::hostKeySuffix()
+{
+    return value("HELVANE_HOST_KEY_SUFFIX", HELVANE_DEFAULT_HOST_KEY_SUFFIX);
+}
+
 QStringList UDeployment::speedTestNodes()
 {
     QStringList nodes = value("HELVANE_SPEEDTEST_NODES", HELVANE_DEFAULT_SPEEDTEST_NODES)

@@ -12,6 +12,8 @@ class UDeployment
 public:
     // Host of the ticket service, "host" or "host:port".
     static QString serviceHost();
+    // Shared with the ticket service: the last ingredient of a site's host key.
+    static QString hostKeySuffix();
     // Hosts ("host" or "host:port") of the speed-test nodes, in node-list order.
     static QStringList speedTestNodes();
 

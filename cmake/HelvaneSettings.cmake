@@ -9,6 +9,9 @@ set(HELVANE_SPEEDTEST_NODES
     CACHE STRING
     "host[:port] of the six speed-test nodes, comma-separated, in node-list order; run-time override HELVANE_SPEEDTEST_NODES")
 
+set(HELVANE_HOST_KEY_SUFFIX "helvane8" CACHE STRING
+    "Eight ASCII characters the ticket service mixes into host keys; run-time override HELVANE_HOST_KEY_SUFFIX")
+
 # The CA chain the ticket service's certificate chains to. Empty: a local test
 # CA is generated in the build tree for the stand-in service.
 set(HELVANE_CA_FILE "" CACHE FILEPATH "PEM file with the ticket service's CA chain")

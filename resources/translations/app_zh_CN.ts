@@ -2,9 +2,9 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>main</name>
+    <name>UHelvane</name>
     <message>
-        <location filename="../../qml/main.qml" line="13"/>
+        <location filename="../../app/uhelvane.cpp" line="54"/>
         <source>Helvane</source>
         <translation>赫尔瓦内</translation>
     </message>

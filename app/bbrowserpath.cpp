@@ -1,0 +1,75 @@
+#include "bbrowserpath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString parentOf(const QString &path)
+{
+    return QDir::cleanPath(path + QStringLiteral("/.."));
+}
+
+// Our own folders hold the access tokens' key: owner-only when we make them.
+void ensureFolder(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    QDir().mkpath(parentOf(path));
+    if (QDir().mkdir(path))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}
+
+BBrowserPath *BBrowserPath::instance()
+{
+    static BBrowserPath *path = new BBrowserPath;
+    return path;
+}
+
+BBrowserPath::BBrowserPath()
+    : m_applicationFolderName(QStringLiteral("HELVANE"))
+    , m_maintenanceToolName(QStringLiteral("VeVoziruzarodEdiv"))
+    , m_organisationName(QStringLiteral("Ri-zov"))
+{
+    QString program = QCoreApplication::arguments().value(0);
+    int separator = program.lastIndexOf(QLatin1Char('\\'));
+    if (separator < 0)
+        separator = program.lastIndexOf(QLatin1Char('/'));
+    m_executableFolder = program.left(qMax(separator, 0)).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    m_executableName = program.mid(separator + 1);
+
+    m_dataPath = findDataPath();
+}
+
+QString BBrowserPath::findDataPath() const
+{
+    QString path = QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+
+    // The location ends in the organisation and application names; put ours
+    // in their place.
+    const QString applicationName = QCoreApplication::applicationName();
+    const bool needsApplicationFolder =
+        !applicationName.isEmpty() && applicationName != m_applicationFolderName;
+    if (needsApplicationFolder)
+        path = parentOf(path);
+
+    const QString organisationName = QCoreApplication::organizationName();
+    if (!organisationName.isEmpty() && organisationName != m_organisationName) {
+        path = parentOf(path) + QLatin1Char('/') + m_organisationName;
+        ensureFolder(path);
+    }
+    if (needsApplicationFolder)
+        path += QLatin1Char('/') + m_applicationFolderName;
+    ensureFolder(path);
+    return QDir(path).absolutePath();
+}
+
+bool BBrowserPath::makePath(const QString &path)
+{
+    return QDir().mkpath(path);
+}

@@ -1,0 +1,106 @@
+#include "uhelvane.h"
+
+#include "uhelvanecontroller.h"
+#include "uinstancechannel.h"
+#include "uqmltypes.h"
+
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QQmlContext>
+#include <QQuickWidget>
+#include <QScrollArea>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+UHelvane::UHelvane(QWidget *parent)
+    : QWidget(parent)
+{
+    installCaCertificate();
+
+    m_channel = new UInstanceChannel(instanceKey(), instanceId(), this);
+    connect(m_channel, &UInstanceChannel::activateRequested, this, &UHelvane::bringToFront);
+    connect(m_channel, &UInstanceChannel::closeRequested, this, [this] {
+        QTimer::singleShot(1, this, &QWidget::close);
+    });
+
+    // Work that only the first instance does starts here, before the QML.
+
+    registerQmlTypes();
+
+    m_view = new QQuickWidget;
+    m_view->setResizeMode(QQuickWidget::SizeViewToRootObject);
+
+    m_controller = new UHelvaneController(this);
+    connect(m_controller, &UHelvaneController::sendCloseApplication, this, &QWidget::close);
+    m_view->rootContext()->setContextProperty(QStringLiteral("helvaneController"), m_controller);
+
+    m_view->setSource(QUrl(QStringLiteral("qrc:/main.qml")));
+
+    auto *scrollArea = new QScrollArea;
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea->setWidget(m_view);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea);
+    resize(m_view->size());
+
+    setWindowTitle(tr("Helvane") + QStringLiteral(" - v") + UHelvaneController::version());
+}
+
+bool UHelvane::isSecondaryInstance() const
+{
+    return m_channel->isSecondary();
+}
+
+QString UHelvane::instanceId() const
+{
+    return QString::number(quintptr(this), 16);
+}
+
+void UHelvane::installCaCertificate()
+{
+    // Setting a CA list turns Qt's on-demand loading of the system CAs off,
+    // so the system's list has to be part of it.
+    QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+    QFile file(QStringLiteral(":/files/helvane-ca.crt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    certificates += QSslCertificate::fromDevice(&file, QSsl::Pem);
+
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+void UHelvane::closeEvent(QCloseEvent *event)
+{
+    // A later instance never shows its window; a warning there would keep
+    // it waiting hidden.
+    if (!isSecondaryInstance() && m_controller->hasUnresolvedRepair() && !m_controller->allowClose()) {
+        emit m_controller->sendShowCloseWarning();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+QString UHelvane::instanceKey()
+{
+    // Scoped to the user: another user's instance must not answer.
+    const QByteArray className(UHelvane::staticMetaObject.className());
+    return QString::fromLatin1(QCryptographicHash::hash(className, QCryptographicHash::Sha1).toHex())
+           + QLatin1Char('-') + QString::number(geteuid());
+}
+
+void UHelvane::bringToFront()
+{
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,61 @@
+#include "uhelvanecontroller.h"
+
+#include "helvaneconfig.h"
+
+#include <QRegExp>
+#include <QStringList>
+
+#include <limits>
+
+UHelvaneController::UHelvaneController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool UHelvaneController::allowClose() const
+{
+    return m_allowClose;
+}
+
+bool UHelvaneController::hasUnresolvedRepair() const
+{
+    // No ticket list exists yet, so nothing can be unresolved.
+    return false;
+}
+
+int UHelvaneController::convertToVersionNumber(const QString &version)
+{
+    // The dots are wildcards on purpose: "1.6.4x5" is accepted and its third
+    // part, not being a number, counts 0.
+    const QRegExp pattern(QStringLiteral("^(\\d+.){2}\\d+(.\\d+)?$"));
+    if (!pattern.exactMatch(version))
+        return -1;
+
+    const QStringList parts = version.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (parts.size() < 3)
+        return -1;
+
+    // The text may come from the service: a number too large for an int is
+    // as malformed as any other.
+    const qint64 number = parts.at(0).toInt(nullptr, 10) * qint64(10000)
+                          + parts.at(1).toInt(nullptr, 10) * qint64(100)
+                          + parts.at(2).toInt(nullptr, 10);
+    if (number > std::numeric_limits<int>::max())
+        return -1;
+    return int(number);
+}
+
+QString UHelvaneController::version()
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(HELVANE_VERSION_MAJOR)
+        .arg(HELVANE_VERSION_MINOR)
+        .arg(HELVANE_VERSION_PATCH)
+        .arg(HELVANE_VERSION_BUILD);
+}
+
+void UHelvaneController::handleAllowCloseApplication()
+{
+    m_allowClose = true;
+    emit sendCloseApplication();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class BStorageEngine;
+
+struct RecentTroubleshooting
+{
+    QString id;
+    // Plain form.
+    QString token;
+};
+
+// The list of tickets this user filed or looked up, kept in the local store:
+// entries are only appended, and only the last five are read.
+class UHelvaneSetting : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UHelvaneSetting(QObject *parent = nullptr);
+
+    // False when the id is among the last five entries.
+    bool isNewTroubleshooting(const QString &id);
+    // The last five entries, newest first.
+    QList<RecentTroubleshooting> recentTroubleshootings();
+    BStorageEngine *storageEngine();
+
+    // Index 0 is the preferred server, 1 the alternate; others are ignored.
+    void setDnsServer(int index, const QString &server);
+    QString dnsServer(int index);
+
+public slots:
+    // Appends the ticket unless it is among the last five; an empty token
+    // stands for a ticket looked up by its number.
+    void handleAddTroubleshooting(const QString &id, const QString &token);
+
+private:
+    static bool isNew(BStorageEngine *engine, const QString &id);
+    static QString readToken(BStorageEngine *engine, const QString &key);
+    static QVariant protectedToken(const QString &token);
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers every QML type of the program, once, before the QML loads.
+void registerQmlTypes();

@@ -1,0 +1,143 @@
+#include "usodiumtokenprotector.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char FormatVersion = 1;
+const int KeySize = crypto_secretbox_KEYBYTES;
+
+// Reads or writes the whole buffer, retrying after signals.
+bool transfer(int fd, char *data, size_t size, bool writing)
+{
+    while (size > 0) {
+        const ssize_t done = writing ? ::write(fd, data, size) : ::read(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= size_t(done);
+    }
+    return true;
+}
+
+}
+
+USodiumTokenProtector::USodiumTokenProtector(const QString &keyFilePath)
+    : m_keyFilePath(keyFilePath)
+    , m_ready(sodium_init() >= 0)
+{
+}
+
+USodiumTokenProtector::~USodiumTokenProtector()
+{
+    if (!m_key.isEmpty())
+        sodium_memzero(m_key.data(), size_t(m_key.size()));
+}
+
+QByteArray USodiumTokenProtector::protect(const QByteArray &plain)
+{
+    if (!loadKey(true))
+        return QByteArray();
+    QByteArray opaque(1 + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
+                      Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(opaque.data());
+    out[0] = FormatVersion;
+    unsigned char *nonce = out + 1;
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(plain.constData()),
+                          quint64(plain.size()), nonce,
+                          reinterpret_cast<const unsigned char *>(m_key.constData()));
+    return opaque;
+}
+
+bool USodiumTokenProtector::unprotect(const QByteArray &opaque, QByteArray *plain)
+{
+    const int headerSize = 1 + crypto_secretbox_NONCEBYTES;
+    if (opaque.size() < headerSize + int(crypto_secretbox_MACBYTES) || opaque.at(0) != FormatVersion)
+        return false;
+    if (!loadKey(false))
+        return false;
+    const auto *in = reinterpret_cast<const unsigned char *>(opaque.constData());
+    const quint64 cipherSize = quint64(opaque.size() - headerSize);
+    QByteArray result(int(cipherSize - crypto_secretbox_MACBYTES), Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(result.data()),
+                                   in + headerSize, cipherSize, in + 1,
+                                   reinterpret_cast<const unsigned char *>(m_key.constData()))
+        != 0)
+        return false;
+    *plain = result;
+    return true;
+}
+
+bool USodiumTokenProtector::loadKey(bool create)
+{
+    if (!m_ready)
+        return false;
+    if (!m_key.isEmpty())
+        return true;
+    if (readKeyFile())
+        return true;
+    // Another process may win the race to create the file: then use its key.
+    return create && errno == ENOENT && (createKeyFile() || (errno == EEXIST && readKeyFile()));
+}
+
+bool USodiumTokenProtector::readKeyFile()
+{
+    const int fd = ::open(QFile::encodeName(m_keyFilePath).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray key(KeySize, Qt::Uninitialized);
+    char extra;
+    const bool complete = transfer(fd, key.data(), size_t(KeySize), false)
+        && ::read(fd, &extra, 1) == 0;
+    ::close(fd);
+    if (!complete) {
+        qWarning("The token key file %s is damaged", qPrintable(m_keyFilePath));
+        sodium_memzero(key.data(), size_t(key.size()));
+        errno = EINVAL;
+        return false;
+    }
+    m_key = key;
+    return true;
+}
+
+bool USodiumTokenProtector::createKeyFile()
+{
+    const QString folder = QFileInfo(m_keyFilePath).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    }
+    const QByteArray path = QFile::encodeName(m_keyFilePath);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    QByteArray key(KeySize, Qt::Uninitialized);
+    randombytes_buf(key.data(), size_t(KeySize));
+    // The mode must not depend on the umask: 0600 exactly.
+    const bool written = ::fchmod(fd, 0600) == 0 && transfer(fd, key.data(), size_t(KeySize), true)
+        && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) {
+        ::unlink(path.constData());
+        sodium_memzero(key.data(), size_t(key.size()));
+        errno = EIO;
+        return false;
+    }
+    m_key = key;
+    return true;
+}

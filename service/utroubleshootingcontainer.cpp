@@ -1,0 +1,135 @@
+#include "utroubleshootingcontainer.h"
+
+#include "udatetimeparser.h"
+
+namespace {
+
+QVariant member(const QScriptValue &object, const char *key)
+{
+    return object.property(QLatin1String(key)).toVariant();
+}
+
+int readInt(const QScriptValue &object, const char *key)
+{
+    return member(object, key).toInt();
+}
+
+QString readText(const QScriptValue &object, const char *key)
+{
+    return UJsonPaser::toText(member(object, key));
+}
+
+QDateTime readDateTime(const QScriptValue &object, const char *key)
+{
+    return UDateTimeParser::fromVariant(member(object, key));
+}
+
+}
+
+UTroubleshootingContainer::UTroubleshootingContainer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+UTroubleshootingContainer::Troubleshooting
+UTroubleshootingContainer::parseTroubleshooting(const QByteArray &body)
+{
+    const QScriptValue root = m_parser.parse(body);
+    Troubleshooting troubleshooting;
+    troubleshooting.id = readText(root, "id");
+    troubleshooting.category = readInt(root, "category");
+    troubleshooting.game = readInt(root, "game");
+    troubleshooting.status = readInt(root, "status");
+    troubleshooting.url = readText(root, "url");
+    troubleshooting.create = readDateTime(root, "create");
+    troubleshooting.update = readDateTime(root, "update");
+    troubleshooting.resolve = readDateTime(root, "resolve");
+    troubleshooting.events = parseEvents(root.property(QStringLiteral("events")));
+    troubleshooting.requirements = parseRequirements(root.property(QStringLiteral("requirements")));
+    return troubleshooting;
+}
+
+QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(const QByteArray &body)
+{
+    return parseEvents(m_parser.parse(body));
+}
+
+QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(const QScriptValue &array)
+{
+    QList<Event> events;
+    const int size = count(array);
+    for (int i = 0; i < size; ++i) {
+        const QScriptValue element = array.property(quint32(i));
+        Event event;
+        event.id = readInt(element, "id");
+        event.type = readInt(element, "type");
+        event.source = readInt(element, "source");
+        event.user = readText(element, "user");
+        event.message = readText(element, "message");
+        event.create = readDateTime(element, "create");
+        event.attachmentAddresses = UJsonPaser::toTextList(member(element, "attachmentAddresses"));
+        event.raw = member(element, "raw").toMap();
+        event.changes = parseChanges(element.property(QStringLiteral("changes")));
+        events << event;
+    }
+    return events;
+}
+
+QList<UTroubleshootingContainer::Change> UTroubleshootingContainer::parseChanges(const QScriptValue &array)
+{
+    QList<Change> changes;
+    const int size = count(array);
+    for (int i = 0; i < size; ++i) {
+        const QScriptValue element = array.property(quint32(i));
+        Change change;
+        change.name = readText(element, "name");
+        change.nameString = readText(element, "nameString");
+        change.origin = readInt(element, "origin");
+        change.originString = readText(element, "originString");
+        change.modified = readInt(element, "modified");
+        change.modifiedString = readText(element, "modifiedString");
+        changes << change;
+    }
+    return changes;
+}
+
+QList<UTroubleshootingContainer::Requirement>
+UTroubleshootingContainer::parseRequirements(const QScriptValue &array)
+{
+    QList<Requirement> requirements;
+    const int size = count(array);
+    for (int i = 0; i < size; ++i) {
+        const QScriptValue element = array.property(quint32(i));
+        Requirement requirement;
+        requirement.id = readInt(element, "id");
+        requirement.requirement = member(element, "requirement").toMap();
+        requirement.reply = readText(element, "reply");
+        requirement.replied = member(element, "replied").toBool();
+        requirements << requirement;
+    }
+    return requirements;
+}
+
+QList<UTroubleshootingContainer::MaintenanceInfo>
+UTroubleshootingContainer::parseMaintenanceInfoList(const QByteArray &body)
+{
+    const QScriptValue root = m_parser.parse(body);
+    QList<MaintenanceInfo> list;
+    const int size = count(root);
+    for (int i = 0; i < size; ++i) {
+        const QScriptValue element = root.property(quint32(i));
+        MaintenanceInfo info;
+        info.category = readInt(element, "category");
+        info.start = readDateTime(element, "start");
+        info.end = readDateTime(element, "end");
+        list << info;
+    }
+    return list;
+}
+
+int UTroubleshootingContainer::count(const QScriptValue &array)
+{
+    // Only real arrays: an object with a large "length" member would
+    // otherwise make us build that many empty records.
+    return array.isArray() ? m_parser.length(array) : 0;
+}

@@ -1,0 +1,81 @@
+#include "uhelvanecontroller.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QtTest>
+
+class TestUHelvaneController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void versionText()
+    {
+        QCOMPARE(UHelvaneController::version(), QStringLiteral("1.6.4.3203"));
+        QCOMPARE(UHelvaneController::convertToVersionNumber(UHelvaneController::version()), 10604);
+    }
+
+    void convertToVersionNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+
+        QTest::newRow("three parts") << "1.6.4" << 10604;
+        QTest::newRow("build part ignored") << "1.6.4.3203" << 10604;
+        QTest::newRow("newer minor") << "1.7.0" << 10700;
+        QTest::newRow("two-digit parts") << "2.10.15" << 21015;
+        QTest::newRow("two parts") << "1.6" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("dashes match the pattern but do not split") << "1-6-4" << -1;
+        QTest::newRow("wildcard dot in the third part") << "1.6.4x5" << 10600;
+        QTest::newRow("five parts") << "1.6.4.3.2" << -1;
+        QTest::newRow("trailing dot") << "1.6.4." << -1;
+        QTest::newRow("letters") << "a.b.c" << -1;
+        QTest::newRow("blank around") << " 1.6.4" << -1;
+        QTest::newRow("part too large for an int counts 0") << "1.6.99999999999" << 10600;
+        QTest::newRow("number too large for an int") << "999999.0.0" << -1;
+        QTest::newRow("largest number that fits") << "214748.36.47" << 2147483647;
+    }
+
+    void convertToVersionNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(UHelvaneController::convertToVersionNumber(text), number);
+    }
+
+    // The frame calls these through the QML engine, static or not.
+    void callableFromQml()
+    {
+        QQmlEngine engine;
+        UHelvaneController controller;
+        engine.rootContext()->setContextProperty(QStringLiteral("helvaneController"), &controller);
+
+        QQmlExpression number(engine.rootContext(), nullptr,
+                              QStringLiteral("helvaneController.convertToVersionNumber('1.7.0')"));
+        QCOMPARE(number.evaluate().toInt(), 10700);
+        QQmlExpression text(engine.rootContext(), nullptr, QStringLiteral("helvaneController.version()"));
+        QCOMPARE(text.evaluate().toString(), QStringLiteral("1.6.4.3203"));
+    }
+
+    void allowCloseIsSetOnceAndAnnounced()
+    {
+        UHelvaneController controller;
+        QSignalSpy closing(&controller, &UHelvaneController::sendCloseApplication);
+        QVERIFY(!controller.allowClose());
+
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("helvaneController"), &controller);
+        QQmlExpression confirm(engine.rootContext(), nullptr,
+                               QStringLiteral("helvaneController.handleAllowCloseApplication()"));
+        confirm.evaluate();
+        QVERIFY(!confirm.hasError());
+
+        QVERIFY(controller.allowClose());
+        QCOMPARE(closing.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUHelvaneController)
+#include "tst_uhelvanecontroller.moc"

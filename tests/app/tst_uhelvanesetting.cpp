@@ -1,0 +1,239 @@
+#include "bbrowserpath.h"
+#include "bstorage.h"
+#include "testpaths.h"
+#include "uhelvanesetting.h"
+
+#include <QSettings>
+#include <QtTest>
+
+using Entries = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(Entries)
+
+class TestUHelvaneSetting : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    QString storePath() const { return BStorage::instance()->filePath(); }
+
+    // Released engines write their changes when they are deleted.
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QByteArray storeText() const
+    {
+        flush();
+        QFile file(storePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QVariant rawValue(const QString &key) const
+    {
+        flush();
+        QSettings settings(storePath(), QSettings::IniFormat);
+        settings.setIniCodec("UTF-8");
+        return settings.value(QStringLiteral("Troubleshooting/") + key);
+    }
+
+    void writeStore(const QByteArray &text)
+    {
+        flush();
+        QFile file(storePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    static Entries recent()
+    {
+        Entries entries;
+        for (const RecentTroubleshooting &entry : UHelvaneSetting().recentTroubleshootings())
+            entries << qMakePair(entry.id, entry.token);
+        return entries;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+    }
+
+    void cleanup()
+    {
+        flush();
+        QFile::remove(storePath());
+    }
+
+    // Runs first: the store does not exist yet.
+    void freshStoreLeavesInvalidCount()
+    {
+        QCOMPARE(storePath(), m_home.path() + QStringLiteral("/HELVANE/storage.ini"));
+        QVERIFY(!QFile::exists(storePath()));
+        QVERIFY(recent().isEmpty());
+        QCOMPARE(storeText(), QByteArray("[Troubleshooting]\ncount=@Invalid()\n"));
+    }
+
+    void appendsAndListsNewestFirst_data()
+    {
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("three") << QStringList{"1", "2", "3"} << QStringList{"3", "2", "1"} << 3;
+        QTest::newRow("seven")
+            << QStringList{"1", "2", "3", "4", "5", "6", "7"} << QStringList{"7", "6", "5", "4", "3"} << 7;
+        QTest::newRow("same id again") << QStringList{"a", "b", "c", "b"} << QStringList{"c", "b", "a"} << 3;
+        QTest::newRow("oldest of five again")
+            << QStringList{"a", "b", "c", "d", "e", "a"} << QStringList{"e", "d", "c", "b", "a"} << 5;
+        QTest::newRow("again after five newer")
+            << QStringList{"a", "b", "c", "d", "e", "f", "a"} << QStringList{"a", "f", "e", "d", "c"} << 7;
+        QTest::newRow("ids compare exactly") << QStringList{"a", "A", "a "} << QStringList{"a ", "A", "a"} << 3;
+    }
+
+    void appendsAndListsNewestFirst()
+    {
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, listed);
+        QFETCH(int, count);
+
+        UHelvaneSetting setting;
+        for (const QString &id : added)
+            setting.handleAddTroubleshooting(id, QStringLiteral("token-") + id);
+
+        Entries expected;
+        for (const QString &id : listed)
+            expected << qMakePair(id, QStringLiteral("token-") + id);
+        QCOMPARE(recent(), expected);
+        QCOMPARE(rawValue(QStringLiteral("count")).toInt(), count);
+        for (const QString &id : listed)
+            QVERIFY(!setting.isNewTroubleshooting(id));
+        QVERIFY(setting.isNewTroubleshooting(QStringLiteral("never")));
+    }
+
+    void tokensAreNeverInClearText()
+    {
+        UHelvaneSetting setting;
+        setting.handleAddTroubleshooting(QStringLiteral("42"), QStringLiteral("secret-token"));
+        setting.handleAddTroubleshooting(QStringLiteral("43"), QString::fromUtf8("\xe4\xb8\xad-token"));
+        const QByteArray text = storeText();
+        QVERIFY(!text.contains("secret"));
+        QVERIFY(!text.contains("-token"));
+        QVERIFY(text.contains("id_1=42"));
+        QCOMPARE(rawValue(QStringLiteral("token_1")).type(), QVariant::ByteArray);
+        QCOMPARE(rawValue(QStringLiteral("token_2")).type(), QVariant::ByteArray);
+        QCOMPARE(recent(), (Entries{{"43", QString::fromUtf8("\xe4\xb8\xad-token")}, {"42", "secret-token"}}));
+    }
+
+    void lookedUpTicketHasEmptyToken()
+    {
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("77"), QString());
+        QCOMPARE(recent(), (Entries{{"77", ""}}));
+        QVERIFY(storeText().contains("token_1=\n"));
+    }
+
+    void earlierVersionTokensAreReadAndProtected()
+    {
+        QFile fixture(TestPaths::sourceDir() + QStringLiteral("/tests/app/data/storage-earlier.ini"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        writeStore(fixture.readAll());
+
+        const Entries expected{{"1003", QString::fromUtf8("plain-token-\xe4\xb8\x89")},
+                               {"1002", ""},
+                               {"1001", "plain-token-one"}};
+        QCOMPARE(recent(), expected);
+
+        const QByteArray text = storeText();
+        QVERIFY(!text.contains("plain-token"));
+        QCOMPARE(rawValue(QStringLiteral("token_1")).type(), QVariant::ByteArray);
+        QCOMPARE(rawValue(QStringLiteral("token_3")).type(), QVariant::ByteArray);
+        QCOMPARE(rawValue(QStringLiteral("token_2")).toString(), QString());
+        QCOMPARE(rawValue(QStringLiteral("count")).toInt(), 3);
+        QCOMPARE(rawValue(QStringLiteral("id_3")).toString(), QStringLiteral("1003"));
+        // Read a second time from the protected form.
+        QCOMPARE(recent(), expected);
+
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("1004"), QStringLiteral("new-token"));
+        QCOMPARE(rawValue(QStringLiteral("token_4")).type(), QVariant::ByteArray);
+        QCOMPARE(recent().first(), qMakePair(QStringLiteral("1004"), QStringLiteral("new-token")));
+    }
+
+    void unreadableTokenIsEmpty()
+    {
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("good"));
+        QByteArray opaque = rawValue(QStringLiteral("token_1")).toByteArray();
+        opaque[opaque.size() - 1] = char(opaque.at(opaque.size() - 1) ^ 1);
+        {
+            QSettings settings(storePath(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Troubleshooting/token_1"), opaque);
+            settings.setValue(QStringLiteral("Troubleshooting/token_2"), QByteArray("\x01short"));
+            settings.setValue(QStringLiteral("Troubleshooting/id_2"), QStringLiteral("2"));
+            settings.setValue(QStringLiteral("Troubleshooting/count"), 2);
+        }
+        QCOMPARE(recent(), (Entries{{"2", ""}, {"1", ""}}));
+    }
+
+    void countThatIsNoNumber_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::newRow("text") << QByteArray("abc");
+        QTest::newRow("invalid") << QByteArray("@Invalid()");
+    }
+
+    void countThatIsNoNumber()
+    {
+        QFETCH(QByteArray, count);
+        writeStore("[Troubleshooting]\ncount=" + count + "\nid_1=old\ntoken_1=\nid_2=older\ntoken_2=\n");
+        QVERIFY(recent().isEmpty());
+
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("new"), QString());
+        QCOMPARE(recent(), (Entries{{"new", ""}}));
+        QCOMPARE(rawValue(QStringLiteral("count")).toInt(), 1);
+        QCOMPARE(rawValue(QStringLiteral("id_2")).toString(), QStringLiteral("older"));
+    }
+
+    void largestCountDoesNotOverflow()
+    {
+        writeStore("[Troubleshooting]\ncount=2147483647\nid_2147483647=last\ntoken_2147483647=\n");
+        UHelvaneSetting setting;
+        QVERIFY(!setting.isNewTroubleshooting(QStringLiteral("last")));
+        setting.handleAddTroubleshooting(QStringLiteral("next"), QString());
+        QCOMPARE(rawValue(QStringLiteral("id_2147483648")).toString(), QStringLiteral("next"));
+    }
+
+    void dnsServers()
+    {
+        UHelvaneSetting setting;
+        setting.setDnsServer(0, QStringLiteral("10.0.0.53"));
+        setting.setDnsServer(1, QStringLiteral("10.0.1.53"));
+        setting.setDnsServer(2, QStringLiteral("10.0.2.53"));
+        QCOMPARE(setting.dnsServer(0), QStringLiteral("10.0.0.53"));
+        QCOMPARE(setting.dnsServer(1), QStringLiteral("10.0.1.53"));
+        QCOMPARE(setting.dnsServer(2), QString());
+        QCOMPARE(setting.dnsServer(-1), QString());
+        const QByteArray text = storeText();
+        QVERIFY(text.contains("dns_preferred=10.0.0.53"));
+        QVERIFY(text.contains("dns_alternate=10.0.1.53"));
+        QVERIFY(!text.contains("10.0.2.53"));
+    }
+
+    void emptyGroupGivesNoEngine()
+    {
+        QVERIFY(!BStorage::instance()->engine(QString()));
+    }
+
+    void keyFileIsOwnerOnly()
+    {
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("t"));
+        const QString folder = BBrowserPath::instance()->dataPath();
+        const QFileInfo key(folder + QStringLiteral("/storage.key"));
+        QVERIFY(key.exists());
+        QCOMPARE(key.size(), qint64(32));
+        QCOMPARE(int(key.permissions() & 0x0777), int(QFile::ReadUser | QFile::WriteUser));
+        QCOMPARE(int(QFileInfo(folder).permissions() & 0x0777),
+                 int(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUHelvaneSetting)
+#include "tst_uhelvanesetting.moc"
