@@ -2,6 +2,10 @@
 #include "speedtestlog.h"
 #include "unetworkdiagnostic.h"
 #include "unetworkspeedtester.h"
+#include "uqmltypes.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 #include <QTcpServer>
 #include <QThread>
@@ -123,6 +127,39 @@ private slots:
         m_diagnostic->startDownloadSpeedTest(m_server.url(QStringLiteral("/big?size=50000000")));
         QTRY_VERIFY_WITH_TIMEOUT(log.bps.size() >= 2, 60000);
         // cleanup() deletes it mid-test and waits for the thread to go.
+    }
+
+    // As the frame page uses it: module Core, the order enum and the error signal.
+    void usableFromQml()
+    {
+        registerQmlTypes();
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQml 2.15\nimport Core 1.0\n"
+                          "UNetworkDiagnostic {\n"
+                          "    property int order: UNetworkDiagnostic.Alternate\n"
+                          "    property int lastError: -1\n"
+                          "    totalTestTime: 6000\n"
+                          "    onDownloadSpeedTestError: lastError = errorCode\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *diagnostic = qobject_cast<UNetworkDiagnostic *>(object.get());
+        QVERIFY(diagnostic);
+        QCOMPARE(object->property("order").toInt(), 1);
+        QCOMPARE(diagnostic->totalTestTime(), 6000);
+
+        QPointer<QThread> thread(diagnostic->m_thread);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+        closed.close();
+        diagnostic->startDownloadSpeedTest(url);
+        QTRY_COMPARE_WITH_TIMEOUT(object->property("lastError").toInt(), int(QNetworkReply::ConnectionRefusedError),
+                                  60000);
+        object.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 30000);
     }
 
 private:
