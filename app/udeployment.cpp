@@ -14,6 +14,11 @@ QString UDeployment::hostKeySuffix()
     return value("HELVANE_HOST_KEY_SUFFIX", HELVANE_DEFAULT_HOST_KEY_SUFFIX);
 }
 
+QString UDeployment::remoteSupportProcess()
+{
+    return value("HELVANE_REMOTE_SUPPORT_PROCESS", HELVANE_DEFAULT_REMOTE_SUPPORT_PROCESS);
+}
+
 QStringList UDeployment::speedTestNodes()
 {
     QStringList nodes = value("HELVANE_SPEEDTEST_NODES", HELVANE_DEFAULT_SPEEDTEST_NODES)

@@ -14,6 +14,8 @@ public:
     static QString serviceHost();
     // Shared with the ticket service: the last ingredient of a site's host key.
     static QString hostKeySuffix();
+    // Executable name of the remote-support program whose window is captured.
+    static QString remoteSupportProcess();
     // Hosts ("host" or "host:port") of the speed-test nodes, in node-list order.
     static QStringList speedTestNodes();
 

@@ -1,7 +1,10 @@
 #include "uqmltypes.h"
 
+#include "ucheckurl.h"
+#include "udownload.h"
 #include "uhelvanecontroller.h"
 #include "unetworkdiagnostic.h"
+#include "uscreenshotcontroler.h"
 
 #include <QtQml>
 
@@ -16,4 +19,7 @@ void registerQmlTypes()
     // ("Canvas", "Core"); keep this order.
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
     qmlRegisterType<UNetworkDiagnostic>("Core", 1, 0, "UNetworkDiagnostic");
+    qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
+    qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
+    qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");
 }

@@ -9,8 +9,10 @@ set(HELVANE_SPEEDTEST_NODES
     CACHE STRING
     "host[:port] of the six speed-test nodes, comma-separated, in node-list order; run-time override HELVANE_SPEEDTEST_NODES")
 
-set(HELVANE_HOST_KEY_SUFFIX "helvane8" CACHE STRING
+set(HELVANE_HOST_KEY_SUFFIX "zv8Hl4ne" CACHE STRING
     "Eight ASCII characters the ticket service mixes into host keys; run-time override HELVANE_HOST_KEY_SUFFIX")
+set(HELVANE_REMOTE_SUPPORT_PROCESS "Teamviewer" CACHE STRING
+    "Executable name of the remote-support program whose window is captured (case ignored); run-time override HELVANE_REMOTE_SUPPORT_PROCESS")
 
 # The CA chain the ticket service's certificate chains to. Empty: a local test
 # CA is generated in the build tree for the stand-in service.

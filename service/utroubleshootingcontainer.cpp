@@ -31,6 +31,18 @@ UTroubleshootingContainer::UTroubleshootingContainer(QObject *parent)
 {
 }
 
+template<typename Record, typename Read>
+QList<Record> UTroubleshootingContainer::readList(const QScriptValue &array, Read read)
+{
+    // Only real arrays: an object with a large "length" member would
+    // otherwise make us build that many empty records.
+    const int size = array.isArray() ? m_parser.length(array) : 0;
+    QList<Record> records;
+    for (int i = 0; i < size; ++i)
+        records << read(array.property(quint32(i)));
+    return records;
+}
+
 UTroubleshootingContainer::Troubleshooting
 UTroubleshootingContainer::parseTroubleshooting(const QByteArray &body)
 {
@@ -56,10 +68,7 @@ QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(c
 
 QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(const QScriptValue &array)
 {
-    QList<Event> events;
-    const int size = count(array);
-    for (int i = 0; i < size; ++i) {
-        const QScriptValue element = array.property(quint32(i));
+    return readList<Event>(array, [this](const QScriptValue &element) {
         Event event;
         event.id = readInt(element, "id");
         event.type = readInt(element, "type");
@@ -70,17 +79,13 @@ QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(c
         event.attachmentAddresses = UJsonPaser::toTextList(member(element, "attachmentAddresses"));
         event.raw = member(element, "raw").toMap();
         event.changes = parseChanges(element.property(QStringLiteral("changes")));
-        events << event;
-    }
-    return events;
+        return event;
+    });
 }
 
 QList<UTroubleshootingContainer::Change> UTroubleshootingContainer::parseChanges(const QScriptValue &array)
 {
-    QList<Change> changes;
-    const int size = count(array);
-    for (int i = 0; i < size; ++i) {
-        const QScriptValue element = array.property(quint32(i));
+    return readList<Change>(array, [](const QScriptValue &element) {
         Change change;
         change.name = readText(element, "name");
         change.nameString = readText(element, "nameString");
@@ -88,48 +93,31 @@ QList<UTroubleshootingContainer::Change> UTroubleshootingContainer::parseChanges
         change.originString = readText(element, "originString");
         change.modified = readInt(element, "modified");
         change.modifiedString = readText(element, "modifiedString");
-        changes << change;
-    }
-    return changes;
+        return change;
+    });
 }
 
 QList<UTroubleshootingContainer::Requirement>
 UTroubleshootingContainer::parseRequirements(const QScriptValue &array)
 {
-    QList<Requirement> requirements;
-    const int size = count(array);
-    for (int i = 0; i < size; ++i) {
-        const QScriptValue element = array.property(quint32(i));
+    return readList<Requirement>(array, [](const QScriptValue &element) {
         Requirement requirement;
         requirement.id = readInt(element, "id");
         requirement.requirement = member(element, "requirement").toMap();
         requirement.reply = readText(element, "reply");
         requirement.replied = member(element, "replied").toBool();
-        requirements << requirement;
-    }
-    return requirements;
+        return requirement;
+    });
 }
 
 QList<UTroubleshootingContainer::MaintenanceInfo>
 UTroubleshootingContainer::parseMaintenanceInfoList(const QByteArray &body)
 {
-    const QScriptValue root = m_parser.parse(body);
-    QList<MaintenanceInfo> list;
-    const int size = count(root);
-    for (int i = 0; i < size; ++i) {
-        const QScriptValue element = root.property(quint32(i));
+    return readList<MaintenanceInfo>(m_parser.parse(body), [](const QScriptValue &element) {
         MaintenanceInfo info;
         info.category = readInt(element, "category");
         info.start = readDateTime(element, "start");
         info.end = readDateTime(element, "end");
-        list << info;
-    }
-    return list;
-}
-
-int UTroubleshootingContainer::count(const QScriptValue &array)
-{
-    // Only real arrays: an object with a large "length" member would
-    // otherwise make us build that many empty records.
-    return array.isArray() ? m_parser.length(array) : 0;
+        return info;
+    });
 }

@@ -82,7 +82,9 @@ public:
     QList<MaintenanceInfo> parseMaintenanceInfoList(const QByteArray &body);
 
 private:
-    int count(const QScriptValue &array);
+    // One record per element of a script array, in order.
+    template<typename Record, typename Read>
+    QList<Record> readList(const QScriptValue &array, Read read);
 
     UJsonPaser m_parser;
 };

@@ -1,5 +1,8 @@
 #include "ucheckurl.h"
+#include "uqmltypes.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QtTest>
 
 class TestUCheckUrl : public QObject
@@ -42,6 +45,20 @@ private slots:
         QFETCH(bool, isUrl);
         UCheckUrl check;
         QCOMPARE(check.isUrl(text), isUrl);
+    }
+
+    void usableFromQml()
+    {
+        registerQmlTypes();
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import UCheckUrl 1.0\nUCheckUrl {}", QUrl());
+        QScopedPointer<QObject> check(component.create());
+        QVERIFY2(check, qPrintable(component.errorString()));
+        bool isUrl = false;
+        QVERIFY(QMetaObject::invokeMethod(check.data(), "isUrl", Q_RETURN_ARG(bool, isUrl),
+                                          Q_ARG(QString, QStringLiteral("example.com"))));
+        QVERIFY(isUrl);
     }
 
     void fromUserInput()

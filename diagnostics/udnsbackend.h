@@ -1,0 +1,33 @@
+#pragma once
+
+#include "networkadapterinfo.h"
+
+#include <memory>
+
+// The system service that owns the DNS settings of the adapters: reads the
+// servers in use and, run with administrator rights, changes them.
+class UDnsBackend
+{
+public:
+    virtual ~UDnsBackend() = default;
+
+    // Fill the DNS fields, and the DHCP fields as far as the service knows
+    // them, of each adapter; false when the service cannot be asked.
+    virtual bool readDns(QList<NetworkAdapterInfo> &adapters) const = 0;
+    // The adapters whose DNS settings this service can change.
+    virtual QList<NetworkAdapterInfo> managedAdapters(const QList<NetworkAdapterInfo> &adapters) const = 0;
+    // Let the adapter take its servers from DHCP again.
+    virtual bool setAutomatic(const NetworkAdapterInfo &adapter) const = 0;
+    // Put the given servers on the adapter; an empty alternate is left out.
+    virtual bool setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
+                           const QString &alternate) const = 0;
+
+    // The service in charge on this machine: NetworkManager, then
+    // systemd-resolved, then /etc/resolv.conf below root.
+    static std::unique_ptr<UDnsBackend> detect(const QString &root = QStringLiteral("/"));
+
+protected:
+    // The first two IPv4 servers of a list become the preferred and the
+    // alternate server; others are ignored.
+    static void takeServers(NetworkAdapterInfo &adapter, const QStringList &servers);
+};

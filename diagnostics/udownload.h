@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Downloads the remote-support program named by the service, checks it
+// against the MD5 digest the service gives, keeps it in the home folder and
+// starts it.
+class UDownload : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString fileHash READ fileHash WRITE setFileHash NOTIFY fileHashChanged)
+
+public:
+    enum DownloadError {
+        DownloadFaild = 0,
+        FileNotExist = 1,
+        FileAlreadyExist = 2,
+        SaveFileError = 3,
+        ExecuteFaild = 4,
+    };
+    Q_ENUM(DownloadError)
+
+    explicit UDownload(QObject *parent = nullptr);
+    ~UDownload() override;
+
+    QString fileHash() const;
+    void setFileHash(const QString &hash);
+
+    // The name the file of a download address is kept under in the home
+    // folder, or an empty text when the address names no acceptable file.
+    static QString fileNameOf(const QUrl &url);
+    // Whole seconds reported for a download that took elapsedMs, at least 1.
+    static int timeUsed(qint64 elapsedMs);
+
+public slots:
+    void start(const QString &url);
+    bool isFileExist(const QString &path) const;
+    void executeFile(const QString &path);
+    void cancel();
+
+signals:
+    void success(int timeused);
+    void error(int errorCode, const QString &errorMessage);
+    void progress(double percentage);
+    void fileHashChanged(const QString &hash);
+
+protected slots:
+    void handleReplyFinish();
+    void handleDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+
+private:
+    void fail(DownloadError code);
+    void save(const QByteArray &body);
+    void removeIfSavedHere(const QString &fileName);
+    static QString filePath(const QString &fileName);
+    static QString md5Of(const QString &path);
+
+    QNetworkAccessManager *m_manager;
+    QPointer<QNetworkReply> m_reply;
+    QUrl m_url;
+    QElapsedTimer m_clock;
+    QString m_fileHash;
+};

@@ -1,0 +1,191 @@
+#include "ulinuxadaptersource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if_arp.h>
+#include <netinet/in.h>
+
+namespace {
+
+QByteArray readTrimmed(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll().trimmed();
+}
+
+QString ipv4Text(const sockaddr *address)
+{
+    if (!address || address->sa_family != AF_INET)
+        return QString();
+    char text[INET_ADDRSTRLEN] = {};
+    const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(address);
+    if (!inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text))
+        return QString();
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+ULinuxAdapterSource::ULinuxAdapterSource(const QString &root)
+    : m_root(QDir::cleanPath(root))
+{
+}
+
+bool ULinuxAdapterSource::listAdapters(QList<NetworkAdapterInfo> &adapters) const
+{
+    adapters.clear();
+    const QDir links(path(QStringLiteral("sys/class/net")));
+    if (!links.exists())
+        return false;
+
+    for (const QString &name : links.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString link = links.filePath(name) + QLatin1Char('/');
+        bool ok = false;
+        const uint index = readTrimmed(link + QStringLiteral("ifindex")).toUInt(&ok);
+        const uint linkType = readTrimmed(link + QStringLiteral("type")).toUInt();
+        // The loopback is never an adapter; a link with IPv4 turned off
+        // has no configuration folder.
+        if (!ok || linkType == ARPHRD_LOOPBACK
+            || !QFile::exists(path(QStringLiteral("proc/sys/net/ipv4/conf/")) + name))
+            continue;
+
+        NetworkAdapterInfo adapter;
+        adapter.friendlyName = name;
+        adapter.index = index;
+        adapter.adapterName = name;
+        adapter.description = name;
+        adapter.hardwareAddress = decimalHardwareAddress(readTrimmed(link + QStringLiteral("address")),
+                                                         readTrimmed(link + QStringLiteral("addr_len")).toInt());
+        adapter.type = adapterType(linkType);
+        adapter.gateway = defaultGateway(name);
+        adapters.append(adapter);
+    }
+    // The kernel lists its links by index; a folder listing has no order.
+    std::stable_sort(adapters.begin(), adapters.end(),
+                     [](const NetworkAdapterInfo &a, const NetworkAdapterInfo &b) { return a.index < b.index; });
+
+    const QList<Ipv4Address> addresses = ipv4Addresses();
+    for (NetworkAdapterInfo &adapter : adapters) {
+        for (const Ipv4Address &address : addresses) {
+            if (address.interfaceName == adapter.adapterName) {
+                adapter.ipAddress = address.address;
+                adapter.ipMask = address.mask;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+uint ULinuxAdapterSource::establishedTcpConnectionCount() const
+{
+    QFile table(path(QStringLiteral("proc/net/tcp")));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    table.readLine(); // column names
+    uint count = 0;
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        const QByteArray state = fields.value(3);
+        if (state == "01" || state == "08")
+            ++count;
+    }
+    return count;
+}
+
+uint ULinuxAdapterSource::adapterType(uint linkType)
+{
+    switch (linkType) {
+    case ARPHRD_ETHER:
+        return NetworkAdapterInfo::Ethernet;
+    case ARPHRD_IEEE802_TR:
+        return NetworkAdapterInfo::TokenRing;
+    case ARPHRD_FDDI:
+        return NetworkAdapterInfo::Fddi;
+    case ARPHRD_PPP:
+        return NetworkAdapterInfo::Ppp;
+    case ARPHRD_LOOPBACK:
+        return NetworkAdapterInfo::Loopback;
+    case ARPHRD_SLIP:
+    case ARPHRD_CSLIP:
+    case ARPHRD_SLIP6:
+    case ARPHRD_CSLIP6:
+        return NetworkAdapterInfo::Slip;
+    default:
+        return NetworkAdapterInfo::Other;
+    }
+}
+
+QList<ULinuxAdapterSource::Ipv4Address> ULinuxAdapterSource::ipv4Addresses() const
+{
+    QList<Ipv4Address> addresses;
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        addresses.append({QString::fromLocal8Bit(entry->ifa_name), ipv4Text(entry->ifa_addr),
+                          ipv4Text(entry->ifa_netmask)});
+    }
+    freeifaddrs(list);
+    return addresses;
+}
+
+QString ULinuxAdapterSource::path(const QString &relativePath) const
+{
+    return m_root + QLatin1Char('/') + relativePath;
+}
+
+QString ULinuxAdapterSource::defaultGateway(const QString &interfaceName) const
+{
+    QFile routes(path(QStringLiteral("proc/net/route")));
+    if (!routes.open(QIODevice::ReadOnly))
+        return QString();
+    routes.readLine(); // column names
+    while (!routes.atEnd()) {
+        // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+        const QList<QByteArray> fields = routes.readLine().simplified().split(' ');
+        if (fields.size() < 8 || QString::fromLocal8Bit(fields.at(0)) != interfaceName)
+            continue;
+        bool ok = false;
+        const uint flags = fields.at(3).toUInt(&ok, 16);
+        const uint destination = fields.at(1).toUInt(nullptr, 16);
+        const uint mask = fields.at(7).toUInt(nullptr, 16);
+        const uint RouteUp = 0x1;
+        const uint RouteGateway = 0x2;
+        if (!ok || destination != 0 || mask != 0 || (flags & (RouteUp | RouteGateway)) != (RouteUp | RouteGateway))
+            continue;
+        // The kernel prints the address in network byte order read as a
+        // host integer, so its bytes in memory are already in order.
+        in_addr gateway;
+        gateway.s_addr = fields.at(2).toUInt(nullptr, 16);
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &gateway, text, sizeof text))
+            return QString::fromLatin1(text);
+    }
+    return QString();
+}
+
+QString ULinuxAdapterSource::decimalHardwareAddress(const QByteArray &sysfsAddress, int length)
+{
+    const QList<QByteArray> bytes = sysfsAddress.split(':');
+    if (length <= 0 || bytes.size() < length)
+        return QString();
+    QStringList decimal;
+    for (int i = 0; i < length; ++i) {
+        bool ok = false;
+        const uint value = bytes.at(i).toUInt(&ok, 16);
+        if (!ok || value > 0xff)
+            return QString();
+        decimal.append(QString::number(value));
+    }
+    return decimal.join(QLatin1Char('-'));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "uadaptersource.h"
+
+// The adapters as the Linux kernel shows them to this process's network
+// namespace: links from sysfs, addresses from getifaddrs, the default
+// gateway from /proc/net/route. Files are read below a root folder so that
+// tests can hand it a fixture tree.
+class ULinuxAdapterSource : public UAdapterSource
+{
+public:
+    struct Ipv4Address
+    {
+        QString interfaceName;
+        QString address;
+        QString mask;
+    };
+
+    explicit ULinuxAdapterSource(const QString &root = QStringLiteral("/"));
+
+    bool listAdapters(QList<NetworkAdapterInfo> &adapters) const override;
+    // Rows of /proc/net/tcp in ESTABLISHED or CLOSE_WAIT, the states
+    // counted as current connections.
+    uint establishedTcpConnectionCount() const override;
+
+    // Kernel link type (ARPHRD_*) to adapter type code.
+    static uint adapterType(uint linkType);
+
+protected:
+    // The IPv4 addresses of every interface, each interface's primary first.
+    virtual QList<Ipv4Address> ipv4Addresses() const;
+
+    QString path(const QString &relativePath) const;
+
+private:
+    QString defaultGateway(const QString &interfaceName) const;
+    static QString decimalHardwareAddress(const QByteArray &sysfsAddress, int length);
+
+    QString m_root;
+};

@@ -1,0 +1,171 @@
+#include "unmclidnsbackend.h"
+
+#include "usystemcommand.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString Nmcli = QStringLiteral("nmcli");
+
+// A line of terse output with escaping on: fields are split at unescaped
+// colons, and "\:" and "\\" stand for the characters themselves.
+QStringList splitTerse(const QString &line)
+{
+    QStringList fields{QString()};
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < line.size())
+            fields.last() += line.at(++i);
+        else if (c == QLatin1Char(':'))
+            fields.append(QString());
+        else
+            fields.last() += c;
+    }
+    return fields;
+}
+
+// "nmcli -t -e yes -f ... show" prints one "NAME:value" or "NAME[n]:value"
+// line per value; the values of one name are gathered in order.
+bool showFields(const QStringList &arguments, QHash<QString, QStringList> &fields)
+{
+    QByteArray output;
+    if (!USystemCommand::run(Nmcli, QStringList{QStringLiteral("-t"), QStringLiteral("-e"), QStringLiteral("yes")}
+                                        + arguments,
+                             &output))
+        return false;
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = splitTerse(line);
+        if (parts.size() < 2)
+            continue;
+        QString name = parts.first();
+        name.truncate(name.indexOf(QLatin1Char('[')) >= 0 ? name.indexOf(QLatin1Char('[')) : name.size());
+        fields[name].append(parts.mid(1).join(QLatin1Char(':')));
+    }
+    return true;
+}
+
+QString localTime(qint64 secondsSinceEpoch)
+{
+    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+bool UNmcliDnsBackend::isRunning()
+{
+    QByteArray output;
+    return USystemCommand::run(Nmcli, {QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("RUNNING"),
+                                       QStringLiteral("general")},
+                               &output)
+           && output.trimmed() == "running";
+}
+
+bool UNmcliDnsBackend::readDns(QList<NetworkAdapterInfo> &adapters) const
+{
+    QHash<QString, QString> connections;
+    if (!activeConnections(connections))
+        return false;
+    for (NetworkAdapterInfo &adapter : adapters) {
+        const QString uuid = connections.value(adapter.adapterName);
+        if (uuid.isEmpty())
+            continue;
+        QHash<QString, QStringList> device;
+        QHash<QString, QStringList> profile;
+        if (!showFields({QStringLiteral("-f"), QStringLiteral("IP4,DHCP4"), QStringLiteral("device"),
+                         QStringLiteral("show"), adapter.adapterName},
+                        device)
+            || !showFields({QStringLiteral("-f"), QStringLiteral("ipv4.method,ipv4.dns"),
+                            QStringLiteral("connection"), QStringLiteral("show"), uuid},
+                           profile))
+            continue;
+        // The servers in use, whether from the profile or from DHCP.
+        takeServers(adapter, device.value(QStringLiteral("IP4.DNS")));
+        adapter.dnsStatic = !profile.value(QStringLiteral("ipv4.dns")).value(0).isEmpty();
+        adapter.dhcpEnabled = profile.value(QStringLiteral("ipv4.method")).value(0) == QLatin1String("auto");
+        if (adapter.dhcpEnabled)
+            readDhcp(adapter, device.value(QStringLiteral("DHCP4.OPTION")));
+    }
+    return true;
+}
+
+QList<NetworkAdapterInfo> UNmcliDnsBackend::managedAdapters(const QList<NetworkAdapterInfo> &adapters) const
+{
+    QList<NetworkAdapterInfo> managed;
+    QHash<QString, QString> connections;
+    if (!activeConnections(connections))
+        return managed;
+    for (const NetworkAdapterInfo &adapter : adapters) {
+        if (connections.contains(adapter.adapterName))
+            managed.append(adapter);
+    }
+    return managed;
+}
+
+bool UNmcliDnsBackend::setAutomatic(const NetworkAdapterInfo &adapter) const
+{
+    return changeConnection(adapter, QString(), false);
+}
+
+bool UNmcliDnsBackend::setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
+                                 const QString &alternate) const
+{
+    QStringList servers;
+    for (const QString &server : {preferred, alternate}) {
+        if (!server.isEmpty())
+            servers.append(server);
+    }
+    return changeConnection(adapter, servers.join(QLatin1Char(',')), true);
+}
+
+bool UNmcliDnsBackend::activeConnections(QHash<QString, QString> &connections)
+{
+    connections.clear();
+    QByteArray output;
+    if (!USystemCommand::run(Nmcli, {QStringLiteral("-t"), QStringLiteral("-e"), QStringLiteral("yes"),
+                                     QStringLiteral("-f"), QStringLiteral("DEVICE,STATE,CON-UUID"),
+                                     QStringLiteral("device"), QStringLiteral("status")},
+                             &output))
+        return false;
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = splitTerse(line);
+        if (fields.size() >= 3 && fields.at(1) != QLatin1String("unmanaged") && !fields.at(2).isEmpty())
+            connections.insert(fields.at(0), fields.at(2));
+    }
+    return true;
+}
+
+bool UNmcliDnsBackend::changeConnection(const NetworkAdapterInfo &adapter, const QString &servers,
+                                        bool ignoreAutomatic)
+{
+    QHash<QString, QString> connections;
+    if (!activeConnections(connections) || !connections.contains(adapter.adapterName))
+        return false;
+    // The profile changes at once; the device takes it on reapply.
+    return USystemCommand::run(Nmcli, {QStringLiteral("connection"), QStringLiteral("modify"),
+                                       connections.value(adapter.adapterName), QStringLiteral("ipv4.dns"), servers,
+                                       QStringLiteral("ipv4.ignore-auto-dns"),
+                                       ignoreAutomatic ? QStringLiteral("yes") : QStringLiteral("no")})
+           && USystemCommand::run(Nmcli, {QStringLiteral("device"), QStringLiteral("reapply"), adapter.adapterName});
+}
+
+void UNmcliDnsBackend::readDhcp(NetworkAdapterInfo &adapter, const QStringList &options)
+{
+    // Options read "name = value".
+    QHash<QString, QString> values;
+    for (const QString &option : options) {
+        const int equals = option.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            values.insert(option.left(equals).trimmed(), option.mid(equals + 1).trimmed());
+    }
+    adapter.dhcpServer = values.value(QStringLiteral("dhcp_server_identifier"));
+    bool expiryKnown = false;
+    const qint64 expiry = values.value(QStringLiteral("expiry")).toLongLong(&expiryKnown);
+    if (!expiryKnown)
+        return;
+    adapter.leaseExpires = localTime(expiry);
+    bool leaseKnown = false;
+    const qint64 leaseTime = values.value(QStringLiteral("dhcp_lease_time")).toLongLong(&leaseKnown);
+    if (leaseKnown)
+        adapter.leaseObtained = localTime(expiry - leaseTime);
+}

@@ -1,0 +1,123 @@
+#include "uresolveddnsbackend.h"
+
+#include "usystemcommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString Resolvectl = QStringLiteral("resolvectl");
+
+// A server may carry a port and a TLS name: "1.1.1.1:853#one.one.one.one".
+QString serverAddress(const QString &entry)
+{
+    static const QRegularExpression decorated(QStringLiteral("\\A([0-9.]+)(?::[0-9]+)?(?:#.*)?\\z"));
+    const QRegularExpressionMatch match = decorated.match(entry);
+    return match.hasMatch() ? match.captured(1) : entry;
+}
+
+QStringList ipv4Only(const QStringList &servers)
+{
+    QStringList ipv4;
+    for (const QString &server : servers) {
+        if (isDottedIpv4(server))
+            ipv4.append(server);
+    }
+    return ipv4;
+}
+
+} // namespace
+
+UResolvedDnsBackend::UResolvedDnsBackend(const QString &root)
+    : m_root(QDir::cleanPath(root))
+{
+}
+
+bool UResolvedDnsBackend::isRunning()
+{
+    return USystemCommand::run(Resolvectl, {QStringLiteral("dns")});
+}
+
+bool UResolvedDnsBackend::readDns(QList<NetworkAdapterInfo> &adapters) const
+{
+    QHash<uint, QStringList> servers;
+    if (!linkServers(servers))
+        return false;
+    for (NetworkAdapterInfo &adapter : adapters) {
+        const QStringList linkList = ipv4Only(servers.value(adapter.index));
+        takeServers(adapter, linkList);
+        const QHash<QString, QString> leaseValues = lease(adapter.index);
+        const QStringList leased =
+            ipv4Only(leaseValues.value(QStringLiteral("DNS")).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        adapter.dnsStatic = !linkList.isEmpty() && linkList != leased;
+        adapter.dhcpEnabled = !leaseValues.isEmpty();
+        adapter.dhcpServer = leaseValues.value(QStringLiteral("SERVER_ADDRESS"));
+    }
+    return true;
+}
+
+QList<NetworkAdapterInfo> UResolvedDnsBackend::managedAdapters(const QList<NetworkAdapterInfo> &adapters) const
+{
+    QList<NetworkAdapterInfo> managed;
+    QHash<uint, QStringList> servers;
+    if (!linkServers(servers))
+        return managed;
+    for (const NetworkAdapterInfo &adapter : adapters) {
+        if (servers.contains(adapter.index))
+            managed.append(adapter);
+    }
+    return managed;
+}
+
+bool UResolvedDnsBackend::setAutomatic(const NetworkAdapterInfo &adapter) const
+{
+    return USystemCommand::run(Resolvectl, {QStringLiteral("revert"), QString::number(adapter.index)});
+}
+
+bool UResolvedDnsBackend::setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
+                                    const QString &alternate) const
+{
+    QStringList arguments{QStringLiteral("dns"), QString::number(adapter.index)};
+    for (const QString &server : {preferred, alternate}) {
+        if (!server.isEmpty())
+            arguments.append(server);
+    }
+    return USystemCommand::run(Resolvectl, arguments);
+}
+
+bool UResolvedDnsBackend::linkServers(QHash<uint, QStringList> &servers)
+{
+    servers.clear();
+    QByteArray output;
+    if (!USystemCommand::run(Resolvectl, {QStringLiteral("dns")}, &output))
+        return false;
+    // "Link 2 (eth0): 192.168.1.1 fe80::1%eth0"; the "Global:" line is not
+    // an adapter's.
+    static const QRegularExpression linkLine(QStringLiteral("\\ALink ([0-9]+) \\([^)]*\\):(.*)\\z"));
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = linkLine.match(line.trimmed());
+        if (!match.hasMatch())
+            continue;
+        QStringList addresses;
+        for (const QString &entry : match.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            addresses.append(serverAddress(entry));
+        servers.insert(match.captured(1).toUInt(), addresses);
+    }
+    return true;
+}
+
+QHash<QString, QString> UResolvedDnsBackend::lease(uint index) const
+{
+    QHash<QString, QString> values;
+    QFile file(m_root + QStringLiteral("/run/systemd/netif/leases/") + QString::number(index));
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && !line.startsWith(QLatin1Char('#')))
+            values.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return values;
+}

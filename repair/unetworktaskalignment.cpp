@@ -1,0 +1,89 @@
+#include "unetworktaskalignment.h"
+
+UNetworkTaskAlignment::UNetworkTaskAlignment(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void UNetworkTaskAlignment::align(int id, const QVariantMap &raw)
+{
+    if (raw.isEmpty())
+        return;
+    if (raw.contains(QStringLiteral("require")))
+        addRequires(id, raw.value(QStringLiteral("require")).toList());
+    if (raw.contains(QStringLiteral("reply")))
+        removeReplied(raw.value(QStringLiteral("reply")).toMap());
+}
+
+void UNetworkTaskAlignment::clear()
+{
+    m_tasks.clear();
+}
+
+void UNetworkTaskAlignment::addRequires(int id, const QVariantList &requires)
+{
+    if (id < 0 || requires.isEmpty())
+        return;
+
+    QVariantMap types;
+    for (const QVariant &value : requires) {
+        if (!value.canConvert<QVariantMap>())
+            continue;
+        const QVariantMap element = value.toMap();
+        if (!element.contains(QStringLiteral("type")))
+            continue;
+        const QString type = element.value(QStringLiteral("type")).toString();
+        QVariantMap targets = types.value(type).toMap();
+        targets.insert(targetOf(element), element);
+        types.insert(type, targets);
+    }
+    m_tasks.insert(QString::number(id), types);
+}
+
+void UNetworkTaskAlignment::removeReplied(const QVariantMap &reply)
+{
+    if (reply.isEmpty() || !reply.contains(QStringLiteral("id"))
+        || !reply.contains(QStringLiteral("require")))
+        return;
+
+    const QString id = reply.value(QStringLiteral("id")).toString();
+    const QVariantMap require = reply.value(QStringLiteral("require")).toMap();
+    if (id.isEmpty() || require.isEmpty() || !m_tasks.contains(id))
+        return;
+
+    const QString type = require.value(QStringLiteral("type")).toString();
+    const QString target = targetOf(require);
+    if (type.isEmpty() || target.isEmpty())
+        return;
+
+    QVariantMap types = m_tasks.value(id).toMap();
+    if (!types.contains(type))
+        return;
+    QVariantMap targets = types.value(type).toMap();
+    targets.remove(target);
+    if (targets.isEmpty())
+        types.remove(type);
+    else
+        types.insert(type, targets);
+    if (types.isEmpty())
+        m_tasks.remove(id);
+    else
+        m_tasks.insert(id, types);
+}
+
+QString UNetworkTaskAlignment::targetOf(const QVariantMap &element)
+{
+    const QString type = element.value(QStringLiteral("type")).toString();
+    QString key;
+    if (type == QLatin1String("fetch-ipl") || type == QLatin1String("nslookup"))
+        key = QStringLiteral("domainname");
+    else if (type == QLatin1String("mg_connect_source"))
+        key = QStringLiteral("url");
+    else if (type == QLatin1String("remote") || type == QLatin1String("bandwidth"))
+        key = QStringLiteral("file");
+    else if (type == QLatin1String("ping") || type == QLatin1String("trace"))
+        key = QStringLiteral("ip");
+    else
+        return QString();
+    return element.value(key).toString();
+}

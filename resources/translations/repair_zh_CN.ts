@@ -1,0 +1,138 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>URepairStatusInfo</name>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="6"/>
+        <source>Pending</source>
+        <translation>待处理</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="7"/>
+        <source>Processing</source>
+        <translation>处理中</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="8"/>
+        <source>Network Adjustment</source>
+        <translation>网络调整</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="9"/>
+        <source>Engineer Processing</source>
+        <translation>工程师处理中</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="10"/>
+        <source>Wating for more information</source>
+        <translation>等待更多信息</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="11"/>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="17"/>
+        <source>Resolved</source>
+        <translation>已解决</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="21"/>
+        <source>Timeout</source>
+        <translation>超时</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="22"/>
+        <source>Invalid</source>
+        <translation>无效</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="23"/>
+        <source>Maintain</source>
+        <translation>维护</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="31"/>
+        <source>Game Black Screen</source>
+        <translation>游戏黑屏</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="32"/>
+        <source>Unable Open Page</source>
+        <translation>无法打开页面</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="33"/>
+        <source>Unable Play Game</source>
+        <translation>无法进入游戏</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="34"/>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="56"/>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="42"/>
+        <source>Unassigned</source>
+        <translation>未分配</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="43"/>
+        <source>Ember Saga</source>
+        <translation>余烬传说</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="46"/>
+        <source>Starward Legends</source>
+        <translation>星途传奇</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="47"/>
+        <source>Iron Tides</source>
+        <translation>铁潮</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="48"/>
+        <source>Moonlit Realm</source>
+        <translation>月影之境</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="49"/>
+        <source>Sky Harbor</source>
+        <translation>天空港</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="50"/>
+        <source>Frost Citadel</source>
+        <translation>霜之堡垒</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="51"/>
+        <source>Jade Caravan</source>
+        <translation>翡翠商队</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="52"/>
+        <source>Storm Racers</source>
+        <translation>风暴车手</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="53"/>
+        <source>Crystal Depths</source>
+        <translation>水晶深渊</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="54"/>
+        <source>Lantern Town</source>
+        <translation>灯笼镇</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairstatusinfo.cpp" line="55"/>
+        <source>Thunder Peaks</source>
+        <translation>雷霆峰</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,338 @@
+#include "localhttpserver.h"
+#include "udownload.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+QString md5Of(const QByteArray &data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes its pid into "started" in its working directory, then keeps running.
+const QByteArray longRunner = "#!/bin/sh\necho $$ > started.tmp && mv started.tmp started\nexec sleep 60\n";
+// Neither a binary nor a script: the system refuses to start it.
+const QByteArray notAProgram = "plain text, no interpreter line\n";
+const QByteArray payload = QByteArray(200000, 'x') + "end";
+
+}
+
+class TestUDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_served.isValid());
+        QVERIFY(writeFile(m_served.filePath("payload.bin"), payload));
+        QVERIFY(writeFile(m_served.filePath("runner.sh"), longRunner));
+        QVERIFY(writeFile(m_served.filePath("broken.bin"), notAProgram));
+        QVERIFY(QDir(m_served.path()).mkdir("sub"));
+        QVERIFY(writeFile(m_served.filePath("sub/index.html"), "<p>index</p>"));
+        m_server.reset(new LocalHttpServer(m_served.path()));
+        QVERIFY(m_server->isRunning());
+    }
+
+    void init()
+    {
+        m_home.reset(new QTemporaryDir);
+        QVERIFY(m_home->isValid());
+        qputenv("HOME", QFile::encodeName(m_home->path()));
+    }
+
+    void fileNameOf_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "http://h/a/setup.bin" << "setup.bin";
+        QTest::newRow("https, query ignored") << "https://h/a.sh?x=/y" << "a.sh";
+        QTest::newRow("upper-case scheme") << "HTTP://h/A_b-1.exe" << "A_b-1.exe";
+        QTest::newRow("folder") << "http://h/dir/" << "index.html";
+        QTest::newRow("no path") << "http://h" << "index.html";
+        QTest::newRow("ftp") << "ftp://h/a.bin" << "";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("no scheme") << "/tmp/a.bin" << "";
+        QTest::newRow("blank in name") << "http://h/a%20b.bin" << "";
+        QTest::newRow("dot dot") << "http://h/a/.." << "";
+        QTest::newRow("encoded dot dot") << "http://h/a/%2e%2e" << "";
+        QTest::newRow("encoded slash") << "http://h/x%2F..%2F.bashrc" << ".bashrc";
+        QTest::newRow("non-ASCII") << "http://h/%C3%A9.bin" << "";
+    }
+
+    void fileNameOf()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        QCOMPARE(UDownload::fileNameOf(QUrl(url)), name);
+    }
+
+    void timeUsed_data()
+    {
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("instant") << qint64(0) << 1;
+        QTest::newRow("400 ms") << qint64(400) << 1;
+        QTest::newRow("one second") << qint64(1000) << 1;
+        QTest::newRow("2.9 s") << qint64(2900) << 2;
+        QTest::newRow("a minute") << qint64(61999) << 61;
+    }
+
+    void timeUsed()
+    {
+        QFETCH(qint64, elapsedMs);
+        QFETCH(int, seconds);
+        QCOMPARE(UDownload::timeUsed(elapsedMs), seconds);
+    }
+
+    void downloadSavesCheckedFile()
+    {
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy failed(&download, &UDownload::error);
+        QSignalSpy progress(&download, &UDownload::progress);
+        const QString url = m_server->url("/payload.bin");
+        QVERIFY(!download.isFileExist(url));
+
+        download.start(url);
+        QVERIFY(succeeded.wait(30000));
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(succeeded.first().at(0).toInt() >= 1);
+        QCOMPARE(readFile(home("payload.bin")), payload);
+        QVERIFY(download.isFileExist(url));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0).toDouble(), 1.0);
+
+        // A second download of the same address finds the file present.
+        download.start(url);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toInt(), int(UDownload::FileAlreadyExist));
+        QCOMPARE(failed.first().at(1).toString(), QStringLiteral("File already exist"));
+    }
+
+    void folderAddressSavesIndexHtml()
+    {
+        const QByteArray index = "<p>index</p>";
+        UDownload download;
+        download.setFileHash(md5Of(index));
+        QSignalSpy succeeded(&download, &UDownload::success);
+        download.start(m_server->url("/sub/"));
+        QVERIFY(succeeded.wait(30000));
+        QCOMPARE(readFile(home("index.html")), index);
+        QVERIFY(download.isFileExist(m_server->url("/sub/")));
+    }
+
+    void downloadFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("hash");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QString right = md5Of(payload);
+        QTest::newRow("digest mismatch") << "/payload.bin" << md5Of("other") << 0 << "Download faild";
+        QTest::newRow("empty fileHash") << "/payload.bin" << "" << 0 << "Download faild";
+        QTest::newRow("upper-case digest") << "/payload.bin" << right.toUpper() << 0 << "Download faild";
+        QTest::newRow("not found") << "/missing.bin" << right << 0 << "Download faild";
+        QTest::newRow("refused file name") << "/a%20b.bin" << right << 0 << "Download faild";
+    }
+
+    void downloadFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, hash);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        UDownload download;
+        download.setFileHash(hash);
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy failed(&download, &UDownload::error);
+        download.start(m_server->url(path));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+        QCOMPARE(failed.first().at(0).toInt(), code);
+        QCOMPARE(failed.first().at(1).toString(), message);
+        QCOMPARE(succeeded.count(), 0);
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void refusedSchemeFetchesNothing()
+    {
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        QSignalSpy failed(&download, &UDownload::error);
+        download.start("ftp://127.0.0.1/payload.bin");
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toInt(), int(UDownload::DownloadFaild));
+        QVERIFY(!download.isFileExist("ftp://127.0.0.1/payload.bin"));
+    }
+
+    void emptyAddressDoesNothing()
+    {
+        UDownload download;
+        QSignalSpy failed(&download, &UDownload::error);
+        download.start(QString());
+        QTest::qWait(200);
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void presentFileIsNotDownloaded()
+    {
+        QVERIFY(writeFile(home("payload.bin"), "mine"));
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        QSignalSpy failed(&download, &UDownload::error);
+        QSignalSpy succeeded(&download, &UDownload::success);
+        download.start(m_server->url("/payload.bin"));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toInt(), int(UDownload::FileAlreadyExist));
+        QTest::qWait(300);
+        QCOMPARE(succeeded.count(), 0);
+        QCOMPARE(readFile(home("payload.bin")), QByteArray("mine"));
+    }
+
+    void fileAppearingDuringDownloadIsKept()
+    {
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        QSignalSpy failed(&download, &UDownload::error);
+        QSignalSpy succeeded(&download, &UDownload::success);
+        download.start(m_server->url("/payload.bin"));
+        QVERIFY(writeFile(home("payload.bin"), "mine"));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+        QCOMPARE(failed.first().at(0).toInt(), int(UDownload::SaveFileError));
+        QCOMPARE(failed.first().at(1).toString(), QStringLiteral("Save file error"));
+        QCOMPARE(succeeded.count(), 0);
+        QCOMPARE(readFile(home("payload.bin")), QByteArray("mine"));
+    }
+
+    void cancelIsSilent()
+    {
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        QSignalSpy failed(&download, &UDownload::error);
+        QSignalSpy succeeded(&download, &UDownload::success);
+        download.cancel();
+        download.start(m_server->url("/payload.bin"));
+        download.cancel();
+        QTest::qWait(1000);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(succeeded.count(), 0);
+        QVERIFY(!QFile::exists(home("payload.bin")));
+
+        // The object is idle again and can download.
+        download.start(m_server->url("/payload.bin"));
+        QVERIFY(succeeded.wait(30000));
+    }
+
+    void fileHashChangesOnlyOnNewValue()
+    {
+        UDownload download;
+        QSignalSpy changed(&download, &UDownload::fileHashChanged);
+        download.setFileHash("abc");
+        download.setFileHash("abc");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toString(), QStringLiteral("abc"));
+    }
+
+    void startedProgramOutlivesObject()
+    {
+        auto download = std::make_unique<UDownload>();
+        download->setFileHash(md5Of(longRunner));
+        QSignalSpy succeeded(download.get(), &UDownload::success);
+        QSignalSpy failed(download.get(), &UDownload::error);
+        const QString url = m_server->url("/runner.sh");
+        download->start(url);
+        QVERIFY(succeeded.wait(30000));
+
+        download->executeFile(url);
+        // The program writes into its working directory, which is the home folder.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home("started")), 30000);
+        const qint64 pid = readFile(home("started")).trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        download.reset();
+        QTest::qWait(500);
+        const bool alive = ::kill(pid_t(pid), 0) == 0;
+        ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(alive);
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void executeFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("savedByClient");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("hashMatches");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("fileKept");
+        QTest::newRow("no file") << "/runner.sh" << false << QByteArray() << true << 1 << false;
+        QTest::newRow("refused name") << "/a%20b.sh" << false << QByteArray() << true << 1 << false;
+        QTest::newRow("own file, digest differs") << "/runner.sh" << true << longRunner << false << 4 << false;
+        QTest::newRow("user's file, digest differs") << "/runner.sh" << false << longRunner << false << 4 << true;
+        QTest::newRow("own file, cannot start") << "/broken.bin" << true << notAProgram << true << 4 << false;
+        QTest::newRow("user's file, cannot start") << "/broken.bin" << false << notAProgram << true << 4 << true;
+    }
+
+    void executeFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, savedByClient);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, hashMatches);
+        QFETCH(int, code);
+        QFETCH(bool, fileKept);
+        const QString url = m_server->url(path);
+        const QString file = home(QFileInfo(path).fileName());
+
+        UDownload download;
+        download.setFileHash(md5Of(content));
+        QSignalSpy failed(&download, &UDownload::error);
+        if (savedByClient) {
+            QSignalSpy succeeded(&download, &UDownload::success);
+            download.start(url);
+            QVERIFY(succeeded.wait(30000));
+        } else if (!content.isEmpty()) {
+            QVERIFY(writeFile(file, content));
+        }
+        if (!hashMatches)
+            download.setFileHash(md5Of("something else"));
+
+        download.executeFile(url);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toInt(), code);
+        QCOMPARE(failed.first().at(1).toString(),
+                 code == 1 ? QStringLiteral("File not exist") : QStringLiteral("Execute faild"));
+        QCOMPARE(QFile::exists(file), fileKept);
+    }
+
+private:
+    QString home(const QString &name) const { return m_home->filePath(name); }
+
+    QTemporaryDir m_served;
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+QTEST_GUILESS_MAIN(TestUDownload)
+#include "tst_udownload.moc"
