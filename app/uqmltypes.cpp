@@ -8,6 +8,7 @@
 #include "udownload.h"
 #include "uhelvanecontroller.h"
 #include "umessageitem.h"
+#include "unetworkdiagnostic.h"
 #include "uraw.h"
 #include "urepairorderchecker.h"
 #include "urepairstatus.h"
@@ -37,6 +38,7 @@ void registerQmlTypes()
     qmlRegisterType<URequireAnalyze>("URequireAnalyze", 1, 0, "URequireAnalyze");
     qmlRegisterType<USuggestAnalyze>("USuggestAnalyze", 1, 0, "USuggestAnalyze");
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
+    qmlRegisterType<UNetworkDiagnostic>("Core", 1, 0, "UNetworkDiagnostic");
     qmlRegisterType<USystemInfoCollector>("Core", 1, 0, "USystemInfoCollector");
     qmlRegisterType<UMessageItem>("UMessageItem", 1, 0, "UMessageItem");
     qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
