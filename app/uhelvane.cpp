@@ -1,5 +1,7 @@
 #include "uhelvane.h"
 
+#include "udnsprocess.h"
+#include "ufileprocess.h"
 #include "uhelvanecontroller.h"
 #include "uinstancechannel.h"
 #include "uqmltypes.h"
@@ -14,6 +16,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QX11Info>
 
 #include <unistd.h>
 
@@ -29,6 +32,8 @@ UHelvane::UHelvane(QWidget *parent)
     });
 
     // Work that only the first instance does starts here, before the QML.
+    if (!isSecondaryInstance())
+        startToolCopy();
 
     registerQmlTypes();
 
@@ -91,6 +96,48 @@ void UHelvane::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void UHelvane::startToolCopy()
+{
+    m_toolSource = UDnsProcess::toolResourcePath();
+    m_toolDestination = UFileProcess::privateTempFolder() + QLatin1Char('/') + UDnsProcess::toolFileName();
+    UFileProcess *files = UFileProcess::instance();
+    connect(files, &UFileProcess::copySuccess, this, &UHelvane::onFileCopySuccess);
+    connect(files, &UFileProcess::copyError, this, &UHelvane::onFileCopyError);
+    connect(files, &UFileProcess::removeSuccess, this, &UHelvane::onFileRemoveSuccess);
+    connect(files, &UFileProcess::removeError, this, &UHelvane::onFileRemoveError);
+    if (QFile::exists(m_toolDestination))
+        emit files->remove(m_toolDestination);
+    else
+        emit files->copy(m_toolSource, m_toolDestination);
+}
+
+void UHelvane::onFileCopySuccess()
+{
+    m_copyAttempts = 0;
+    UDnsProcess::setToolPath(m_toolDestination);
+}
+
+void UHelvane::onFileCopyError()
+{
+    // Five attempts, then the DNS change keeps the tool beside the program.
+    if (++m_copyAttempts > 4)
+        return;
+    emit UFileProcess::instance()->copy(m_toolSource, m_toolDestination);
+}
+
+void UHelvane::onFileRemoveSuccess()
+{
+    m_copyAttempts = 0;
+    emit UFileProcess::instance()->copy(m_toolSource, m_toolDestination);
+}
+
+void UHelvane::onFileRemoveError()
+{
+    if (++m_copyAttempts > 4)
+        return;
+    emit UFileProcess::instance()->remove(m_toolDestination);
+}
+
 QString UHelvane::instanceKey()
 {
     // Scoped to the user: another user's instance must not answer.
@@ -101,6 +148,11 @@ QString UHelvane::instanceKey()
 
 void UHelvane::bringToFront()
 {
+    // The newest event this process saw may be older than another client's
+    // focus change, and the X server and window managers refuse an
+    // activation stamped earlier than that.
+    if (QX11Info::isPlatformX11())
+        QX11Info::setAppTime(QX11Info::getTimestamp());
     raise();
     activateWindow();
 }

@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
     if (geteuid() != 0)
         return 1;
     QCoreApplication application(argc, argv);
-    UDnsTool tool(UNetworkAdapters::platform());
-    return tool.run(QCoreApplication::arguments()) ? 0 : 1;
+    UDnsTool tool;
+    if (!tool.parse(QCoreApplication::arguments()))
+        return 1;
+    return tool.run(UNetworkAdapters::platform()) ? 0 : 1;
 }

@@ -12,37 +12,6 @@ const int CheckIntervalMs = 500;
 
 } // namespace
 
-UDnsTool::UDnsTool(const UNetworkAdapters &adapters)
-    : m_adapters(adapters)
-{
-}
-
-bool UDnsTool::run(const QStringList &arguments)
-{
-    if (!parse(arguments))
-        return false;
-    switch (m_verb) {
-    case SetAllDnsAutomatically:
-        return setAllDnsAutomatically();
-    case SetDnsAutomatically: {
-        NetworkAdapterInfo adapter;
-        return m_adapters.findByIndex(uint(m_adapterIndex), adapter) && setDnsAutomatically(adapter);
-    }
-    case SetAllDnsManually:
-        return serversAreAddresses() && setAllDnsManually();
-    case SetDnsManually: {
-        if (m_preferred.isEmpty() || m_alternate.isEmpty() || !serversAreAddresses())
-            return false;
-        NetworkAdapterInfo adapter;
-        return m_adapters.findByIndex(uint(m_adapterIndex), adapter)
-               && setDnsManually(adapter, m_preferred, m_alternate);
-    }
-    case NoVerb:
-        break;
-    }
-    return false;
-}
-
 bool UDnsTool::parse(const QStringList &arguments)
 {
     m_program.clear();
@@ -73,37 +42,64 @@ bool UDnsTool::parse(const QStringList &arguments)
         else if (option.compare(QLatin1String("--alternate-dns-server"), Qt::CaseInsensitive) == 0)
             m_alternate = arguments.at(++i);
     }
-    return true;
+
+    switch (m_verb) {
+    case SetAllDnsManually:
+        return serversAreAddresses();
+    case SetDnsManually:
+        return !m_alternate.isEmpty() && serversAreAddresses();
+    default:
+        return true;
+    }
+}
+
+bool UDnsTool::run(const UNetworkAdapters &adapters) const
+{
+    NetworkAdapterInfo adapter;
+    switch (m_verb) {
+    case SetAllDnsAutomatically:
+        return setAllDnsAutomatically(adapters);
+    case SetDnsAutomatically:
+        return adapters.findByIndex(uint(m_adapterIndex), adapter) && setDnsAutomatically(adapters, adapter);
+    case SetAllDnsManually:
+        return setAllDnsManually(adapters);
+    case SetDnsManually:
+        return adapters.findByIndex(uint(m_adapterIndex), adapter)
+               && setDnsManually(adapters, adapter, m_preferred, m_alternate);
+    case NoVerb:
+        break;
+    }
+    return false;
 }
 
 bool UDnsTool::serversAreAddresses() const
 {
     // The values reach commands run as the administrator: only server
-    // addresses pass, before anything runs.
+    // addresses pass. The preferred server is required.
     return isDottedIpv4(m_preferred) && (m_alternate.isEmpty() || isDottedIpv4(m_alternate));
 }
 
-bool UDnsTool::setAllDnsAutomatically() const
+bool UDnsTool::setAllDnsAutomatically(const UNetworkAdapters &adapters) const
 {
-    QList<NetworkAdapterInfo> adapters;
-    if (!m_adapters.list(adapters))
+    QList<NetworkAdapterInfo> listed;
+    if (!adapters.list(listed))
         return false;
     // Only what the DNS service manages: bridges and virtual links of
     // containers would otherwise fail every change.
     bool result = true;
-    for (const NetworkAdapterInfo &adapter : m_adapters.backend().managedAdapters(adapters))
-        result = setDnsAutomatically(adapter);
+    for (const NetworkAdapterInfo &adapter : adapters.backend().managedAdapters(listed))
+        result = setDnsAutomatically(adapters, adapter);
     return result;
 }
 
-bool UDnsTool::setAllDnsManually() const
+bool UDnsTool::setAllDnsManually(const UNetworkAdapters &adapters) const
 {
-    QList<NetworkAdapterInfo> adapters;
-    if (m_preferred.isEmpty() || !m_adapters.list(adapters))
+    QList<NetworkAdapterInfo> listed;
+    if (m_preferred.isEmpty() || !adapters.list(listed))
         return false;
     int succeeded = 0;
     bool failed = false;
-    for (const NetworkAdapterInfo &adapter : m_adapters.backend().managedAdapters(adapters)) {
+    for (const NetworkAdapterInfo &adapter : adapters.backend().managedAdapters(listed)) {
         if (adapter.ipAddress.isEmpty() || adapter.ipAddress == QLatin1String("0.0.0.0"))
             continue;
         QString alternate = m_alternate;
@@ -111,7 +107,7 @@ bool UDnsTool::setAllDnsManually() const
             alternate = adapter.alternateDns;
         if (alternate.isEmpty())
             alternate = QStringLiteral("0.0.0.0");
-        if (setDnsManually(adapter, m_preferred, alternate))
+        if (setDnsManually(adapters, adapter, m_preferred, alternate))
             ++succeeded;
         else
             failed = true;
@@ -119,27 +115,29 @@ bool UDnsTool::setAllDnsManually() const
     return succeeded > 0 && !failed;
 }
 
-bool UDnsTool::setDnsAutomatically(const NetworkAdapterInfo &adapter) const
+bool UDnsTool::setDnsAutomatically(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter)
 {
     if (adapter.friendlyName.isEmpty())
         return false;
-    const bool accepted = m_adapters.backend().setAutomatic(adapter);
-    return check(adapter.friendlyName, accepted, [](const NetworkAdapterInfo &now) { return !now.dnsStatic; });
+    const bool accepted = adapters.backend().setAutomatic(adapter);
+    return check(adapters, adapter.friendlyName, accepted, [](const NetworkAdapterInfo &now) {
+        return !now.dnsStatic;
+    });
 }
 
-bool UDnsTool::setDnsManually(const NetworkAdapterInfo &adapter, const QString &preferred,
-                              const QString &alternate) const
+bool UDnsTool::setDnsManually(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter,
+                              const QString &preferred, const QString &alternate)
 {
     if (adapter.friendlyName.isEmpty())
         return false;
-    const bool accepted = m_adapters.backend().setManual(adapter, preferred, alternate);
-    return check(adapter.friendlyName, accepted, [&](const NetworkAdapterInfo &now) {
+    const bool accepted = adapters.backend().setManual(adapter, preferred, alternate);
+    return check(adapters, adapter.friendlyName, accepted, [&](const NetworkAdapterInfo &now) {
         return now.dnsStatic && now.preferredDns == preferred && now.alternateDns == alternate;
     });
 }
 
 template<typename Test>
-bool UDnsTool::check(const QString &name, bool changeAccepted, Test test) const
+bool UDnsTool::check(const UNetworkAdapters &adapters, const QString &name, bool changeAccepted, Test test)
 {
     // A refused change is read once: the adapter may already be as asked.
     const int attempts = changeAccepted ? CheckAttempts : 1;
@@ -147,7 +145,7 @@ bool UDnsTool::check(const QString &name, bool changeAccepted, Test test) const
         if (attempt > 0)
             QThread::msleep(CheckIntervalMs);
         NetworkAdapterInfo now;
-        if (!m_adapters.findByName(name, now))
+        if (!adapters.findByName(name, now))
             return false;
         if (test(now))
             return true;

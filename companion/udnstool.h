@@ -20,25 +20,25 @@ public:
         SetDnsManually = 4,
     };
 
-    explicit UDnsTool(const UNetworkAdapters &adapters);
-
-    // The program's arguments, its own path first; true when the verb
-    // succeeded.
-    bool run(const QStringList &arguments);
+    // Reads the program's arguments, its own path first. False, before
+    // anything has been asked of the system, for a missing or unknown verb
+    // and for server values the verb cannot take.
+    bool parse(const QStringList &arguments);
+    // Runs the parsed verb; true when it succeeded.
+    bool run(const UNetworkAdapters &adapters) const;
 
 private:
-    bool parse(const QStringList &arguments);
     bool serversAreAddresses() const;
-    bool setAllDnsAutomatically() const;
-    bool setAllDnsManually() const;
-    bool setDnsAutomatically(const NetworkAdapterInfo &adapter) const;
-    bool setDnsManually(const NetworkAdapterInfo &adapter, const QString &preferred, const QString &alternate) const;
+    bool setAllDnsAutomatically(const UNetworkAdapters &adapters) const;
+    bool setAllDnsManually(const UNetworkAdapters &adapters) const;
+    static bool setDnsAutomatically(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter);
+    static bool setDnsManually(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter,
+                               const QString &preferred, const QString &alternate);
     // Reads the adapter again until it passes the test; a service may apply
     // a change a moment after accepting it.
     template<typename Test>
-    bool check(const QString &name, bool changeAccepted, Test test) const;
+    static bool check(const UNetworkAdapters &adapters, const QString &name, bool changeAccepted, Test test);
 
-    const UNetworkAdapters &m_adapters;
     QString m_program;
     Verb m_verb = NoVerb;
     int m_adapterIndex = 0;

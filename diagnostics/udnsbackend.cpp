@@ -28,3 +28,14 @@ void UDnsBackend::takeServers(NetworkAdapterInfo &adapter, const QStringList &se
         }
     }
 }
+
+QList<NetworkAdapterInfo> UDnsBackend::adaptersWhere(const QList<NetworkAdapterInfo> &adapters,
+                                                     const std::function<bool(const NetworkAdapterInfo &)> &test)
+{
+    QList<NetworkAdapterInfo> chosen;
+    for (const NetworkAdapterInfo &adapter : adapters) {
+        if (test(adapter))
+            chosen.append(adapter);
+    }
+    return chosen;
+}

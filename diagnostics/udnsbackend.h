@@ -2,6 +2,7 @@
 
 #include "networkadapterinfo.h"
 
+#include <functional>
 #include <memory>
 
 // The system service that owns the DNS settings of the adapters: reads the
@@ -30,4 +31,6 @@ protected:
     // The first two IPv4 servers of a list become the preferred and the
     // alternate server; others are ignored.
     static void takeServers(NetworkAdapterInfo &adapter, const QStringList &servers);
+    static QList<NetworkAdapterInfo> adaptersWhere(const QList<NetworkAdapterInfo> &adapters,
+                                                   const std::function<bool(const NetworkAdapterInfo &)> &test);
 };

@@ -44,50 +44,48 @@ bool UNetworkAdapters::readDnsServers(NetworkAdapterInfo &adapter) const
 bool UNetworkAdapters::current(NetworkAdapterInfo &adapter) const
 {
     adapter.reset();
-    QList<NetworkAdapterInfo> adapters;
-    if (!list(adapters) || adapters.isEmpty())
-        return false;
     // Whether it is connected or carries the default route plays no part.
-    const NetworkAdapterInfo *smallest = &adapters.first();
-    for (const NetworkAdapterInfo &candidate : qAsConst(adapters)) {
-        if (candidate.index < smallest->index)
-            smallest = &candidate;
-    }
-    adapter = *smallest;
-    return true;
+    return pick(adapter, [](const NetworkAdapterInfo &candidate, const NetworkAdapterInfo *picked) {
+        return !picked || candidate.index < picked->index;
+    });
 }
 
 bool UNetworkAdapters::findByIndex(uint index, NetworkAdapterInfo &adapter) const
 {
-    QList<NetworkAdapterInfo> adapters;
-    if (!list(adapters))
-        return false;
-    for (const NetworkAdapterInfo &candidate : qAsConst(adapters)) {
-        if (candidate.index == index) {
-            adapter = candidate;
-            return true;
-        }
-    }
-    return false;
+    return pick(adapter, [index](const NetworkAdapterInfo &candidate, const NetworkAdapterInfo *picked) {
+        return !picked && candidate.index == index;
+    });
 }
 
 bool UNetworkAdapters::findByName(const QString &name, NetworkAdapterInfo &adapter) const
 {
-    QList<NetworkAdapterInfo> adapters;
-    if (!list(adapters))
-        return false;
-    for (const NetworkAdapterInfo &candidate : qAsConst(adapters)) {
-        if (candidate.friendlyName.compare(name, Qt::CaseInsensitive) == 0) {
-            adapter = candidate;
-            return true;
-        }
-    }
-    return false;
+    return pick(adapter, [&name](const NetworkAdapterInfo &candidate, const NetworkAdapterInfo *picked) {
+        return !picked && candidate.friendlyName.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 uint UNetworkAdapters::establishedTcpConnectionCount() const
 {
     return m_source.establishedTcpConnectionCount();
+}
+
+bool UNetworkAdapters::pick(NetworkAdapterInfo &adapter,
+                            const std::function<bool(const NetworkAdapterInfo &, const NetworkAdapterInfo *)> &better) const
+{
+    QList<NetworkAdapterInfo> adapters;
+    if (!m_source.listAdapters(adapters))
+        return false;
+    const NetworkAdapterInfo *picked = nullptr;
+    for (const NetworkAdapterInfo &candidate : qAsConst(adapters)) {
+        if (better(candidate, picked))
+            picked = &candidate;
+    }
+    if (!picked)
+        return false;
+    // Only the chosen adapter's servers are asked for.
+    adapter = *picked;
+    readDnsServers(adapter);
+    return true;
 }
 
 const UDnsBackend &UNetworkAdapters::backend() const

@@ -2,6 +2,8 @@
 
 #include "networkadapterinfo.h"
 
+#include <functional>
+
 class UAdapterSource;
 class UDnsBackend;
 
@@ -26,6 +28,11 @@ public:
     static const UNetworkAdapters &platform();
 
 private:
+    // Lists the adapters and keeps the one that "better" prefers to the one
+    // picked so far (none at first), with its DNS fields read.
+    bool pick(NetworkAdapterInfo &adapter,
+              const std::function<bool(const NetworkAdapterInfo &, const NetworkAdapterInfo *)> &better) const;
+
     const UAdapterSource &m_source;
     const UDnsBackend &m_backend;
 };

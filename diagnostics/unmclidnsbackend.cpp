@@ -91,15 +91,12 @@ bool UNmcliDnsBackend::readDns(QList<NetworkAdapterInfo> &adapters) const
 
 QList<NetworkAdapterInfo> UNmcliDnsBackend::managedAdapters(const QList<NetworkAdapterInfo> &adapters) const
 {
-    QList<NetworkAdapterInfo> managed;
     QHash<QString, QString> connections;
     if (!activeConnections(connections))
-        return managed;
-    for (const NetworkAdapterInfo &adapter : adapters) {
-        if (connections.contains(adapter.adapterName))
-            managed.append(adapter);
-    }
-    return managed;
+        return QList<NetworkAdapterInfo>();
+    return adaptersWhere(adapters, [&](const NetworkAdapterInfo &adapter) {
+        return connections.contains(adapter.adapterName);
+    });
 }
 
 bool UNmcliDnsBackend::setAutomatic(const NetworkAdapterInfo &adapter) const

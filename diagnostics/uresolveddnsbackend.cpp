@@ -60,15 +60,10 @@ bool UResolvedDnsBackend::readDns(QList<NetworkAdapterInfo> &adapters) const
 
 QList<NetworkAdapterInfo> UResolvedDnsBackend::managedAdapters(const QList<NetworkAdapterInfo> &adapters) const
 {
-    QList<NetworkAdapterInfo> managed;
     QHash<uint, QStringList> servers;
     if (!linkServers(servers))
-        return managed;
-    for (const NetworkAdapterInfo &adapter : adapters) {
-        if (servers.contains(adapter.index))
-            managed.append(adapter);
-    }
-    return managed;
+        return QList<NetworkAdapterInfo>();
+    return adaptersWhere(adapters, [&](const NetworkAdapterInfo &adapter) { return servers.contains(adapter.index); });
 }
 
 bool UResolvedDnsBackend::setAutomatic(const NetworkAdapterInfo &adapter) const

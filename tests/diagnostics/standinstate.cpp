@@ -2,8 +2,9 @@
 
 #include "testpaths.h"
 
+#include <QDir>
 #include <QFile>
-#include <QJsonDocument>
+#include <QFileInfo>
 
 StandinState::StandinState()
     : m_oldPath(qgetenv("PATH"))
@@ -28,33 +29,74 @@ QString StandinState::standinDirectory() const
     return TestPaths::sourceDir() + QStringLiteral("/tests/diagnostics/standin");
 }
 
-void StandinState::write(const QString &program, const QJsonObject &state) const
+void StandinState::setRunning(const QString &program, bool running) const
 {
-    QFile file(m_directory.filePath(program + QStringLiteral(".json")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(state).toJson());
+    const QString file = program + QStringLiteral("/running");
+    if (running)
+        write(file, {});
+    else
+        QFile::remove(m_directory.filePath(file));
 }
 
-QJsonObject StandinState::read(const QString &program) const
+void StandinState::addNmDevice(const QString &name, const QString &state, const QString &uuid,
+                               const QStringList &dns, const QStringList &dhcp) const
 {
-    QFile file(m_directory.filePath(program + QStringLiteral(".json")));
-    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    append(QStringLiteral("nmcli/devices"), name + QLatin1Char(' ') + state + QLatin1Char(' ')
+                                                + (uuid.isEmpty() ? QStringLiteral("-") : uuid));
+    write(QStringLiteral("nmcli/device/%1/dns").arg(name), dns);
+    write(QStringLiteral("nmcli/device/%1/dhcp").arg(name), dhcp);
+}
+
+void StandinState::addNmConnection(const QString &uuid, const QString &method, const QStringList &dns,
+                                   const QStringList &automatic) const
+{
+    const QString folder = QStringLiteral("nmcli/connection/%1/").arg(uuid);
+    write(folder + QStringLiteral("method"), {method});
+    write(folder + QStringLiteral("dns"), dns);
+    write(folder + QStringLiteral("ignore"), {dns.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes")});
+    write(folder + QStringLiteral("auto_dns"), automatic);
+}
+
+void StandinState::addResolvedLink(int index, const QString &name, const QStringList &dns) const
+{
+    append(QStringLiteral("resolvectl/links"), QString::number(index) + QLatin1Char(' ') + name);
+    write(QStringLiteral("resolvectl/link/%1/dns").arg(index), dns);
+}
+
+void StandinState::write(const QString &relativePath, const QStringList &lines) const
+{
+    const QString filePath = m_directory.filePath(relativePath);
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const QString &line : lines)
+        file.write(line.toUtf8() + '\n');
+}
+
+void StandinState::append(const QString &relativePath, const QString &line) const
+{
+    write(relativePath, read(relativePath) << line);
+}
+
+QStringList StandinState::read(const QString &relativePath) const
+{
+    QFile file(m_directory.filePath(relativePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringList();
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 QList<QStringList> StandinState::runs(const QString &program) const
 {
     QList<QStringList> result;
-    QFile file(m_directory.filePath(QStringLiteral("log")));
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value(QStringLiteral("program")).toString() != program)
-            continue;
-        QStringList arguments;
-        for (const QJsonValue &argument : entry.value(QStringLiteral("args")).toArray())
-            arguments.append(argument.toString());
-        result.append(arguments);
+    for (const QString &line : read(QStringLiteral("log"))) {
+        QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.takeFirst() == program)
+            result.append(fields);
     }
     return result;
 }

@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <net/if_arp.h>
@@ -283,27 +282,14 @@ private slots:
         NetNamespace ns(QStringLiteral("hvad"));
         if (!ns.isValid())
             QSKIP(qPrintable(QStringLiteral("needs the right to create network namespaces (root): ") + ns.error()));
-        NetNamespace peers(QStringLiteral("hvadpeer"));
-        QVERIFY(peers.isValid());
-        const QString peerName = peers.name();
-        QVERIFY(ns.ip({"link", "add", "a0", "type", "veth", "peer", "name", "pa0", "netns", peerName}));
-        QVERIFY(ns.ip({"link", "add", "b0", "type", "veth", "peer", "name", "pb0", "netns", peerName}));
+        QVERIFY(ns.addLink(QStringLiteral("a0"), QStringLiteral("10.20.0.2/24")));
+        QVERIFY(ns.addLink(QStringLiteral("b0"), QString()));
         QVERIFY(ns.ip({"link", "set", "a0", "address", "00:50:56:c0:00:08"}));
-        QVERIFY(ns.ip({"addr", "add", "10.20.0.2/24", "dev", "a0"}));
         QVERIFY(ns.ip({"addr", "add", "10.20.0.3/24", "dev", "a0"}));
-        QVERIFY(ns.ip({"link", "set", "a0", "up"}));
-        QVERIFY(peers.ip({"link", "set", "pa0", "up"}));
         QVERIFY(ns.ip({"route", "add", "default", "via", "10.20.0.1", "dev", "a0"}));
         QVERIFY(ns.setResolvConf("nameserver 10.20.0.53\nnameserver 10.20.0.54\nnameserver 10.20.0.55\n"));
-
-        QByteArray links;
-        QVERIFY(NetNamespace::run(QStringLiteral("ip"), {"-n", ns.name(), "-o", "link", "show"}, &links));
-        QHash<QString, int> indexes;
-        const QRegularExpression linkLine(QStringLiteral("^(\\d+): (\\w+)[@:]"), QRegularExpression::MultilineOption);
-        for (auto it = linkLine.globalMatch(QString::fromLatin1(links)); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            indexes.insert(match.captured(2), match.captured(1).toInt());
-        }
+        const QHash<QString, int> indexes = ns.linkIndexes();
+        QVERIFY(indexes.contains("a0") && indexes.contains("b0"));
 
         // Stand-in NetworkManager and resolved first on PATH, neither
         // running: the namespace's resolv.conf is the DNS source.

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,44 +23,19 @@ NetworkAdapterInfo adapter(const QString &name, uint index)
     return info;
 }
 
-QJsonObject nmDevice(const QString &state, const QString &uuid, const QStringList &dns,
-                     const QStringList &dhcp = QStringList())
-{
-    return QJsonObject{{"state", state},
-                       {"uuid", uuid},
-                       {"dns", QJsonArray::fromStringList(dns)},
-                       {"dhcp", QJsonArray::fromStringList(dhcp)}};
-}
-
-QJsonObject nmConnection(const QString &method, const QStringList &dns, const QStringList &automatic)
-{
-    return QJsonObject{{"method", method},
-                       {"dns", QJsonArray::fromStringList(dns)},
-                       {"ignore_auto_dns", !dns.isEmpty()},
-                       {"auto_dns", QJsonArray::fromStringList(automatic)}};
-}
-
 // d0 takes its servers from DHCP, d1 has one set by hand, d2 is not
 // managed and d3 has no connection.
-QJsonObject networkManager()
+void networkManager(const StandinState &state)
 {
-    return QJsonObject{
-        {"running", true},
-        {"devices",
-         QJsonObject{
-             {"d0", nmDevice("connected", "uuid-0", {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
-                             {"dhcp_server_identifier = 10.0.0.254", "expiry = 1700000000",
-                              "dhcp_lease_time = 3600", "domain_name = lan"})},
-             {"d1", nmDevice("connected", "uuid-1", {"1.1.1.1"})},
-             {"d2", nmDevice("unmanaged", "", {})},
-             {"d3", nmDevice("disconnected", "", {})},
-         }},
-        {"connections",
-         QJsonObject{
-             {"uuid-0", nmConnection("auto", {}, {"10.0.0.1", "10.0.0.2", "10.0.0.3"})},
-             {"uuid-1", nmConnection("manual", {"1.1.1.1"}, {})},
-         }},
-    };
+    state.setRunning("nmcli", true);
+    state.addNmDevice("d0", "connected", "uuid-0", {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
+                      {"dhcp_server_identifier = 10.0.0.254", "expiry = 1700000000", "dhcp_lease_time = 3600",
+                       "domain_name = lan"});
+    state.addNmDevice("d1", "connected", "uuid-1", {"1.1.1.1"});
+    state.addNmDevice("d2", "unmanaged", "", {});
+    state.addNmDevice("d3", "disconnected", "", {});
+    state.addNmConnection("uuid-0", "auto", {}, {"10.0.0.1", "10.0.0.2", "10.0.0.3"});
+    state.addNmConnection("uuid-1", "manual", {"1.1.1.1"}, {});
 }
 
 QList<NetworkAdapterInfo> nmAdapters()
@@ -71,22 +45,13 @@ QList<NetworkAdapterInfo> nmAdapters()
 
 const QStringList DeviceStatus{"-t", "-e", "yes", "-f", "DEVICE,STATE,CON-UUID", "device", "status"};
 
-QJsonObject resolved()
+void resolved(const StandinState &state)
 {
-    auto link = [](int index, const QString &name, const QStringList &dns) {
-        return QJsonObject{{"index", index}, {"name", name}, {"dns", QJsonArray::fromStringList(dns)}};
-    };
-    return QJsonObject{
-        {"running", true},
-        {"global", QJsonArray{"9.9.9.9"}},
-        {"links",
-         QJsonArray{
-             link(2, "d0", {"10.0.0.1", "fe80::1%d0", "10.0.0.2:853#dot.example"}),
-             link(3, "d1", {}),
-             link(4, "d2", {"fd00::53"}),
-             link(5, "d3", {"192.168.5.1", "192.168.5.2", "192.168.5.3"}),
-         }},
-    };
+    state.setRunning("resolvectl", true);
+    state.addResolvedLink(2, "d0", {"10.0.0.1", "fe80::1%d0", "10.0.0.2:853#dot.example"});
+    state.addResolvedLink(3, "d1", {});
+    state.addResolvedLink(4, "d2", {"fd00::53"});
+    state.addResolvedLink(5, "d3", {"192.168.5.1", "192.168.5.2", "192.168.5.3"});
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -133,8 +98,8 @@ private slots:
         QFETCH(bool, resolved);
         QFETCH(QString, backend);
         StandinState state;
-        state.write("nmcli", QJsonObject{{"running", networkManager}});
-        state.write("resolvectl", QJsonObject{{"running", resolved}});
+        state.setRunning("nmcli", networkManager);
+        state.setRunning("resolvectl", resolved);
         const std::unique_ptr<UDnsBackend> detected = UDnsBackend::detect();
         QString kind = QStringLiteral("resolv.conf");
         if (dynamic_cast<UNmcliDnsBackend *>(detected.get()))
@@ -147,7 +112,7 @@ private slots:
     void networkManagerRead()
     {
         StandinState state;
-        state.write("nmcli", networkManager());
+        networkManager(state);
         QList<NetworkAdapterInfo> adapters = nmAdapters();
         QVERIFY(UNmcliDnsBackend().readDns(adapters));
 
@@ -183,7 +148,7 @@ private slots:
     void networkManagerNotRunning()
     {
         StandinState state;
-        state.write("nmcli", QJsonObject{{"running", false}});
+        state.setRunning("nmcli", false);
         QList<NetworkAdapterInfo> adapters = nmAdapters();
         QVERIFY(!UNmcliDnsBackend().readDns(adapters));
         QVERIFY(UNmcliDnsBackend().managedAdapters(adapters).isEmpty());
@@ -192,7 +157,7 @@ private slots:
     void networkManagerManaged()
     {
         StandinState state;
-        state.write("nmcli", networkManager());
+        networkManager(state);
         const QList<NetworkAdapterInfo> managed = UNmcliDnsBackend().managedAdapters(nmAdapters());
         QCOMPARE(managed.size(), 2);
         QCOMPARE(managed.at(0).friendlyName, QStringLiteral("d0"));
@@ -226,7 +191,7 @@ private slots:
         QFETCH(QStringList, modify);
         QFETCH(QStringList, servers);
         StandinState state;
-        state.write("nmcli", networkManager());
+        networkManager(state);
         const UNmcliDnsBackend backend;
         const NetworkAdapterInfo d0 = adapter("d0", 2);
         if (manual) {
@@ -248,9 +213,8 @@ private slots:
     void networkManagerWriteRefused()
     {
         StandinState state;
-        QJsonObject nm = networkManager();
-        nm.insert("fail", QJsonArray{"modify uuid-1"});
-        state.write("nmcli", nm);
+        networkManager(state);
+        state.write("nmcli/fail", {"modify uuid-1"});
         const UNmcliDnsBackend backend;
         // Not managed: nothing is changed.
         QVERIFY(!backend.setManual(adapter("d2", 4), QStringLiteral("1.1.1.1"), QString()));
@@ -265,7 +229,7 @@ private slots:
     void resolvedRead()
     {
         StandinState state;
-        state.write("resolvectl", resolved());
+        resolved(state);
         QTemporaryDir root;
         writeFile(root.filePath("run/systemd/netif/leases/2"),
                   "# This is private data. Do not parse.\nADDRESS=10.0.0.20\nSERVER_ADDRESS=10.0.0.254\n"
@@ -301,7 +265,7 @@ private slots:
     void resolvedWrite()
     {
         StandinState state;
-        state.write("resolvectl", resolved());
+        resolved(state);
         const UResolvedDnsBackend backend;
         QVERIFY(backend.setManual(adapter("d1", 3), QStringLiteral("1.1.1.1"), QStringLiteral("8.8.8.8")));
         QVERIFY(backend.setManual(adapter("d2", 4), QStringLiteral("1.1.1.1"), QString()));
@@ -316,9 +280,7 @@ private slots:
         QVERIFY(!adapters.at(1).dnsStatic);
         QVERIFY(adapters.at(1).preferredDns.isEmpty());
 
-        QJsonObject failing = resolved();
-        failing.insert("fail", QJsonArray{"dns 2"});
-        state.write("resolvectl", failing);
+        state.write("resolvectl/fail", {"dns 2"});
         QVERIFY(!backend.setManual(adapter("d0", 2), QStringLiteral("1.1.1.1"), QString()));
     }
 

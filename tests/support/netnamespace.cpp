@@ -19,6 +19,8 @@ NetNamespace::~NetNamespace()
     if (!m_valid)
         return;
     run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("delete"), m_name});
+    if (m_peersMade)
+        run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("delete"), peersName()});
     QDir(QStringLiteral("/etc/netns/") + m_name).removeRecursively();
 }
 
@@ -42,11 +44,55 @@ bool NetNamespace::ip(const QStringList &arguments) const
     return run(QStringLiteral("ip"), QStringList{QStringLiteral("-n"), m_name} + arguments);
 }
 
+bool NetNamespace::addLink(const QString &name, const QString &addressWithPrefix)
+{
+    if (!m_peersMade) {
+        run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("delete"), peersName()});
+        m_peersMade = run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("add"), peersName()});
+        if (!m_peersMade)
+            return false;
+    }
+    const QString peer = QStringLiteral("p") + name;
+    if (!ip({QStringLiteral("link"), QStringLiteral("add"), name, QStringLiteral("type"), QStringLiteral("veth"),
+             QStringLiteral("peer"), QStringLiteral("name"), peer, QStringLiteral("netns"), peersName()}))
+        return false;
+    if (addressWithPrefix.isEmpty())
+        return true;
+    return ip({QStringLiteral("addr"), QStringLiteral("add"), addressWithPrefix, QStringLiteral("dev"), name})
+           && ip({QStringLiteral("link"), QStringLiteral("set"), name, QStringLiteral("up")})
+           && run(QStringLiteral("ip"), {QStringLiteral("-n"), peersName(), QStringLiteral("link"),
+                                         QStringLiteral("set"), peer, QStringLiteral("up")});
+}
+
+QHash<QString, int> NetNamespace::linkIndexes() const
+{
+    QHash<QString, int> indexes;
+    QByteArray links;
+    if (!run(QStringLiteral("ip"), {QStringLiteral("-n"), m_name, QStringLiteral("-o"), QStringLiteral("link"),
+                                    QStringLiteral("show")},
+             &links))
+        return indexes;
+    // "2: a0@if3: <BROADCAST,..." or "1: lo: <LOOPBACK,...".
+    for (const QByteArray &line : links.split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() < 2)
+            continue;
+        const QByteArray name = fields.at(1).trimmed().split('@').first();
+        indexes.insert(QString::fromLatin1(name), fields.at(0).trimmed().toInt());
+    }
+    return indexes;
+}
+
 bool NetNamespace::setResolvConf(const QByteArray &content) const
 {
     QDir().mkpath(QStringLiteral("/etc/netns/") + m_name);
     QFile file(resolvConfPath());
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QString NetNamespace::peersName() const
+{
+    return m_name + QStringLiteral("p");
 }
 
 QString NetNamespace::resolvConfPath() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,11 @@ public:
 
     // Runs "ip -n <name> <arguments>"; true on exit code 0.
     bool ip(const QStringList &arguments) const;
+    // Adds a link "name" with an address (none when empty), the other end
+    // of a veth pair living in a second namespace of its own.
+    bool addLink(const QString &name, const QString &addressWithPrefix);
+    // Link name to index.
+    QHash<QString, int> linkIndexes() const;
     // The file "ip netns exec" puts in place of /etc/resolv.conf.
     bool setResolvConf(const QByteArray &content) const;
     QString resolvConfPath() const;
@@ -31,7 +37,10 @@ public:
                     QString *error = nullptr);
 
 private:
+    QString peersName() const;
+
     QString m_name;
     QString m_error;
     bool m_valid = false;
+    bool m_peersMade = false;
 };
