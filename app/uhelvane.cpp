@@ -16,6 +16,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QX11Info>
 
 #include <unistd.h>
 
@@ -147,6 +148,11 @@ QString UHelvane::instanceKey()
 
 void UHelvane::bringToFront()
 {
+    // The newest event this process saw may be older than another client's
+    // focus change, and the X server and window managers refuse an
+    // activation stamped earlier than that.
+    if (QX11Info::isPlatformX11())
+        QX11Info::setAppTime(QX11Info::getTimestamp());
     raise();
     activateWindow();
 }

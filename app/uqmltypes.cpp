@@ -1,9 +1,22 @@
 #include "uqmltypes.h"
 
+#include "canvas.h"
+#include "canvasgradient.h"
+#include "canvasimage.h"
+#include "context2d.h"
 #include "ucheckurl.h"
 #include "udownload.h"
 #include "uhelvanecontroller.h"
+#include "umessageitem.h"
+#include "unetworkdiagnostic.h"
+#include "uraw.h"
+#include "urepairorderchecker.h"
+#include "urepairstatus.h"
+#include "ureplyanalyze.h"
+#include "urequireanalyze.h"
 #include "uscreenshotcontroler.h"
+#include "usuggestanalyze.h"
+#include "usysteminfocollector.h"
 
 #include <QtQml>
 
@@ -16,8 +29,21 @@ void registerQmlTypes()
 
     // Each module's URI is the type's own name unless it shares one
     // ("Canvas", "Core"); keep this order.
+    qmlRegisterType<Canvas>("Canvas", 1, 0, "Canvas");
+    qmlRegisterType<Context2D>("Canvas", 1, 0, "Context2D");
+    qmlRegisterType<URepairStatus>("URepairStatus", 1, 0, "URepairStatus");
+    qmlRegisterType<URepairOrderChecker>("URepairOrderChecker", 1, 0, "URepairOrderChecker");
+    qmlRegisterType<URaw>("URaw", 1, 0, "URaw");
+    qmlRegisterType<UReplyAnalyze>("UReplyAnalyze", 1, 0, "UReplyAnalyze");
+    qmlRegisterType<URequireAnalyze>("URequireAnalyze", 1, 0, "URequireAnalyze");
+    qmlRegisterType<USuggestAnalyze>("USuggestAnalyze", 1, 0, "USuggestAnalyze");
     qmlRegisterType<UHelvaneController>("UHelvaneController", 1, 0, "UHelvaneController");
+    qmlRegisterType<UNetworkDiagnostic>("Core", 1, 0, "UNetworkDiagnostic");
+    qmlRegisterType<USystemInfoCollector>("Core", 1, 0, "USystemInfoCollector");
+    qmlRegisterType<UMessageItem>("UMessageItem", 1, 0, "UMessageItem");
     qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
     qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
     qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");
+    qmlRegisterUncreatableType<CanvasImage>("Canvas", 1, 0, "CanvasImage", QString());
+    qmlRegisterUncreatableType<CanvasGradient>("Canvas", 1, 0, "Gradient", QString());
 }

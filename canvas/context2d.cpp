@@ -11,7 +11,6 @@
 #include <QTimerEvent>
 #include <QtMath>
 
-#include <iterator>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
@@ -54,6 +53,17 @@ const char *const compositionNames[] = {
 
 const char *const textAlignNames[] = { "start", "end", "left", "right", "center" };
 const char *const textBaselineNames[] = { "alphabetic", "top", "middle", "bottom", "hanging" };
+
+// The position of name in names (exact, case-sensitive), -1 when absent.
+template <std::size_t N>
+int nameIndex(const char *const (&names)[N], const QString &name)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name == QLatin1String(names[i]))
+            return int(i);
+    }
+    return -1;
+}
 
 // Font sizes are given in points; the surfaces get the screen's resolution so
 // that text drawn on them has the size it has everywhere else on screen.
@@ -350,17 +360,10 @@ QString Context2D::textBaseline() const
 
 void Context2D::setTextBaseline(const QString &baseline)
 {
-    m_state.textBaseline = Alphabetic;
-    bool known = false;
-    for (int i = 0; i < int(std::size(textBaselineNames)); ++i) {
-        if (baseline == QLatin1String(textBaselineNames[i])) {
-            m_state.textBaseline = i;
-            known = true;
-            break;
-        }
-    }
-    if (!known)
+    const int index = nameIndex(textBaselineNames, baseline);
+    if (index < 0)
         qWarning() << "Context2D: invalid baseline:" << baseline;
+    m_state.textBaseline = index < 0 ? Alphabetic : index;
     m_state.flags |= DirtyTextBaseline;
 }
 
@@ -371,17 +374,10 @@ QString Context2D::textAlign() const
 
 void Context2D::setTextAlign(const QString &align)
 {
-    m_state.textAlign = Start;
-    bool known = false;
-    for (int i = 0; i < int(std::size(textAlignNames)); ++i) {
-        if (align == QLatin1String(textAlignNames[i])) {
-            m_state.textAlign = i;
-            known = true;
-            break;
-        }
-    }
-    if (!known)
+    const int index = nameIndex(textAlignNames, align);
+    if (index < 0)
         qWarning("Context2D: invalid text align");
+    m_state.textAlign = index < 0 ? Start : index;
     m_state.flags |= DirtyTextAlign;
 }
 

@@ -1,5 +1,7 @@
 #include "unetworkdiagnostic.h"
 
+#include "networkadapterinfo.h"
+#include "uhelvanesetting.h"
 #include "unetworkspeedtester.h"
 
 #include <QThread>
@@ -8,6 +10,10 @@ UNetworkDiagnostic::UNetworkDiagnostic(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<QNetworkReply::NetworkError>();
+
+    m_dnsProcess = new UDnsProcess(this);
+    connect(m_dnsProcess, &UDnsProcess::finished, this, &UNetworkDiagnostic::handleDnsProcessFinished);
+    m_setting = new UHelvaneSetting(this);
 
     m_tester = new UNetworkSpeedTester;
     connect(m_tester, &UNetworkSpeedTester::downloadSpeedTestStarted,
@@ -81,4 +87,48 @@ void UNetworkDiagnostic::startDownloadSpeedTest(const QString &url)
 void UNetworkDiagnostic::stopDownloadSpeedTest()
 {
     QMetaObject::invokeMethod(m_tester, &UNetworkSpeedTester::stopDownloadSpeedTest, Qt::QueuedConnection);
+}
+
+QString UNetworkDiagnostic::getDnsServer(UNetworkDiagnostic::DnsOrder order)
+{
+    NetworkAdapterInfo adapter;
+    if (!currentNetworkAdapter(adapter))
+        return QString();
+    switch (order) {
+    case Preferred:
+        return adapter.preferredDns;
+    case Alternate:
+        return adapter.alternateDns;
+    }
+    return QString();
+}
+
+void UNetworkDiagnostic::setDnsServer(const QString &preferredDnsServer, const QString &alternateDnsServer)
+{
+    NetworkAdapterInfo adapter;
+    if (!currentNetworkAdapter(adapter)) {
+        emit settingDnsServerFinished(false);
+        return;
+    }
+    QString alternate = alternateDnsServer;
+    if (alternate.isEmpty())
+        alternate = adapter.alternateDns;
+    if (alternate.isEmpty())
+        alternate = QStringLiteral("0.0.0.0");
+
+    if (m_setting->dnsServer(Preferred).isEmpty())
+        m_setting->setDnsServer(Preferred, adapter.preferredDns);
+    if (m_setting->dnsServer(Alternate).isEmpty())
+        m_setting->setDnsServer(Alternate, adapter.alternateDns);
+    m_dnsProcess->setAllDnsManually(preferredDnsServer, alternate);
+}
+
+void UNetworkDiagnostic::setDnsServer(const QString &preferredDnsServer)
+{
+    setDnsServer(preferredDnsServer, QString());
+}
+
+void UNetworkDiagnostic::handleDnsProcessFinished(UDnsProcess::DnsProcessError code)
+{
+    emit settingDnsServerFinished(code == UDnsProcess::NoError);
 }

@@ -1,8 +1,15 @@
 #include "unetworktaskalignment.h"
 
+#include "ujsonpaser.h"
+
 UNetworkTaskAlignment::UNetworkTaskAlignment(QObject *parent)
     : QObject(parent)
 {
+}
+
+void UNetworkTaskAlignment::align(const UTroubleshootingContainer::Event &event)
+{
+    align(event.id, event.raw);
 }
 
 void UNetworkTaskAlignment::align(int id, const QVariantMap &raw)
@@ -32,7 +39,7 @@ void UNetworkTaskAlignment::addRequires(int id, const QVariantList &requires)
         const QVariantMap element = value.toMap();
         if (!element.contains(QStringLiteral("type")))
             continue;
-        const QString type = element.value(QStringLiteral("type")).toString();
+        const QString type = UJsonPaser::toText(element.value(QStringLiteral("type")));
         QVariantMap targets = types.value(type).toMap();
         targets.insert(targetOf(element), element);
         types.insert(type, targets);
@@ -46,12 +53,12 @@ void UNetworkTaskAlignment::removeReplied(const QVariantMap &reply)
         || !reply.contains(QStringLiteral("require")))
         return;
 
-    const QString id = reply.value(QStringLiteral("id")).toString();
+    const QString id = UJsonPaser::toText(reply.value(QStringLiteral("id")));
     const QVariantMap require = reply.value(QStringLiteral("require")).toMap();
     if (id.isEmpty() || require.isEmpty() || !m_tasks.contains(id))
         return;
 
-    const QString type = require.value(QStringLiteral("type")).toString();
+    const QString type = UJsonPaser::toText(require.value(QStringLiteral("type")));
     const QString target = targetOf(require);
     if (type.isEmpty() || target.isEmpty())
         return;
@@ -73,7 +80,7 @@ void UNetworkTaskAlignment::removeReplied(const QVariantMap &reply)
 
 QString UNetworkTaskAlignment::targetOf(const QVariantMap &element)
 {
-    const QString type = element.value(QStringLiteral("type")).toString();
+    const QString type = UJsonPaser::toText(element.value(QStringLiteral("type")));
     QString key;
     if (type == QLatin1String("fetch-ipl") || type == QLatin1String("nslookup"))
         key = QStringLiteral("domainname");
@@ -85,5 +92,5 @@ QString UNetworkTaskAlignment::targetOf(const QVariantMap &element)
         key = QStringLiteral("ip");
     else
         return QString();
-    return element.value(key).toString();
+    return UJsonPaser::toText(element.value(key));
 }

@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "utroubleshootingcontainer.h"
+
 // Register of the requirements that a ticket's events asked for and that no
 // answer has named yet: message id (decimal text) -> type -> target -> the
 // requirement element as received.
@@ -17,6 +19,7 @@ public:
 
     // Registers the "require" list of a payload under the message id, then
     // removes the requirement that its "reply" names.
+    void align(const UTroubleshootingContainer::Event &event);
     void align(int id, const QVariantMap &raw);
 
     QVariantMap tasks() const { return m_tasks; }

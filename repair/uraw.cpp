@@ -1,5 +1,7 @@
 #include "uraw.h"
 
+#include "ujsonpaser.h"
+
 namespace {
 
 // The sender of destroyed() is no longer of its own class, so it is matched
@@ -51,7 +53,7 @@ void URaw::setMap(const QVariantMap &payload)
     if (payload.contains(QStringLiteral("reply")))
         setReply(payload.value(QStringLiteral("reply")));
     if (payload.contains(QStringLiteral("message")))
-        setMessage(payload.value(QStringLiteral("message")).toString());
+        setMessage(UJsonPaser::toText(payload.value(QStringLiteral("message"))));
 }
 
 QVariantMap URaw::toMap() const
@@ -123,14 +125,8 @@ void URaw::setSuggestList(const QVariant &suggestions)
 
 void URaw::setSuggestList(const QVariantList &suggestions)
 {
-    // Every element gets an entry, usable or not, so the list matches the
-    // payload's array.
-    for (const QVariant &element : suggestions) {
-        auto *suggestion = new USuggestAnalyze(element, this);
-        connect(suggestion, &QObject::destroyed, this, &URaw::handleSuggestDestroyed);
-        m_suggestions.append(suggestion);
-        emit suggestListChanged();
-    }
+    appendItems(m_suggestions, suggestions, &URaw::handleSuggestDestroyed,
+                &URaw::suggestListChanged);
 }
 
 void URaw::setRequireList(const QVariant &requirements)
@@ -142,11 +138,21 @@ void URaw::setRequireList(const QVariant &requirements)
 
 void URaw::setRequireList(const QVariantList &requirements)
 {
-    for (const QVariant &element : requirements) {
-        auto *requirement = new URequireAnalyze(element, this);
-        connect(requirement, &QObject::destroyed, this, &URaw::handleRequireDestroyed);
-        m_requirements.append(requirement);
-        emit requireListChanged();
+    appendItems(m_requirements, requirements, &URaw::handleRequireDestroyed,
+                &URaw::requireListChanged);
+}
+
+// Every element gets an entry, usable or not, so the list matches the
+// payload's array; one change signal per entry.
+template <typename T>
+void URaw::appendItems(QList<T *> &list, const QVariantList &elements, Slot destroyedSlot,
+                       Slot changed)
+{
+    for (const QVariant &element : elements) {
+        auto *item = new T(element, this);
+        connect(item, &QObject::destroyed, this, destroyedSlot);
+        list.append(item);
+        emit(this->*changed)();
     }
 }
 
@@ -161,21 +167,22 @@ void URaw::clearReply()
 
 void URaw::clearSuggestList()
 {
-    while (!m_suggestions.isEmpty()) {
-        USuggestAnalyze *suggestion = m_suggestions.takeFirst();
-        disconnect(suggestion, &QObject::destroyed, this, &URaw::handleSuggestDestroyed);
-        suggestion->deleteLater();
-        emit suggestListChanged();
-    }
+    clearItems(m_suggestions, &URaw::handleSuggestDestroyed, &URaw::suggestListChanged);
 }
 
 void URaw::clearRequireList()
 {
-    while (!m_requirements.isEmpty()) {
-        URequireAnalyze *requirement = m_requirements.takeFirst();
-        disconnect(requirement, &QObject::destroyed, this, &URaw::handleRequireDestroyed);
-        requirement->deleteLater();
-        emit requireListChanged();
+    clearItems(m_requirements, &URaw::handleRequireDestroyed, &URaw::requireListChanged);
+}
+
+template <typename T>
+void URaw::clearItems(QList<T *> &list, Slot destroyedSlot, Slot changed)
+{
+    while (!list.isEmpty()) {
+        T *item = list.takeFirst();
+        disconnect(item, &QObject::destroyed, this, destroyedSlot);
+        item->deleteLater();
+        emit(this->*changed)();
     }
 }
 

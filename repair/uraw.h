@@ -68,6 +68,13 @@ private slots:
     void handleRequireDestroyed();
 
 private:
+    using Slot = void (URaw::*)();
+    template <typename T>
+    void appendItems(QList<T *> &list, const QVariantList &elements, Slot destroyedSlot,
+                     Slot changed);
+    template <typename T>
+    void clearItems(QList<T *> &list, Slot destroyedSlot, Slot changed);
+
     UReplyAnalyze *m_reply = nullptr;
     QList<USuggestAnalyze *> m_suggestions;
     QList<URequireAnalyze *> m_requirements;

@@ -1,5 +1,7 @@
 #include "ureplyanalyze.h"
 
+#include "ujsonpaser.h"
+
 UReplyAnalyze::UReplyAnalyze(QObject *parent)
     : QObject(parent)
 {
@@ -32,7 +34,7 @@ bool UReplyAnalyze::setMap(const QVariantMap &reply)
 
     for (auto it = reply.cbegin(); it != reply.cend(); ++it) {
         if (it.value().canConvert<QString>())
-            setValue(it.key(), it.value().toString());
+            setValue(it.key(), UJsonPaser::toText(it.value()));
         else if (it.value().canConvert<QVariantMap>())
             setValue(it.key(), it.value().toMap());
     }

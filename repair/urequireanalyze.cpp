@@ -1,8 +1,11 @@
 #include "urequireanalyze.h"
 
+#include "ujsonpaser.h"
+
 namespace {
 
-// QVariant's own conversions, with a fallback where it cannot convert at all.
+// QVariant's conversions (reals as text with 15 digits, as the service
+// reads them), with a fallback where it cannot convert at all.
 int intOf(const QVariant &value)
 {
     return value.canConvert<int>() ? value.toInt() : -1;
@@ -10,7 +13,7 @@ int intOf(const QVariant &value)
 
 QString textOf(const QVariant &value)
 {
-    return value.canConvert<QString>() ? value.toString() : QString();
+    return value.canConvert<QString>() ? UJsonPaser::toText(value) : QString();
 }
 
 bool flagOf(const QVariant &value)

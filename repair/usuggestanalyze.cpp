@@ -1,5 +1,7 @@
 #include "usuggestanalyze.h"
 
+#include "ujsonpaser.h"
+
 USuggestAnalyze::USuggestAnalyze(QObject *parent)
     : QObject(parent)
 {
@@ -32,7 +34,7 @@ bool USuggestAnalyze::setMap(const QVariantMap &element)
     }
     for (auto it = element.cbegin(); it != element.cend(); ++it) {
         if (it.value().canConvert<QString>())
-            setValue(it.key(), it.value().toString());
+            setValue(it.key(), UJsonPaser::toText(it.value()));
     }
     return true;
 }
@@ -95,7 +97,7 @@ void USuggestAnalyze::setSettingStatus(SettingStatus settingStatus)
     emit settingStatusChanged();
 }
 
-void USuggestAnalyze::handleSettingStatusChanged(int processCode)
+void USuggestAnalyze::handleSettingStatusChanged(UDnsProcess::DnsProcessError processCode)
 {
-    setSettingStatus(processCode == 0 ? Success : Fail);
+    setSettingStatus(processCode == UDnsProcess::NoError ? Success : Fail);
 }

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "udnsprocess.h"
+
 // One change that the ticket service suggests: an element of the "suggest"
 // array of a message's raw payload. Only "DNS" suggestions are acted on.
 class USuggestAnalyze : public QObject
@@ -46,8 +48,7 @@ public:
     void setSettingStatus(SettingStatus settingStatus);
 
 public slots:
-    // The outcome of a DNS change: 0 is success, any other code a failure.
-    void handleSettingStatusChanged(int processCode);
+    void handleSettingStatusChanged(UDnsProcess::DnsProcessError processCode);
 
 signals:
     void typeChanged(const QString &type);

@@ -2,6 +2,38 @@
 
 #include <QScriptEngine>
 
+namespace {
+
+// Deeper than any reply of the service; the script engine converts values
+// to variants recursively and overflows the stack some ten thousand levels
+// down.
+const int MaximumNesting = 512;
+
+bool nestsTooDeep(const QString &text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inString) {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == QLatin1Char('"'))
+                inString = false;
+        } else if (c == QLatin1Char('"')) {
+            inString = true;
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('{')) {
+            if (++depth > MaximumNesting)
+                return true;
+        } else if (c == QLatin1Char(']') || c == QLatin1Char('}')) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}
+
 UJsonPaser::UJsonPaser(QObject *parent)
     : QObject(parent)
     , m_engine(new QScriptEngine(this))
@@ -13,7 +45,9 @@ UJsonPaser::UJsonPaser(QObject *parent)
 QScriptValue UJsonPaser::parse(const QByteArray &data)
 {
     const int end = data.indexOf('\0');
-    const QString text = QString::fromLatin1(data.constData(), end < 0 ? data.size() : end);
+    QString text = QString::fromLatin1(data.constData(), end < 0 ? data.size() : end);
+    if (nestsTooDeep(text))
+        text.clear();
     QScriptValue function = m_engine->evaluate(QStringLiteral("JSON.parse"));
     const QScriptValue result = function.call(QScriptValue(), QScriptValueList() << text);
     // A syntax error is answered by the error value alone; the engine must

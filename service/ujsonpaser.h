@@ -18,7 +18,8 @@ public:
     explicit UJsonPaser(QObject *parent = nullptr);
 
     // The body is read as Latin-1 up to its first zero byte; text that is not
-    // JSON gives the thrown error value, whose members are all undefined.
+    // JSON, or nests deeper than 512 levels, gives the thrown error value,
+    // whose members are all undefined.
     QScriptValue parse(const QByteArray &data);
     QString stringify(const QScriptValue &value);
     int length(const QScriptValue &value);

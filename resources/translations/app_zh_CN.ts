@@ -4,7 +4,7 @@
 <context>
     <name>UHelvane</name>
     <message>
-        <location filename="../../app/uhelvane.cpp" line="54"/>
+        <location filename="../../app/uhelvane.cpp" line="55"/>
         <source>Helvane</source>
         <translation>赫尔瓦内</translation>
     </message>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>UMessageItem</name>
+    <message>
+        <location filename="../../repair/umessageitem.cpp" line="60"/>
+        <source>Helvane System</source>
+        <translation>赫尔瓦内系统</translation>
+    </message>
+    <message>
+        <location filename="../../repair/umessageitem.cpp" line="61"/>
+        <source>Customer Service</source>
+        <translation>客服</translation>
+    </message>
+    <message>
+        <location filename="../../repair/umessageitem.cpp" line="62"/>
+        <source>You</source>
+        <translation>您</translation>
+    </message>
+    <message>
+        <location filename="../../repair/umessageitem.cpp" line="63"/>
+        <source>Testing Tool</source>
+        <translation>检测工具</translation>
+    </message>
+</context>
+<context>
     <name>URepairStatusInfo</name>
     <message>
         <location filename="../../repair/urepairstatusinfo.cpp" line="6"/>

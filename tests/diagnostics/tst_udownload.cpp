@@ -1,4 +1,4 @@
-#include "localhttpserver.h"
+#include "httpstandin.h"
 #include "udownload.h"
 
 #include <QCryptographicHash>
@@ -34,7 +34,14 @@ QByteArray readFile(const QString &path)
 const QByteArray longRunner = "#!/bin/sh\necho $$ > started.tmp && mv started.tmp started\nexec sleep 60\n";
 // Neither a binary nor a script: the system refuses to start it.
 const QByteArray notAProgram = "plain text, no interpreter line\n";
-const QByteArray payload = QByteArray(200000, 'x') + "end";
+// What the stand-in server sends for size=200000.
+const QByteArray payload(200000, 'x');
+
+// The server answers with the body the query names, under any file name.
+QString served(const QString &name, const QByteArray &content)
+{
+    return "/" + name + "?body=" + QString::fromLatin1(QUrl::toPercentEncoding(content));
+}
 
 }
 
@@ -45,14 +52,7 @@ class TestUDownload : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_served.isValid());
-        QVERIFY(writeFile(m_served.filePath("payload.bin"), payload));
-        QVERIFY(writeFile(m_served.filePath("runner.sh"), longRunner));
-        QVERIFY(writeFile(m_served.filePath("broken.bin"), notAProgram));
-        QVERIFY(QDir(m_served.path()).mkdir("sub"));
-        QVERIFY(writeFile(m_served.filePath("sub/index.html"), "<p>index</p>"));
-        m_server.reset(new LocalHttpServer(m_served.path()));
-        QVERIFY(m_server->isRunning());
+        QVERIFY(m_server.start());
     }
 
     void init()
@@ -113,7 +113,7 @@ private slots:
         QSignalSpy succeeded(&download, &UDownload::success);
         QSignalSpy failed(&download, &UDownload::error);
         QSignalSpy progress(&download, &UDownload::progress);
-        const QString url = m_server->url("/payload.bin");
+        const QString url = m_server.url("/payload.bin?size=200000");
         QVERIFY(!download.isFileExist(url));
 
         download.start(url);
@@ -138,10 +138,10 @@ private slots:
         UDownload download;
         download.setFileHash(md5Of(index));
         QSignalSpy succeeded(&download, &UDownload::success);
-        download.start(m_server->url("/sub/"));
+        download.start(m_server.url("/sub/?body=%3Cp%3Eindex%3C%2Fp%3E"));
         QVERIFY(succeeded.wait(30000));
         QCOMPARE(readFile(home("index.html")), index);
-        QVERIFY(download.isFileExist(m_server->url("/sub/")));
+        QVERIFY(download.isFileExist(m_server.url("/sub/")));
     }
 
     void downloadFailures_data()
@@ -151,11 +151,11 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         const QString right = md5Of(payload);
-        QTest::newRow("digest mismatch") << "/payload.bin" << md5Of("other") << 0 << "Download faild";
-        QTest::newRow("empty fileHash") << "/payload.bin" << "" << 0 << "Download faild";
-        QTest::newRow("upper-case digest") << "/payload.bin" << right.toUpper() << 0 << "Download faild";
-        QTest::newRow("not found") << "/missing.bin" << right << 0 << "Download faild";
-        QTest::newRow("refused file name") << "/a%20b.bin" << right << 0 << "Download faild";
+        QTest::newRow("digest mismatch") << "/payload.bin?size=200000" << md5Of("other") << 0 << "Download faild";
+        QTest::newRow("empty fileHash") << "/payload.bin?size=200000" << "" << 0 << "Download faild";
+        QTest::newRow("upper-case digest") << "/payload.bin?size=200000" << right.toUpper() << 0 << "Download faild";
+        QTest::newRow("not found") << "/payload.bin?status=404&size=200000" << right << 0 << "Download faild";
+        QTest::newRow("refused file name") << "/a%20b.bin?size=200000" << right << 0 << "Download faild";
     }
 
     void downloadFailures()
@@ -168,7 +168,7 @@ private slots:
         download.setFileHash(hash);
         QSignalSpy succeeded(&download, &UDownload::success);
         QSignalSpy failed(&download, &UDownload::error);
-        download.start(m_server->url(path));
+        download.start(m_server.url(path));
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
         QCOMPARE(failed.first().at(0).toInt(), code);
         QCOMPARE(failed.first().at(1).toString(), message);
@@ -203,7 +203,7 @@ private slots:
         download.setFileHash(md5Of(payload));
         QSignalSpy failed(&download, &UDownload::error);
         QSignalSpy succeeded(&download, &UDownload::success);
-        download.start(m_server->url("/payload.bin"));
+        download.start(m_server.url("/payload.bin?size=200000"));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().at(0).toInt(), int(UDownload::FileAlreadyExist));
         QTest::qWait(300);
@@ -217,7 +217,7 @@ private slots:
         download.setFileHash(md5Of(payload));
         QSignalSpy failed(&download, &UDownload::error);
         QSignalSpy succeeded(&download, &UDownload::success);
-        download.start(m_server->url("/payload.bin"));
+        download.start(m_server.url("/payload.bin?size=200000"));
         QVERIFY(writeFile(home("payload.bin"), "mine"));
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
         QCOMPARE(failed.first().at(0).toInt(), int(UDownload::SaveFileError));
@@ -233,7 +233,9 @@ private slots:
         QSignalSpy failed(&download, &UDownload::error);
         QSignalSpy succeeded(&download, &UDownload::success);
         download.cancel();
-        download.start(m_server->url("/payload.bin"));
+        // The server holds back its answer; the request is under way when cancelled.
+        download.start(m_server.url("/payload.bin?size=200000&delay=3000"));
+        QTest::qWait(300);
         download.cancel();
         QTest::qWait(1000);
         QCOMPARE(failed.count(), 0);
@@ -241,7 +243,7 @@ private slots:
         QVERIFY(!QFile::exists(home("payload.bin")));
 
         // The object is idle again and can download.
-        download.start(m_server->url("/payload.bin"));
+        download.start(m_server.url("/payload.bin?size=200000"));
         QVERIFY(succeeded.wait(30000));
     }
 
@@ -261,7 +263,7 @@ private slots:
         download->setFileHash(md5Of(longRunner));
         QSignalSpy succeeded(download.get(), &UDownload::success);
         QSignalSpy failed(download.get(), &UDownload::error);
-        const QString url = m_server->url("/runner.sh");
+        const QString url = m_server.url(served("runner.sh", longRunner));
         download->start(url);
         QVERIFY(succeeded.wait(30000));
 
@@ -280,30 +282,30 @@ private slots:
 
     void executeFailures_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("savedByClient");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("hashMatches");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("fileKept");
-        QTest::newRow("no file") << "/runner.sh" << false << QByteArray() << true << 1 << false;
-        QTest::newRow("refused name") << "/a%20b.sh" << false << QByteArray() << true << 1 << false;
-        QTest::newRow("own file, digest differs") << "/runner.sh" << true << longRunner << false << 4 << false;
-        QTest::newRow("user's file, digest differs") << "/runner.sh" << false << longRunner << false << 4 << true;
-        QTest::newRow("own file, cannot start") << "/broken.bin" << true << notAProgram << true << 4 << false;
-        QTest::newRow("user's file, cannot start") << "/broken.bin" << false << notAProgram << true << 4 << true;
+        QTest::newRow("no file") << "runner.sh" << false << QByteArray() << true << 1 << false;
+        QTest::newRow("refused name") << "a%20b.sh" << false << QByteArray() << true << 1 << false;
+        QTest::newRow("own file, digest differs") << "runner.sh" << true << longRunner << false << 4 << false;
+        QTest::newRow("user's file, digest differs") << "runner.sh" << false << longRunner << false << 4 << true;
+        QTest::newRow("own file, cannot start") << "broken.bin" << true << notAProgram << true << 4 << false;
+        QTest::newRow("user's file, cannot start") << "broken.bin" << false << notAProgram << true << 4 << true;
     }
 
     void executeFailures()
     {
-        QFETCH(QString, path);
+        QFETCH(QString, name);
         QFETCH(bool, savedByClient);
         QFETCH(QByteArray, content);
         QFETCH(bool, hashMatches);
         QFETCH(int, code);
         QFETCH(bool, fileKept);
-        const QString url = m_server->url(path);
-        const QString file = home(QFileInfo(path).fileName());
+        const QString url = m_server.url(served(name, content));
+        const QString file = home(name);
 
         UDownload download;
         download.setFileHash(md5Of(content));
@@ -329,8 +331,7 @@ private slots:
 private:
     QString home(const QString &name) const { return m_home->filePath(name); }
 
-    QTemporaryDir m_served;
-    std::unique_ptr<LocalHttpServer> m_server;
+    HttpStandIn m_server;
     std::unique_ptr<QTemporaryDir> m_home;
 };
 

@@ -1,11 +1,66 @@
 #include "httpstandin.h"
+#include "netnamespace.h"
 #include "speedtestlog.h"
+#include "standinstate.h"
+#include "testpaths.h"
 #include "unetworkdiagnostic.h"
 #include "unetworkspeedtester.h"
+#include "uqmltypes.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 #include <QTcpServer>
 #include <QThread>
 #include <QtTest>
+
+namespace {
+
+// A namespace with one pair of adapters and the given resolv.conf, in which
+// the DNS side of UNetworkDiagnostic runs as its own process.
+struct DnsNamespace
+{
+    explicit DnsNamespace(bool withAdapters)
+        : ns(QStringLiteral("hvdiag"))
+    {
+        ready = ns.isValid()
+            && (!withAdapters
+                || (ns.ip({"link", "add", "v0", "type", "veth", "peer", "name", "v1"})
+                    && ns.ip({"addr", "add", "192.0.2.10/24", "dev", "v0"})
+                    && ns.ip({"link", "set", "v0", "up"}) && ns.ip({"link", "set", "v1", "up"})));
+    }
+
+    QJsonObject run(const QStringList &arguments)
+    {
+        const QStringList command = ns.execCommand(
+            TestPaths::binaryDir() + QStringLiteral("/tests/diagnostics/diagnosticdns"), arguments);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), store.path());
+        // The helper leaves its worker thread to end after it; that is not under test.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(command.first(), command.mid(1));
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            return QJsonObject{{QStringLiteral("failed"), true}};
+        return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    }
+
+    NetNamespace ns;
+    QTemporaryDir store;
+    bool ready = false;
+};
+
+QString toolPath()
+{
+    return TestPaths::binaryDir() + QStringLiteral("/parvela");
+}
+
+}
 
 class TestUNetworkDiagnostic : public QObject
 {
@@ -123,6 +178,156 @@ private slots:
         m_diagnostic->startDownloadSpeedTest(m_server.url(QStringLiteral("/big?size=50000000")));
         QTRY_VERIFY_WITH_TIMEOUT(log.bps.size() >= 2, 60000);
         // cleanup() deletes it mid-test and waits for the thread to go.
+    }
+
+    // As the frame page uses it: module Core, the order enum and the error signal.
+    void usableFromQml()
+    {
+        registerQmlTypes();
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQml 2.15\nimport Core 1.0\n"
+                          "UNetworkDiagnostic {\n"
+                          "    property int order: UNetworkDiagnostic.Alternate\n"
+                          "    property int lastError: -1\n"
+                          "    totalTestTime: 6000\n"
+                          "    onDownloadSpeedTestError: lastError = errorCode\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *diagnostic = qobject_cast<UNetworkDiagnostic *>(object.get());
+        QVERIFY(diagnostic);
+        QCOMPARE(object->property("order").toInt(), 1);
+        QCOMPARE(diagnostic->totalTestTime(), 6000);
+
+        QPointer<QThread> thread(diagnostic->m_thread);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+        closed.close();
+        diagnostic->startDownloadSpeedTest(url);
+        QTRY_COMPARE_WITH_TIMEOUT(object->property("lastError").toInt(), int(QNetworkReply::ConnectionRefusedError),
+                                  60000);
+        object.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 30000);
+    }
+
+    void dnsServersOfTheCurrentAdapter_data()
+    {
+        QTest::addColumn<bool>("withAdapters");
+        QTest::addColumn<QByteArray>("resolvConf");
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QString>("alternate");
+
+        QTest::newRow("two servers") << true << QByteArray("nameserver 192.0.2.53\nnameserver 192.0.2.54\n")
+                                     << "192.0.2.53" << "192.0.2.54";
+        QTest::newRow("a third is ignored")
+            << true << QByteArray("nameserver 192.0.2.53\nnameserver 192.0.2.54\nnameserver 192.0.2.55\n")
+            << "192.0.2.53" << "192.0.2.54";
+        QTest::newRow("one server") << true << QByteArray("nameserver 192.0.2.53\n") << "192.0.2.53" << "";
+        QTest::newRow("no adapter") << false << QByteArray("nameserver 192.0.2.53\n") << "" << "";
+    }
+
+    void dnsServersOfTheCurrentAdapter()
+    {
+        QFETCH(bool, withAdapters);
+        QFETCH(QByteArray, resolvConf);
+        QFETCH(QString, preferred);
+        QFETCH(QString, alternate);
+        DnsNamespace dns(withAdapters);
+        if (!dns.ns.isValid())
+            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + dns.ns.error()));
+        QVERIFY(dns.ready);
+        QVERIFY(dns.ns.setResolvConf(resolvConf));
+
+        const QJsonObject out = dns.run({QStringLiteral("get")});
+        QCOMPARE(out.value(QStringLiteral("preferred")).toString(), preferred);
+        QCOMPARE(out.value(QStringLiteral("alternate")).toString(), alternate);
+        QCOMPARE(out.value(QStringLiteral("other")).toString(), QString());
+    }
+
+    void settingDnsServers_data()
+    {
+        QTest::addColumn<bool>("withAdapters");
+        QTest::addColumn<QByteArray>("resolvConf");
+        QTest::addColumn<QStringList>("servers");
+        QTest::addColumn<QString>("pkexecExit");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QStringList>("toolServers");
+        QTest::addColumn<QStringList>("saved");
+
+        const QByteArray two("nameserver 192.0.2.53\nnameserver 192.0.2.54\n");
+        const QStringList savedTwo{"192.0.2.53", "192.0.2.54"};
+        QTest::newRow("both servers") << true << two << QStringList{"198.51.100.1", "198.51.100.2"} << "0" << true
+                                      << QStringList{"198.51.100.1", "198.51.100.2"} << savedTwo;
+        QTest::newRow("alternate taken from the adapter")
+            << true << two << QStringList{"198.51.100.1"} << "0" << true
+            << QStringList{"198.51.100.1", "192.0.2.54"} << savedTwo;
+        QTest::newRow("empty alternate taken from the adapter")
+            << true << two << QStringList{"198.51.100.1", ""} << "0" << true
+            << QStringList{"198.51.100.1", "192.0.2.54"} << savedTwo;
+        QTest::newRow("no alternate anywhere")
+            << true << QByteArray("nameserver 192.0.2.53\n") << QStringList{"198.51.100.1"} << "0" << true
+            << QStringList{"198.51.100.1", "0.0.0.0"} << QStringList{"192.0.2.53", ""};
+        QTest::newRow("elevation declined") << true << two << QStringList{"198.51.100.1", "198.51.100.2"} << "126"
+                                            << false << QStringList{"198.51.100.1", "198.51.100.2"} << savedTwo;
+        QTest::newRow("tool failed") << true << two << QStringList{"198.51.100.1", "198.51.100.2"} << "1" << false
+                                     << QStringList{"198.51.100.1", "198.51.100.2"} << savedTwo;
+        QTest::newRow("no adapter") << false << two << QStringList{"198.51.100.1", "198.51.100.2"} << "0" << false
+                                    << QStringList() << QStringList{"", ""};
+    }
+
+    void settingDnsServers()
+    {
+        QFETCH(bool, withAdapters);
+        QFETCH(QByteArray, resolvConf);
+        QFETCH(QStringList, servers);
+        QFETCH(QString, pkexecExit);
+        QFETCH(bool, success);
+        QFETCH(QStringList, toolServers);
+        QFETCH(QStringList, saved);
+        DnsNamespace dns(withAdapters);
+        if (!dns.ns.isValid())
+            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + dns.ns.error()));
+        QVERIFY(dns.ready);
+        QVERIFY(dns.ns.setResolvConf(resolvConf));
+        StandinState standins;
+        qputenv("HELVANE_STANDIN_PKEXEC_EXIT", pkexecExit.toUtf8());
+
+        const QJsonObject out = dns.run(QStringList{"set", "--tool", toolPath()} + servers);
+        qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
+        QCOMPARE(out.value(QStringLiteral("success")).toBool(), success);
+        QCOMPARE((QStringList{out.value(QStringLiteral("savedPreferred")).toString(),
+                              out.value(QStringLiteral("savedAlternate")).toString()}),
+                 saved);
+        const QList<QStringList> runs = standins.runs(QStringLiteral("pkexec"));
+        if (toolServers.isEmpty()) {
+            QVERIFY(runs.isEmpty());
+            return;
+        }
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first(), (QStringList{toolPath(), "SetAllDnsManually", "--preferred-dns-server",
+                                            toolServers.at(0), "--alternate-dns-server", toolServers.at(1)}));
+    }
+
+    void savedServersAreKeptOnce()
+    {
+        DnsNamespace dns(true);
+        if (!dns.ns.isValid())
+            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + dns.ns.error()));
+        QVERIFY(dns.ready);
+        StandinState standins;
+        QVERIFY(dns.ns.setResolvConf("nameserver 192.0.2.53\nnameserver 192.0.2.54\n"));
+        QCOMPARE(dns.run({"set", "--tool", toolPath(), "198.51.100.1"}).value(QStringLiteral("success")).toBool(),
+                 true);
+
+        // The servers now in use are not the ones from before the first change.
+        QVERIFY(dns.ns.setResolvConf("nameserver 198.51.100.1\nnameserver 198.51.100.2\n"));
+        const QJsonObject out = dns.run({"set", "--tool", toolPath(), "203.0.113.1", "203.0.113.2"});
+        QCOMPARE(out.value(QStringLiteral("success")).toBool(), true);
+        QCOMPARE(out.value(QStringLiteral("savedPreferred")).toString(), QStringLiteral("192.0.2.53"));
+        QCOMPARE(out.value(QStringLiteral("savedAlternate")).toString(), QStringLiteral("192.0.2.54"));
     }
 
 private:

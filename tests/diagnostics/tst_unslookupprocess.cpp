@@ -1,21 +1,10 @@
+#include "netnamespace.h"
 #include "runnerlog.h"
 #include "standintool.h"
 #include "testpaths.h"
 #include "unslookupprocess.h"
 
 #include <QtTest>
-
-namespace {
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-}
-
-}
 
 class TestUNslookupProcess : public QObject
 {
@@ -100,28 +89,17 @@ private slots:
 
     void initTestCase()
     {
-        m_namespace = QStringLiteral("helvane-nslookup-%1").arg(QCoreApplication::applicationPid());
-        if (!run(QStringLiteral("ip"), {"netns", "add", m_namespace})) {
-            m_skipReason = QStringLiteral("cannot make a network namespace here (ip netns add needs root)");
+        if (!m_namespace.isValid()) {
+            m_skipReason = QStringLiteral("cannot make a network namespace here: ") + m_namespace.error();
             return;
         }
-        m_namespaceMade = true;
-        if (!run(QStringLiteral("ip"), {"-n", m_namespace, "link", "set", "lo", "up"})) {
-            m_skipReason = QStringLiteral("cannot bring up loopback in the network namespace");
-            return;
-        }
-        m_netnsEtc = QStringLiteral("/etc/netns/") + m_namespace;
-        QVERIFY(QDir().mkpath(m_netnsEtc));
-        QFile resolv(m_netnsEtc + QStringLiteral("/resolv.conf"));
-        QVERIFY(resolv.open(QIODevice::WriteOnly));
-        resolv.write("nameserver 127.0.0.1\n");
-        resolv.close();
+        QVERIFY(m_namespace.setResolvConf("nameserver 127.0.0.1\n"));
 
-        m_dns.setProgram(QStringLiteral("ip"));
-        m_dns.setArguments({"netns", "exec", m_namespace, "python3",
-                            TestPaths::sourceDir() + QStringLiteral("/tests/diagnostics/data/dnsstandin.py"),
-                            "--name", "ab.example.com=192.0.2.7"});
-        m_dns.start();
+        const QStringList dns = m_namespace.execCommand(
+            QStringLiteral("python3"),
+            {TestPaths::sourceDir() + QStringLiteral("/tests/diagnostics/data/dnsstandin.py"), "--name",
+             "ab.example.com=192.0.2.7"});
+        m_dns.start(dns.first(), dns.mid(1));
         QVERIFY(m_dns.waitForReadyRead(30000));
         QCOMPARE(m_dns.readLine().trimmed(), QByteArray("ready"));
 
@@ -130,7 +108,7 @@ private slots:
         QVERIFY(m_wrapperDir.isValid());
         QFile wrapper(m_wrapperDir.filePath(QStringLiteral("nslookup")));
         QVERIFY(wrapper.open(QIODevice::WriteOnly));
-        wrapper.write("#!/bin/sh\nexec ip netns exec " + m_namespace.toUtf8() + " /usr/bin/nslookup \"$@\"\n");
+        wrapper.write("#!/bin/sh\nexec ip netns exec " + m_namespace.name().toUtf8() + " /usr/bin/nslookup \"$@\"\n");
         wrapper.close();
         wrapper.setPermissions(wrapper.permissions() | QFileDevice::ExeOwner);
         qputenv("PATH", QFile::encodeName(m_wrapperDir.path()) + ':' + qgetenv("PATH"));
@@ -143,17 +121,11 @@ private slots:
             m_dns.kill();
             m_dns.waitForFinished(10000);
         }
-        if (!m_netnsEtc.isEmpty())
-            QDir(m_netnsEtc).removeRecursively();
-        if (m_namespaceMade)
-            run(QStringLiteral("ip"), {"netns", "delete", m_namespace});
     }
 
 private:
-    QString m_namespace;
-    QString m_netnsEtc;
+    NetNamespace m_namespace{QStringLiteral("hvnslookup")};
     QString m_skipReason;
-    bool m_namespaceMade = false;
     bool m_namespaceReady = false;
     QProcess m_dns;
     QTemporaryDir m_wrapperDir;

@@ -12,6 +12,7 @@ private slots:
     void targetOf_data();
     void targetOf();
     void clear();
+    void alignEvent();
 };
 
 namespace {
@@ -132,6 +133,7 @@ void TestUNetworkTaskAlignment::targetOf_data()
     QTest::newRow("other") << of("reboot") << QString();
     QTest::newRow("absent member") << QVariantMap{{"type", "ping"}} << QString();
     QTest::newRow("numeric member") << QVariantMap{{"type", "ping"}, {"ip", 12.0}} << "12";
+    QTest::newRow("inexact real") << QVariantMap{{"type", "ping"}, {"ip", 0.1 + 0.2}} << "0.3";
 }
 
 void TestUNetworkTaskAlignment::targetOf()
@@ -151,6 +153,17 @@ void TestUNetworkTaskAlignment::clear()
     bool ok = false;
     QCOMPARE(tasks.firstKey().toInt(&ok, 10), 7);
     QVERIFY(ok);
+}
+
+void TestUNetworkTaskAlignment::alignEvent()
+{
+    UTroubleshootingContainer::Event event;
+    event.id = 7;
+    event.raw = QVariantMap{{"require", QVariantList{ping("10.0.0.1")}}};
+    UNetworkTaskAlignment alignment;
+    alignment.align(event);
+    QCOMPARE(alignment.tasks(),
+             (QVariantMap{{"7", QVariantMap{{"ping", QVariantMap{{"10.0.0.1", ping("10.0.0.1")}}}}}}));
 }
 
 QTEST_GUILESS_MAIN(TestUNetworkTaskAlignment)

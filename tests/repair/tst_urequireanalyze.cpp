@@ -109,6 +109,8 @@ void TestURequireAnalyze::conversions_data()
     QTest::newRow("null pointer") << QVariant::fromValue(nullptr) << -1 << false << QString();
     QTest::newRow("number") << QVariant(7.0) << 7 << true << "7";
     QTest::newRow("rounded number") << QVariant(2.6) << 3 << true << "2.6";
+    // Reals become text with 15 significant digits; they round to 0.
+    QTest::newRow("inexact real") << QVariant(0.1 + 0.2) << 0 << false << "0.3";
     QTest::newRow("zero") << QVariant(0.0) << 0 << false << "0";
     QTest::newRow("numeric text") << QVariant("7") << 7 << true << "7";
     QTest::newRow("other text") << QVariant("abc") << 0 << true << "abc";

@@ -13,6 +13,7 @@ private slots:
     void settersEmitOnlyOnChange();
     void dnsOutcome_data();
     void dnsOutcome();
+    void dnsChangeWithoutTool();
     void isSame_data();
     void isSame();
 };
@@ -102,10 +103,24 @@ void TestUSuggestAnalyze::dnsOutcome()
 
     USuggestAnalyze suggest;
     QSignalSpy spy(&suggest, &USuggestAnalyze::settingStatusChanged);
-    suggest.handleSettingStatusChanged(code);
-    suggest.handleSettingStatusChanged(code);
+    const auto outcome = static_cast<UDnsProcess::DnsProcessError>(code);
+    suggest.handleSettingStatusChanged(outcome);
+    suggest.handleSettingStatusChanged(outcome);
     QTEST(int(suggest.settingStatus()), "status");
     QCOMPARE(spy.count(), 1);
+}
+
+// Wired to a real DNS change as the ticket item wires it.
+void TestUSuggestAnalyze::dnsChangeWithoutTool()
+{
+    QTemporaryDir dir;
+    UDnsProcess::setToolPath(dir.filePath(QStringLiteral("missing")));
+    UDnsProcess process;
+    USuggestAnalyze suggest;
+    connect(&process, &UDnsProcess::finished, &suggest,
+            &USuggestAnalyze::handleSettingStatusChanged);
+    process.setAllDnsManually(QStringLiteral("1.1.1.1"), QString());
+    QTRY_COMPARE(suggest.settingStatus(), USuggestAnalyze::Fail);
 }
 
 void TestUSuggestAnalyze::isSame_data()

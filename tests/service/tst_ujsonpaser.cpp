@@ -54,6 +54,31 @@ private slots:
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
     }
 
+    void nesting_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("read");
+
+        QTest::newRow("deep") << 511 << true;
+        QTest::newRow("too deep") << 512 << false;
+        QTest::newRow("far too deep") << 200000 << false;
+    }
+
+    // Brackets inside strings do not count.
+    void nesting()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, read);
+
+        const QByteArray body = "{\"s\":\"[[[{{\\\"[[\",\"m\":" + QByteArray(depth, '[')
+            + QByteArray(depth, ']') + "}";
+        UJsonPaser paser;
+        const QScriptValue value = paser.parse(body);
+        QCOMPARE(value.property("s").toString() == QLatin1String("[[[{{\"[["), read);
+        QCOMPARE(paser.length(value.property("m")), read ? 1 : 0);
+        QCOMPARE(value.property("m").toVariant().isValid(), read);
+    }
+
     void failedParseLeavesEngineUsable()
     {
         UJsonPaser paser;

@@ -13,6 +13,9 @@ namespace {
 
 const int StartTimeoutMs = 30000;
 const int ControlTimeoutMs = 30000;
+// Not the build's value: a test passes only if the client really uses the
+// setting.
+const char HostKeySuffix[] = "testsufx";
 
 QList<QSslCertificate> certificates(const QString &fileName)
 {
@@ -24,6 +27,9 @@ QList<QSslCertificate> certificates(const QString &fileName)
 StandInService::StandInService(const QString &certName)
 {
     const QString server = QDir(TestPaths::sourceDir()).filePath("tools/standin/server.py");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HELVANE_HOST_KEY_SUFFIX", HostKeySuffix);
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStandardPaths::findExecutable("python3"),
                     {server, "--port", "0", "--cert-dir", TestPaths::testCaDir(),
@@ -57,6 +63,7 @@ QString StandInService::host() const
 void StandInService::useAsServiceHost() const
 {
     qputenv("HELVANE_SERVICE_HOST", host().toUtf8());
+    qputenv("HELVANE_HOST_KEY_SUFFIX", HostKeySuffix);
 }
 
 void StandInService::trustTestCa()
@@ -117,6 +124,15 @@ QJsonObject StandInService::lastRequest()
 {
     const QJsonArray all = requests();
     return all.isEmpty() ? QJsonObject() : all.last().toObject();
+}
+
+QString StandInService::header(const QJsonObject &record, const QString &name)
+{
+    for (const QJsonValue &pair : record.value("headers").toArray()) {
+        if (pair[0].toString().compare(name, Qt::CaseInsensitive) == 0)
+            return pair[1].toString();
+    }
+    return QString();
 }
 
 void StandInService::clearRequests()

@@ -24,7 +24,8 @@ public:
     quint16 port() const { return m_port; }
     // "127.0.0.1:<port>", the form of the service host setting.
     QString host() const;
-    // Points the client's service host setting (HELVANE_SERVICE_HOST) here.
+    // Points the client's settings at this service: the service host and the
+    // host-key suffix the service was started with.
     void useAsServiceHost() const;
 
     // Adds the build's test CA to the default TLS configuration, as the
@@ -41,6 +42,9 @@ public:
     QJsonArray requests();
     QJsonObject lastRequest();
     void clearRequests();
+    // The value of a header in a recorded request or part (first of that
+    // name, any letter case); a null string when there is none.
+    static QString header(const QJsonObject &record, const QString &name);
 
     // The next request (matching method and path regular expression, if
     // given) gets this treatment; see tools/standin/README.md for the keys.

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "utroubleshootingcontainer.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+class QTimer;
+class UHelvaneApiManager;
+class UHelvaneNetworkReply;
+
+// Keeps the ticket editor informed of what can stop a new ticket: the
+// service's own maintenance, the games' maintenance windows and a recent
+// ticket of this machine. Asks at once and every 30 s; also verifies site
+// addresses with the service on request.
+class URepairOrderChecker : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CATEGORY_KEY READ categoryKey CONSTANT)
+    Q_PROPERTY(QString START_TIME_KEY READ startTimeKey CONSTANT)
+    Q_PROPERTY(QString END_TIME_KEY READ endTimeKey CONSTANT)
+
+public:
+    explicit URepairOrderChecker(QObject *parent = nullptr);
+
+    QString categoryKey() const;
+    QString startTimeKey() const;
+    QString endTimeKey() const;
+
+signals:
+    void maintenanceInfoUpdated(const QVariantList &maintenanceInfoList);
+    void networkError(int errorCode, const QString &errorMessage);
+    void repairOrderSendableUpdated(bool sendable);
+    void troubleshootingSystemMaintenanceFinished();
+    void troubleshootingSystemUnderMaintenance(const QString &start, const QString &end);
+    void verifyUrlFinished(bool isUrlAvailable);
+
+public slots:
+    void periodicCheckTask();
+    void verifyUrl(const QString &url);
+
+private slots:
+    void handleError(int errorCode, const QString &errorMessage);
+    void handleGetRecentTroubleshootingIdSuccess(const QStringList &ids);
+    void handleTroubleshootingSystemMaintenanceFinished();
+    void handleTroubleshootingSystemUnderMaintenance(const QDateTime &start, const QDateTime &end);
+    void receiveMaintenanceInfoList(const QList<UTroubleshootingContainer::MaintenanceInfo> &list);
+
+private:
+    // The start as "MM/dd(ddd) hh:mm", the day name in the system's
+    // language; the end as "hh:mm" on the start's date, else like the start.
+    static QString startText(const QDateTime &start);
+    static QString endText(const QDateTime &start, const QDateTime &end);
+    // Errors go to handleError(); the reply is released after finish().
+    void watch(UHelvaneNetworkReply *reply);
+
+    bool m_serviceUnderMaintenance = false;
+    QTimer *m_timer;
+    QVariantMap m_data;
+    UHelvaneApiManager *m_apiManager;
+};

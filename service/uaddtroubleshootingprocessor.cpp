@@ -1,0 +1,39 @@
+#include "uaddtroubleshootingprocessor.h"
+
+#include "ujsonpaser.h"
+#include "umachineidentity.h"
+#include "uurlparser.h"
+
+#include <QScriptValue>
+
+UAddTroubleshootingProcessor::UAddTroubleshootingProcessor(const AddTroubleshootingForm &form,
+                                                           QObject *parent)
+    : UApiProcessor(parent)
+{
+    const QUrl url = UUrlParser::parseUrl(form.url);
+    UJsonPaser parser;
+    addParameter(QStringLiteral("email"), form.email);
+    addParameter(QStringLiteral("username"), form.username);
+    addParameter(QStringLiteral("identity"), machineIdentity());
+    addParameter(QStringLiteral("category"), QString::number(form.category));
+    addParameter(QStringLiteral("game"), QString::number(form.game));
+    addParameter(QStringLiteral("domainname"), UUrlParser::decodePunycode(url.host()));
+    addParameter(QStringLiteral("url"), UUrlParser::decodePunycode(url.toString()));
+    addParameter(QStringLiteral("message"), form.message);
+    addParameter(QStringLiteral("raw"), parser.stringify(parser.toScriptValue(form.raw)));
+    setPath(QStringLiteral("/troubleshooting"));
+    setSuccessStatusCode(201);
+}
+
+void UAddTroubleshootingProcessor::handleReply(const QByteArray &body)
+{
+    const QString id = UJsonPaser::toText(replyMember(body, QStringLiteral("id")));
+    const QString token = UJsonPaser::toText(replyMember(body, QStringLiteral("token")));
+    // Without both the ticket can never be restored; storing it would break
+    // every later restore.
+    if (id.isEmpty() || token.isEmpty()) {
+        rejectReply(0);
+        return;
+    }
+    emit addTroubleshootingSuccess(id, token);
+}

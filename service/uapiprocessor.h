@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+// Base of the request classes, one per service operation. A subclass's
+// constructor settles the whole request (path, parameters, expected
+// statuses, upload file); its reply handler reads the body it expects and
+// emits its success signal. The reply wrapper judges every reply.
+class UApiProcessor : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UApiProcessor(QObject *parent = nullptr);
+
+    // "https://" + the service host setting + "/api/v1".
+    static QString serviceBaseUrl();
+
+    void setPath(const QString &path);
+    QString path() const;
+    // The base URL, "/" unless the path begins with one, then the path.
+    QUrl url() const;
+
+    void setSuccessStatusCode(int status);
+    void setAlternativeStatusCode(int status);
+    bool isAlternativeStatusCode(int status) const;
+    bool hasAlternativeStatusCode() const;
+
+    void setUploadFile(const QString &path);
+    QString uploadFile() const;
+    bool hasUploadFile() const;
+
+    static QString boolToString(bool value);
+    QMap<QString, QString> parameters() const;
+    void addParameter(const QString &key, const QString &value);
+
+    // A member of a JSON object body, as the JSON reader gives it.
+    static QVariant replyMember(const QByteArray &body, const QString &key);
+    // The body has no non-empty member "error".
+    static bool isErrorFreeReply(const QByteArray &body);
+    // The member "error" as a code: its integer value, else 0.
+    static int replyErrorCode(const QByteArray &body);
+
+    // A request that must not go out carries the error it ends with.
+    int refusalCode() const;
+    // A reply handler that finds the body unusable turns the call into this
+    // error instead of a success.
+    int rejectionCode() const;
+    bool isReplyRejected() const;
+
+    virtual bool isSuccessStatusCode(int status) const;
+    virtual void handleReply(const QByteArray &body) = 0;
+    virtual void handleAlternativeReply(const QByteArray &body);
+
+protected:
+    // One path segment, percent-encoded once. "." and ".." would vanish when
+    // the path is normalised, so a request with such a segment is refused.
+    QString pathSegment(const QString &value);
+    void rejectReply(int code);
+
+private:
+    QMap<QString, QString> m_parameters;
+    QString m_path;
+    int m_successStatusCode = 0;
+    int m_alternativeStatusCode = -1;
+    bool m_hasAlternativeStatusCode = false;
+    QString m_uploadFile;
+    bool m_hasUploadFile = false;
+    int m_refusalCode = 0;
+    int m_rejectionCode = 0;
+    bool m_replyRejected = false;
+};

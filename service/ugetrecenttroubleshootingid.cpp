@@ -1,0 +1,19 @@
+#include "ugetrecenttroubleshootingid.h"
+
+#include "ujsonpaser.h"
+#include "umachineidentity.h"
+
+#include <QScriptValue>
+
+UGetRecentTroubleshootingId::UGetRecentTroubleshootingId(QObject *parent)
+    : UApiProcessor(parent)
+{
+    setPath(QStringLiteral("/troubleshooting/recent/") + pathSegment(machineIdentity()));
+    setSuccessStatusCode(200);
+}
+
+void UGetRecentTroubleshootingId::handleReply(const QByteArray &body)
+{
+    UJsonPaser parser;
+    emit getRecentTroubleshootingIdSuccess(UJsonPaser::toTextList(parser.parse(body).toVariant()));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "uapiprocessor.h"
+
+#include <QStringList>
+
+// GET /troubleshooting/recent/<machine identity>: this machine's recent
+// tickets, which stop a new one.
+class UGetRecentTroubleshootingId : public UApiProcessor
+{
+    Q_OBJECT
+
+public:
+    explicit UGetRecentTroubleshootingId(QObject *parent = nullptr);
+
+    void handleReply(const QByteArray &body) override;
+
+signals:
+    void getRecentTroubleshootingIdSuccess(const QStringList &ids);
+};

@@ -1,0 +1,20 @@
+#include "ugettroubleshootingprocessor.h"
+
+UGetTroubleshootingProcessor::UGetTroubleshootingProcessor(const QString &id,
+                                                           const QString &token, bool reading,
+                                                           QObject *parent)
+    : UApiProcessor(parent)
+{
+    setPath(QStringLiteral("/troubleshooting/") + pathSegment(id));
+    addParameter(QStringLiteral("reading"), boolToString(reading));
+    // A ticket looked up by its number has no token.
+    if (!token.isEmpty())
+        addParameter(QStringLiteral("token"), token);
+    setSuccessStatusCode(200);
+}
+
+void UGetTroubleshootingProcessor::handleReply(const QByteArray &body)
+{
+    m_container = new UTroubleshootingContainer(this);
+    emit getTroubleshootingSuccess(m_container->parseTroubleshooting(body));
+}

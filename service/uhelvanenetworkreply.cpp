@@ -1,0 +1,162 @@
+#include "uhelvanenetworkreply.h"
+
+#include "uapiprocessor.h"
+#include "uerrormessage.h"
+
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+const int LostReplyCode = 400;
+const int TimeoutCode = QNetworkReply::TimeoutError;
+
+}
+
+UHelvaneNetworkReply::UHelvaneNetworkReply(QNetworkReply *networkReply,
+                                           UApiProcessor *processor, int timeoutSeconds,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_networkReply(networkReply)
+    , m_processor(processor)
+{
+    m_processor->setParent(this);
+    if (m_networkReply) {
+        connect(m_networkReply, &QNetworkReply::finished, this,
+                &UHelvaneNetworkReply::analyzeReply);
+        connect(m_networkReply, &QObject::destroyed, this,
+                &UHelvaneNetworkReply::handleNetworkReplyDestoryed);
+    } else {
+        // Through the event loop, so the caller can connect first.
+        QMetaObject::invokeMethod(this, &UHelvaneNetworkReply::analyzeReply,
+                                  Qt::QueuedConnection);
+    }
+    startTimeoutTimer(timeoutSeconds);
+}
+
+UHelvaneNetworkReply::~UHelvaneNetworkReply()
+{
+    if (m_networkReply) {
+        // The request body is our child and goes now; the reply must stop
+        // reading it before it is released.
+        disconnect(m_networkReply, nullptr, this, nullptr);
+        m_networkReply->abort();
+        m_networkReply->deleteLater();
+    }
+}
+
+int UHelvaneNetworkReply::errorCodeForHttpStatus(int status)
+{
+    switch (status) {
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    default:
+        return status > 500 ? QNetworkReply::ProtocolUnknownError
+                            : QNetworkReply::UnknownContentError;
+    }
+}
+
+void UHelvaneNetworkReply::analyzeReply()
+{
+    if (m_finished)
+        return;
+    if (m_processor->refusalCode() != 0) {
+        reportError(m_processor->refusalCode(),
+                    UErrorMessage::errorMessage(m_processor->refusalCode()));
+        return;
+    }
+    if (!m_networkReply) {
+        reportError(LostReplyCode, UErrorMessage::errorMessage(LostReplyCode));
+        return;
+    }
+    if (m_timedOut) {
+        reportError(TimeoutCode, UErrorMessage::errorMessage(TimeoutCode));
+        return;
+    }
+    const QNetworkReply::NetworkError networkError = m_networkReply->error();
+    if (networkError == QNetworkReply::OperationCanceledError) {
+        emitFinish();
+        return;
+    }
+
+    const QByteArray body = m_networkReply->readAll();
+    const int status =
+        m_networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool success = m_processor->isSuccessStatusCode(status);
+
+    if (!success && !UApiProcessor::isErrorFreeReply(body)) {
+        const int code = UApiProcessor::replyErrorCode(body);
+        reportError(code, UErrorMessage::errorMessage(code));
+        return;
+    }
+    if (m_processor->hasAlternativeStatusCode() && m_processor->isAlternativeStatusCode(status)) {
+        m_processor->handleAlternativeReply(body);
+        emitFinish();
+        return;
+    }
+    if (networkError != QNetworkReply::NoError && !success) {
+        // Qt 5 maps HTTP statuses to other codes than the table expects.
+        const int code = status >= 400 ? errorCodeForHttpStatus(status) : int(networkError);
+        reportError(code, UErrorMessage::errorMessage(code));
+        return;
+    }
+    m_processor->handleReply(body);
+    if (m_processor->isReplyRejected()) {
+        reportError(m_processor->rejectionCode(),
+                    UErrorMessage::errorMessage(m_processor->rejectionCode()));
+        return;
+    }
+    emitFinish();
+}
+
+void UHelvaneNetworkReply::abort()
+{
+    m_timer->stop();
+    if (m_networkReply)
+        m_networkReply->abort();
+}
+
+void UHelvaneNetworkReply::handleTimeout()
+{
+    m_timedOut = true;
+    if (m_networkReply)
+        abort();
+    else
+        analyzeReply(); // without a network reply no finished() would ever come
+}
+
+void UHelvaneNetworkReply::handleNetworkReplyDestoryed(QObject *)
+{
+    m_networkReply = nullptr;
+}
+
+void UHelvaneNetworkReply::startTimeoutTimer(int seconds)
+{
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(seconds * 1000);
+    connect(m_timer, &QTimer::timeout, this, &UHelvaneNetworkReply::handleTimeout);
+    m_timer->start();
+}
+
+void UHelvaneNetworkReply::reportError(int code, const QString &message)
+{
+    if (m_finished)
+        return;
+    emit error(code, message);
+    emitFinish();
+}
+
+void UHelvaneNetworkReply::emitFinish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timer->stop();
+    emit finish();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "utroubleshootingcontainer.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class QNetworkReply;
+class QTimer;
+class UApiProcessor;
+
+// What every asynchronous service call returns. It owns the network reply
+// and the request object, enforces the time-out, and ends every call with
+// exactly one finish(), after the success signal or error(). Nothing is
+// emitted after finish(); the caller releases the wrapper after it.
+class UHelvaneNetworkReply : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A null network reply stands for a request that was never issued
+    // because its request object refused it; the refusal arrives as error().
+    UHelvaneNetworkReply(QNetworkReply *networkReply, UApiProcessor *processor,
+                         int timeoutSeconds, QObject *parent = nullptr);
+    ~UHelvaneNetworkReply() override;
+
+    // The error code of an HTTP status of 400 or more without a member
+    // "error", as callers and the message table know them.
+    static int errorCodeForHttpStatus(int status);
+
+signals:
+    void finish();
+    void error(int errorCode, const QString &errorMessage);
+    void addTroubleshootingSuccess(const QString &id, const QString &token);
+    void getTroubleshootingSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
+    void addTroubleshootingCommentSuccess(int id);
+    void modifyTroubleshootingStatusSuccess();
+    void getTroubleshootingEventsSuccess(const QList<UTroubleshootingContainer::Event> &events);
+    void sendMaintenanceInfoList(const QList<UTroubleshootingContainer::MaintenanceInfo> &list);
+    void getRecentTroubleshootingIdSuccess(const QStringList &ids);
+    void verifyUrlFinish(bool isUrlAvailable);
+    void troubleshootingSystemUnderMaintenance(const QDateTime &start, const QDateTime &end);
+    void troubleshootingSystemMaintenanceFinished();
+    void addTroubleshootingRequirementSuccess();
+    void getMinimumVersionSupportSuccess(const QString &minimumVersion);
+
+public slots:
+    void analyzeReply();
+    void abort();
+    void handleTimeout();
+    void handleNetworkReplyDestoryed(QObject *obj);
+
+private:
+    void startTimeoutTimer(int seconds);
+    void reportError(int code, const QString &message);
+    void emitFinish();
+
+    QNetworkReply *m_networkReply;
+    UApiProcessor *m_processor;
+    QTimer *m_timer = nullptr;
+    bool m_timedOut = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,14 @@
+#include "umaintenanceprocessor.h"
+
+UMaintenanceProcessor::UMaintenanceProcessor(QObject *parent)
+    : UApiProcessor(parent)
+{
+    setPath(QStringLiteral("/maintenance"));
+    setSuccessStatusCode(200);
+}
+
+void UMaintenanceProcessor::handleReply(const QByteArray &body)
+{
+    m_container = new UTroubleshootingContainer(this);
+    emit sendMaintenanceInfoList(m_container->parseMaintenanceInfoList(body));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "uapiprocessor.h"
+#include "utroubleshootingcontainer.h"
+
+// GET /maintenance: the maintenance windows of the platform's games.
+class UMaintenanceProcessor : public UApiProcessor
+{
+    Q_OBJECT
+
+public:
+    explicit UMaintenanceProcessor(QObject *parent = nullptr);
+
+    void handleReply(const QByteArray &body) override;
+
+signals:
+    void sendMaintenanceInfoList(const QList<UTroubleshootingContainer::MaintenanceInfo> &list);
+
+private:
+    UTroubleshootingContainer *m_container = nullptr;
+};

@@ -1,0 +1,174 @@
+#include "uhelvane.h"
+#include "uhelvanecontroller.h"
+#include "testpaths.h"
+
+#include <QQmlContext>
+#include <QQuickWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+// Answers every connection with a TLS handshake using the given pair.
+class TlsServer : public QTcpServer
+{
+public:
+    TlsServer(const QString &certificate, const QString &key)
+        : m_certificate(certificate), m_key(key)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        socket->startServerEncryption();
+    }
+
+private:
+    QString m_certificate;
+    QString m_key;
+};
+
+// True when a client with the process's default TLS settings trusts the
+// server's certificate.
+bool handshakeSucceeds(const QString &certificate, const QString &key)
+{
+    TlsServer server(certificate, key);
+    if (!server.listen(QHostAddress::LocalHost))
+        return false;
+    QSslSocket client;
+    QSignalSpy encrypted(&client, &QSslSocket::encrypted);
+    QSignalSpy failed(&client, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors));
+    client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), server.serverPort(), QStringLiteral("localhost"));
+    const bool finished = QTest::qWaitFor([&] { return !encrypted.isEmpty() || !failed.isEmpty(); }, 30000);
+    return finished && !encrypted.isEmpty();
+}
+
+} // namespace
+
+class TestUHelvane : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tempDir;
+
+private slots:
+    void initTestCase()
+    {
+        // The window's single-instance segment lives under the temp folder;
+        // a private one keeps a running program or another test apart.
+        QVERIFY(m_tempDir.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_tempDir.path()));
+    }
+
+    // Runs first: nothing has changed the TLS defaults yet.
+    void carriedCaIsTrustedBesideTheSystemOnes()
+    {
+        const QString ca = TestPaths::testCaDir();
+        const QString trusted = ca + QStringLiteral("/server.crt");
+        const QString trustedKey = ca + QStringLiteral("/server.key");
+        QVERIFY(QFile::exists(trusted));
+        QVERIFY(!handshakeSucceeds(trusted, trustedKey));
+
+        UHelvane::installCaCertificate();
+
+        QVERIFY(handshakeSucceeds(trusted, trustedKey));
+        QVERIFY(!handshakeSucceeds(ca + QStringLiteral("/untrusted.crt"), ca + QStringLiteral("/untrusted.key")));
+        const QList<QSslCertificate> installed = QSslConfiguration::defaultConfiguration().caCertificates();
+        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+        for (const QSslCertificate &certificate : system)
+            QVERIFY(installed.contains(certificate));
+    }
+
+    void windowHostsTheQmlAtItsRootSize()
+    {
+        UHelvane window;
+        QCOMPARE(window.metaObject()->className(), "UHelvane");
+        QVERIFY(!window.isSecondaryInstance());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Helvane - v1.6.4.3203"));
+
+        auto *view = window.findChild<QQuickWidget *>();
+        QVERIFY(view);
+        QCOMPARE(view->status(), QQuickWidget::Ready);
+        QCOMPARE(window.size(), QSize(1024, 768));
+        auto *controller = qvariant_cast<QObject *>(
+            view->rootContext()->contextProperty(QStringLiteral("helvaneController")));
+        QVERIFY(qobject_cast<UHelvaneController *>(controller));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *scrollArea = window.findChild<QScrollArea *>();
+        QVERIFY(scrollArea);
+        QVERIFY(!scrollArea->horizontalScrollBar()->isVisible());
+        QVERIFY(!scrollArea->verticalScrollBar()->isVisible());
+    }
+
+    void titleAndQtTextsAreTranslated()
+    {
+        QTranslator program;
+        QVERIFY(program.load(QStringLiteral("zv_zh_CN"), QStringLiteral(":/translations/")));
+        QTranslator qt;
+        QVERIFY(qt.load(QStringLiteral("qt_zh_CN"), QStringLiteral(":/translations/")));
+        QCoreApplication::installTranslator(&program);
+        QCoreApplication::installTranslator(&qt);
+
+        // Qt's catalogue only names its module catalogues; they must come along.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+
+        const QString name = QCoreApplication::translate("UHelvane", "Helvane");
+        QVERIFY(name != QStringLiteral("Helvane"));
+        UHelvane window;
+        QCOMPARE(window.windowTitle(), name + QStringLiteral(" - v1.6.4.3203"));
+
+        QCoreApplication::removeTranslator(&qt);
+        QCoreApplication::removeTranslator(&program);
+    }
+
+    void secondWindowIsTheLaterInstance()
+    {
+        UHelvane first;
+        UHelvane second;
+        QVERIFY(!first.isSecondaryInstance());
+        QVERIFY(second.isSecondaryInstance());
+    }
+
+    void closesAtOnceWithoutOpenTickets()
+    {
+        UHelvane window;
+        auto *controller = window.findChild<UHelvaneController *>();
+        QVERIFY(controller);
+        QSignalSpy warning(controller, &UHelvaneController::sendShowCloseWarning);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(warning.count(), 0);
+    }
+
+    void confirmedCloseClosesTheWindow()
+    {
+        UHelvane window;
+        auto *controller = window.findChild<UHelvaneController *>();
+        QVERIFY(controller);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        controller->handleAllowCloseApplication();
+        QVERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(TestUHelvane)
+#include "tst_uhelvane.moc"

@@ -1,0 +1,225 @@
+#include "standinservice.h"
+#include "umachineidentity.h"
+#include "urepairorderchecker.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The order checker against the stand-in service. Day names come from the
+// system locale; ctest runs this once with LC_ALL=C and once in Chinese.
+class TestURepairOrderChecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void checksAtOnceAndEveryThirtySeconds();
+    void serviceMaintenanceTexts_data();
+    void serviceMaintenanceTexts();
+    void serviceMaintenanceGatesOtherChecks();
+    void gameMaintenanceList();
+    void recentTicketDecidesSendable();
+    void failedCheckOnlyReportsError();
+    void verifyUrl();
+
+private:
+    static bool chinese() { return QLocale::system().name().startsWith("zh"); }
+    // Lets the checker's first round of requests finish.
+    void waitForRequests(int count);
+
+    QTemporaryDir m_home;
+    QScopedPointer<StandInService> m_service;
+};
+
+void TestURepairOrderChecker::initTestCase()
+{
+    // The Chinese run must really see a Chinese system locale.
+    QCOMPARE(chinese(), qEnvironmentVariable("LC_ALL").startsWith("zh"));
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+    StandInService::trustTestCa();
+    m_service.reset(new StandInService);
+    QVERIFY(m_service->isRunning());
+    m_service->useAsServiceHost();
+}
+
+void TestURepairOrderChecker::init()
+{
+    m_service->reset();
+}
+
+void TestURepairOrderChecker::waitForRequests(int count)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), count, 60000);
+    // The answers are on their way; let them arrive.
+    QTest::qWait(500);
+}
+
+void TestURepairOrderChecker::checksAtOnceAndEveryThirtySeconds()
+{
+    QElapsedTimer clock;
+    clock.start();
+    URepairOrderChecker checker;
+    waitForRequests(3);
+    QStringList targets;
+    for (const QJsonValue &request : m_service->requests())
+        targets << request["target"].toString();
+    targets.sort();
+    QCOMPARE(targets, (QStringList{"/api/v1/?", "/api/v1/maintenance?",
+                                   "/api/v1/troubleshooting/recent/" + machineIdentity() + "?"}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 6, 90000);
+    QVERIFY2(clock.elapsed() >= 29000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestURepairOrderChecker::serviceMaintenanceTexts_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("startText");
+    QTest::addColumn<QString>("endText");
+
+    // 2015-06-01 was a Monday.
+    if (chinese()) {
+        QTest::newRow("over midnight") << "2015-06-01 23:00:00" << "2015-06-02 01:00:00"
+                                       << "06/01(周一) 23:00" << "06/02(周二) 01:00";
+        QTest::newRow("same day") << "2015-06-01 23:00:00" << "2015-06-01 23:30:00"
+                                  << "06/01(周一) 23:00" << "23:30";
+    } else {
+        QTest::newRow("over midnight") << "2015-06-01 23:00:00" << "2015-06-02 01:00:00"
+                                       << "06/01(Mon) 23:00" << "06/02(Tue) 01:00";
+        QTest::newRow("same day") << "2015-06-01 23:00:00" << "2015-06-01 23:30:00"
+                                  << "06/01(Mon) 23:00" << "23:30";
+    }
+    QTest::newRow("UTC time is not converted") << "2015-06-07T08:05:00Z" << "2015-06-07T09:00:00Z"
+                                               << (chinese() ? "06/07(周日) 08:05"
+                                                             : "06/07(Sun) 08:05")
+                                               << "09:00";
+}
+
+void TestURepairOrderChecker::serviceMaintenanceTexts()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, startText);
+    QFETCH(QString, endText);
+
+    m_service->setServiceMaintenance(start, end);
+    URepairOrderChecker checker;
+    QSignalSpy underMaintenance(&checker, &URepairOrderChecker::troubleshootingSystemUnderMaintenance);
+    QVERIFY(underMaintenance.wait(60000));
+    QCOMPARE(underMaintenance.first().at(0).toString(), startText);
+    QCOMPARE(underMaintenance.first().at(1).toString(), endText);
+}
+
+void TestURepairOrderChecker::serviceMaintenanceGatesOtherChecks()
+{
+    m_service->setServiceMaintenance("2015-06-01 23:00:00", "2015-06-01 23:30:00");
+    URepairOrderChecker checker;
+    QSignalSpy underMaintenance(&checker, &URepairOrderChecker::troubleshootingSystemUnderMaintenance);
+    QSignalSpy finished(&checker, &URepairOrderChecker::troubleshootingSystemMaintenanceFinished);
+    QVERIFY(underMaintenance.wait(60000));
+    waitForRequests(3);
+
+    // While the service is down only the service itself is asked, and it
+    // is reported at every check.
+    m_service->clearRequests();
+    checker.periodicCheckTask();
+    QTRY_COMPARE_WITH_TIMEOUT(underMaintenance.count(), 2, 60000);
+    QCOMPARE(m_service->requests().size(), 1);
+    QCOMPARE(m_service->lastRequest().value("target").toString(), QStringLiteral("/api/v1/?"));
+
+    // The end is reported once, at the change.
+    m_service->endServiceMaintenance();
+    checker.periodicCheckTask();
+    QVERIFY(finished.wait(60000));
+    checker.periodicCheckTask();
+    waitForRequests(5);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(underMaintenance.count(), 2);
+}
+
+void TestURepairOrderChecker::gameMaintenanceList()
+{
+    m_service->setGameMaintenance({QJsonObject{{"category", 1000},
+                                               {"start", "2015-06-01 23:00:00"},
+                                               {"end", "2015-06-01 23:30:00"}},
+                                   QJsonObject{{"category", 12},
+                                               {"start", "2015-06-01 23:00:00"},
+                                               {"end", "2015-06-02 01:00:00"}}});
+    URepairOrderChecker checker;
+    QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
+    QVERIFY(updated.wait(60000));
+    const QVariantList list = updated.first().at(0).toList();
+    QCOMPARE(list.size(), 2);
+    const QVariantMap portal = list[0].toMap();
+    QCOMPARE(portal.value(checker.property("CATEGORY_KEY").toString()).toInt(), 1000);
+    QCOMPARE(portal.value("startTime").toString(),
+             chinese() ? QStringLiteral("06/01(周一) 23:00") : QStringLiteral("06/01(Mon) 23:00"));
+    QCOMPARE(portal.value("endTime").toString(), QStringLiteral("23:30"));
+    QCOMPARE(list[1].toMap().value(checker.property("END_TIME_KEY").toString()).toString(),
+             chinese() ? QStringLiteral("06/02(周二) 01:00") : QStringLiteral("06/02(Tue) 01:00"));
+    QCOMPARE(checker.property("START_TIME_KEY").toString(), QStringLiteral("startTime"));
+
+    m_service->setGameMaintenance({});
+    checker.periodicCheckTask();
+    QVERIFY(updated.wait(60000));
+    QVERIFY(updated.last().at(0).toList().isEmpty());
+}
+
+void TestURepairOrderChecker::recentTicketDecidesSendable()
+{
+    m_service->setRecentIds({"10001"}, machineIdentity());
+    URepairOrderChecker checker;
+    QSignalSpy sendable(&checker, &URepairOrderChecker::repairOrderSendableUpdated);
+    QVERIFY(sendable.wait(60000));
+    QCOMPARE(sendable.last().at(0).toBool(), false);
+
+    m_service->setRecentIds({}, machineIdentity());
+    checker.periodicCheckTask();
+    QVERIFY(sendable.wait(60000));
+    QCOMPARE(sendable.last().at(0).toBool(), true);
+}
+
+void TestURepairOrderChecker::failedCheckOnlyReportsError()
+{
+    m_service->replyNext(500, "{}", "/maintenance");
+    URepairOrderChecker checker;
+    QSignalSpy errors(&checker, &URepairOrderChecker::networkError);
+    QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
+    QSignalSpy sendable(&checker, &URepairOrderChecker::repairOrderSendableUpdated);
+    QVERIFY(errors.wait(60000));
+    QVERIFY(sendable.count() == 1 || sendable.wait(60000));
+    waitForRequests(3);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().at(0).toInt(), 299);
+    QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Operation failed, please try again later"));
+    QCOMPARE(updated.count(), 0);
+}
+
+void TestURepairOrderChecker::verifyUrl()
+{
+    m_service->setKnownHosts({"game.example.org"});
+    URepairOrderChecker checker;
+    waitForRequests(3);
+    QSignalSpy verified(&checker, &URepairOrderChecker::verifyUrlFinished);
+    QSignalSpy errors(&checker, &URepairOrderChecker::networkError);
+
+    checker.verifyUrl("game.example.org/start");
+    QVERIFY(verified.wait(60000));
+    QCOMPARE(verified.last().at(0).toBool(), true);
+    checker.verifyUrl("unknown.example.org");
+    QVERIFY(verified.wait(60000));
+    QCOMPARE(verified.last().at(0).toBool(), false);
+
+    m_service->replyNext(400, "{\"error\":3002}", "/host/");
+    checker.verifyUrl("game.example.org");
+    QVERIFY(errors.wait(60000));
+    QCOMPARE(errors.last().at(0).toInt(), 3002);
+    QCOMPARE(verified.count(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestURepairOrderChecker)
+#include "tst_urepairorderchecker.moc"

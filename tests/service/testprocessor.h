@@ -1,0 +1,24 @@
+#pragma once
+
+#include "uapiprocessor.h"
+
+// A request whose path, parameters and statuses the test sets; it reports
+// which handler ran with which body.
+class TestProcessor : public UApiProcessor
+{
+    Q_OBJECT
+
+public:
+    explicit TestProcessor(const QString &path, int successStatus = 200)
+    {
+        setPath(path);
+        setSuccessStatusCode(successStatus);
+    }
+
+    void handleReply(const QByteArray &body) override { emit handled(body); }
+    void handleAlternativeReply(const QByteArray &body) override { emit alternative(body); }
+
+signals:
+    void handled(const QByteArray &body);
+    void alternative(const QByteArray &body);
+};

@@ -1,0 +1,236 @@
+#include "standinservice.h"
+#include "testprocessor.h"
+#include "uhelvanenetworkreply.h"
+#include "uhelvanenetworksender.h"
+
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QtTest>
+
+// How a reply is judged: status, alternative status, the member "error",
+// network failures, time-out and abort, always ending with one finish().
+class TestUHelvaneNetworkReply : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void judgesReply_data();
+    void judgesReply();
+    void networkFailures_data();
+    void networkFailures();
+    void untrustedCertificateFails();
+    void timeoutGivesErrorFourAndLateAnswerChangesNothing();
+    void abortGivesFinishAlone();
+    void lostNetworkReplyStillFinishes();
+
+private:
+    // Sends the processor with GET; the outcome goes into the log as
+    // "success <body>", "alternative <body>", "error <code> <message>", "finish".
+    UHelvaneNetworkReply *send(TestProcessor *processor);
+    bool waitForFinish(UHelvaneNetworkReply *reply);
+
+    QScopedPointer<StandInService> m_service;
+    QScopedPointer<UHelvaneNetworkSender> m_sender;
+    QStringList m_log;
+};
+
+void TestUHelvaneNetworkReply::initTestCase()
+{
+    StandInService::trustTestCa();
+    m_service.reset(new StandInService);
+    QVERIFY(m_service->isRunning());
+    m_service->useAsServiceHost();
+}
+
+void TestUHelvaneNetworkReply::init()
+{
+    m_service->reset();
+    m_sender.reset(new UHelvaneNetworkSender);
+    m_log.clear();
+}
+
+UHelvaneNetworkReply *TestUHelvaneNetworkReply::send(TestProcessor *processor)
+{
+    UHelvaneNetworkReply *reply = m_sender->get(processor);
+    connect(processor, &TestProcessor::handled, reply, [this](const QByteArray &body) {
+        m_log << "success " + QString::fromUtf8(body);
+    });
+    connect(processor, &TestProcessor::alternative, reply, [this](const QByteArray &body) {
+        m_log << "alternative " + QString::fromUtf8(body);
+    });
+    connect(reply, &UHelvaneNetworkReply::error, reply, [this](int code, const QString &message) {
+        m_log << QStringLiteral("error %1 %2").arg(code).arg(message);
+    });
+    connect(reply, &UHelvaneNetworkReply::finish, reply, [this] { m_log << "finish"; });
+    return reply;
+}
+
+bool TestUHelvaneNetworkReply::waitForFinish(UHelvaneNetworkReply *reply)
+{
+    QSignalSpy finished(reply, &UHelvaneNetworkReply::finish);
+    return finished.wait(60000);
+}
+
+void TestUHelvaneNetworkReply::judgesReply_data()
+{
+    QTest::addColumn<int>("successStatus");
+    QTest::addColumn<int>("alternativeStatus");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("log");
+
+    const QString failed = "Operation failed, please try again later";
+    QTest::newRow("success status wins over error member")
+        << 200 << -1 << 200 << QByteArray("{\"error\":3002}")
+        << QStringList{"success {\"error\":3002}", "finish"};
+    QTest::newRow("error member on 400")
+        << 200 << -1 << 400 << QByteArray("{\"error\":3002}")
+        << QStringList{"error 3002 Invalid parameter, please recheck", "finish"};
+    QTest::newRow("error member as text")
+        << 200 << -1 << 400 << QByteArray("{\"error\":\"4005\"}")
+        << QStringList{"error 4005 Upload file is not image format", "finish"};
+    QTest::newRow("error member on 2xx other than success")
+        << 201 << -1 << 200 << QByteArray("{\"error\":4001}")
+        << QStringList{"error 4001 The frequency of send that is over limit, please try again later",
+                       "finish"};
+    QTest::newRow("error member 0") << 200 << -1 << 500 << QByteArray("{\"error\":0}")
+                                    << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("error member not a number")
+        << 200 << -1 << 500 << QByteArray("{\"error\":\"broken\"}")
+        << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("empty error member is no error")
+        << 200 << -1 << 400 << QByteArray("{\"error\":\"\"}")
+        << QStringList{"error 299 " + failed, "finish"};
+    QTest::newRow("400 empty body") << 200 << -1 << 400 << QByteArray()
+                                    << QStringList{"error 299 " + failed, "finish"};
+    QTest::newRow("404") << 200 << -1 << 404 << QByteArray("{}")
+                         << QStringList{"error 203 Content not found, please recheck", "finish"};
+    QTest::newRow("401") << 200 << -1 << 401 << QByteArray("{}")
+                         << QStringList{"error 204 " + failed, "finish"};
+    QTest::newRow("403") << 200 << -1 << 403 << QByteArray("{}")
+                         << QStringList{"error 202 " + failed, "finish"};
+    QTest::newRow("405") << 200 << -1 << 405 << QByteArray("{}")
+                         << QStringList{"error 202 " + failed, "finish"};
+    QTest::newRow("500") << 200 << -1 << 500 << QByteArray("not json")
+                         << QStringList{"error 299 " + failed, "finish"};
+    QTest::newRow("502") << 200 << -1 << 502 << QByteArray("{}")
+                         << QStringList{"error 301 " + failed, "finish"};
+    QTest::newRow("503 with service code")
+        << 200 << -1 << 503 << QByteArray("{\"error\":503}")
+        << QStringList{"error 503 Troubleshooting system on repair, please wait", "finish"};
+    QTest::newRow("alternative 404 before the network error")
+        << 204 << 404 << 404 << QByteArray("{}") << QStringList{"alternative {}", "finish"};
+    QTest::newRow("alternative with error member is an error")
+        << 204 << 404 << 404 << QByteArray("{\"error\":3003}")
+        << QStringList{"error 3003 Content not found, please recheck", "finish"};
+    QTest::newRow("other 2xx is handled as success")
+        << 201 << -1 << 200 << QByteArray("{\"id\":\"1\",\"token\":\"t\"}")
+        << QStringList{"success {\"id\":\"1\",\"token\":\"t\"}", "finish"};
+    QTest::newRow("redirect is not followed")
+        << 200 << -1 << 302 << QByteArray("{}") << QStringList{"success {}", "finish"};
+}
+
+void TestUHelvaneNetworkReply::judgesReply()
+{
+    QFETCH(int, successStatus);
+    QFETCH(int, alternativeStatus);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, log);
+
+    m_service->setNextReply({{"status", status},
+                             {"body", QString::fromUtf8(body)},
+                             {"headers", QJsonObject{{"Location", "/api/v1/version/min"}}}});
+    auto *processor = new TestProcessor("/probe", successStatus);
+    if (alternativeStatus != -1)
+        processor->setAlternativeStatusCode(alternativeStatus);
+    QScopedPointer<UHelvaneNetworkReply> reply(send(processor));
+    QVERIFY(waitForFinish(reply.data()));
+    QCOMPARE(m_log, log);
+    QCOMPARE(m_service->requests().size(), 1);
+}
+
+void TestUHelvaneNetworkReply::networkFailures_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("log");
+
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    QTest::newRow("refused") << refused << "error 1 Connection Refused";
+    QTest::newRow("unresolvable") << "helvane-test.invalid"
+                                  << "error 3 Unable to connect to server.";
+}
+
+void TestUHelvaneNetworkReply::networkFailures()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, log);
+
+    qputenv("HELVANE_SERVICE_HOST", host.toUtf8());
+    QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
+    m_service->useAsServiceHost();
+    QVERIFY(waitForFinish(reply.data()));
+    QCOMPARE(m_log, (QStringList{log, "finish"}));
+}
+
+void TestUHelvaneNetworkReply::untrustedCertificateFails()
+{
+    StandInService untrusted(QStringLiteral("untrusted"));
+    untrusted.useAsServiceHost();
+    QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
+    m_service->useAsServiceHost();
+    QVERIFY(waitForFinish(reply.data()));
+    QCOMPARE(m_log, (QStringList{QStringLiteral("error %1 Operation failed, please try again later")
+                                     .arg(QNetworkReply::SslHandshakeFailedError),
+                                 "finish"}));
+    QVERIFY(untrusted.requests().isEmpty());
+}
+
+void TestUHelvaneNetworkReply::timeoutGivesErrorFourAndLateAnswerChangesNothing()
+{
+    m_sender->setTimeout(1);
+    m_service->setNextReply({{"delay", 3}, {"status", 200}, {"body", "{}"}});
+    QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
+    QVERIFY(waitForFinish(reply.data()));
+    QCOMPARE(m_log,
+             (QStringList{"error 4 Connection timeout, please try again later", "finish"}));
+    QTest::qWait(3500);
+    QCOMPARE(m_log.size(), 2);
+
+    // A call that finished in time is not touched by its time-out later on.
+    m_log.clear();
+    QScopedPointer<UHelvaneNetworkReply> quick(send(new TestProcessor("/version/min")));
+    QVERIFY(waitForFinish(quick.data()));
+    QTest::qWait(1500);
+    QCOMPARE(m_log, (QStringList{"success {\"version\": \"1.6.0\"}", "finish"}));
+}
+
+void TestUHelvaneNetworkReply::abortGivesFinishAlone()
+{
+    m_service->delayNext(5);
+    QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
+    QTest::qWait(300);
+    reply->abort();
+    QCOMPARE(m_log, QStringList{"finish"});
+    QTest::qWait(500);
+    QCOMPARE(m_log, QStringList{"finish"});
+}
+
+void TestUHelvaneNetworkReply::lostNetworkReplyStillFinishes()
+{
+    m_sender->setTimeout(1);
+    m_service->delayNext(5);
+    QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
+    // The sender takes its network access manager and the replies with it.
+    m_sender.reset();
+    QVERIFY(waitForFinish(reply.data()));
+    QCOMPARE(m_log, (QStringList{"error 400 Operation failed, please try again later", "finish"}));
+}
+
+QTEST_GUILESS_MAIN(TestUHelvaneNetworkReply)
+#include "tst_uhelvanenetworkreply.moc"
