@@ -25,8 +25,7 @@ UNetworkDiagnostic::UNetworkDiagnostic(QObject *parent)
     connect(m_tester, &UNetworkSpeedTester::downloadSpeedTestError,
             this, &UNetworkDiagnostic::downloadSpeedTestError);
 
-    m_thread = new QThread;
-    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    m_thread = new QThread(this);
     connect(m_thread, &QThread::finished, m_tester, &QObject::deleteLater);
     m_tester->moveToThread(m_thread);
     connect(this, &UNetworkDiagnostic::initDiagnosisThread,
@@ -39,7 +38,10 @@ UNetworkDiagnostic::UNetworkDiagnostic(QObject *parent)
 
 UNetworkDiagnostic::~UNetworkDiagnostic()
 {
+    // Wait for the worker: a thread still running when the process ends
+    // crashes it. The tester is released as the thread finishes.
     m_thread->quit();
+    m_thread->wait();
 }
 
 uint UNetworkDiagnostic::limitDownloadBps() const
