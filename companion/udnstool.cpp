@@ -14,7 +14,6 @@ const int CheckIntervalMs = 500;
 
 bool UDnsTool::parse(const QStringList &arguments)
 {
-    m_program.clear();
     m_verb = NoVerb;
     m_adapterIndex = 0;
     m_preferred.clear();
@@ -22,7 +21,7 @@ bool UDnsTool::parse(const QStringList &arguments)
     if (arguments.size() < 2)
         return false;
 
-    m_program = arguments.at(0);
+    // The first argument, the program's path, plays no part.
     const QStringList verbs{QStringLiteral("SetAllDnsAutomatically"), QStringLiteral("SetDnsAutomatically"),
                             QStringLiteral("SetAllDnsManually"), QStringLiteral("SetDnsManually")};
     for (int i = 0; i < verbs.size(); ++i) {

@@ -39,7 +39,6 @@ private:
     template<typename Test>
     static bool check(const UNetworkAdapters &adapters, const QString &name, bool changeAccepted, Test test);
 
-    QString m_program;
     Verb m_verb = NoVerb;
     int m_adapterIndex = 0;
     QString m_preferred;

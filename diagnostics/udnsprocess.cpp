@@ -49,7 +49,7 @@ UDnsProcess::~UDnsProcess()
 {
     // A running tool is elevated and outside our reach; it is left to end
     // on its own.
-    if (m_process) {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->disconnect(this);
         m_process->setParent(nullptr);
         connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), m_process,
