@@ -3,17 +3,17 @@
 #include "udnsprocess.h"
 #include "umessageitem.h"
 #include "ureplyanalyze.h"
+#include "urequirerunner.h"
 #include "usuggestanalyze.h"
 
 UMessageItem *USuggestRunner::createAnswer(int messageId, const USuggestAnalyze *suggest, QObject *parent)
 {
-    auto *answer = new UMessageItem(parent);
-    answer->setUser(UMessageItem::TestingTool);
-    QObject::connect(answer, &UMessageItem::sendStatusChanged, answer, &QObject::deleteLater);
-    UReplyAnalyze *reply = answer->raw()->reply();
-    reply->setId(QString::number(messageId));
-    if (suggest)
-        reply->setDnsSuggest(suggest->type(), suggest->name(), suggest->preferred(), suggest->alternate());
+    // Titled and filled in once the tool has finished.
+    UMessageItem *answer = URequireRunner::createAnswer(messageId, nullptr, QString(), parent);
+    if (suggest) {
+        answer->raw()->reply()->setDnsSuggest(suggest->type(), suggest->name(), suggest->preferred(),
+                                              suggest->alternate());
+    }
     return answer;
 }
 
