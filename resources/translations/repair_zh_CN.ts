@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>QObject</name>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="71"/>
+        <source> detect speed is finished</source>
+        <translation> 测速已完成</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="72"/>
+        <source> detect speed failed, please check detect url : %1 </source>
+        <translation> 测速失败，请检查测速地址：%1 </translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="81"/>
+        <source>Downloading remote is finished</source>
+        <translation>远程协助程序下载完成</translation>
+    </message>
+</context>
+<context>
     <name>UMessageItem</name>
     <message>
         <location filename="../../repair/umessageitem.cpp" line="60"/>
@@ -22,6 +40,29 @@
         <location filename="../../repair/umessageitem.cpp" line="63"/>
         <source>Testing Tool</source>
         <translation>检测工具</translation>
+    </message>
+</context>
+<context>
+    <name>URepairItem</name>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="21"/>
+        <source>The detection was not run: its parameters are not valid</source>
+        <translation>检测未执行：参数无效</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="22"/>
+        <source>The detection was not run: the tool could not be started</source>
+        <translation>检测未执行：无法启动检测工具</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="89"/>
+        <source>Detection %1 website connection</source>
+        <translation>检测 %1 网站连接</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="91"/>
+        <source>%1 detect connection source</source>
+        <translation>%1 检测连接来源</translation>
     </message>
 </context>
 <context>

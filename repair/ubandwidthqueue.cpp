@@ -1,0 +1,102 @@
+#include "ubandwidthqueue.h"
+
+#include "unetworkdiagnostic.h"
+#include "urequireanalyze.h"
+
+#include <algorithm>
+
+UBandwidthQueue::UBandwidthQueue(QObject *parent)
+    : QObject(parent)
+{
+}
+
+UBandwidthQueue::~UBandwidthQueue()
+{
+    // The measurement has no parent: it would outlive the ticket otherwise.
+    delete m_diagnostic;
+}
+
+void UBandwidthQueue::append(URequireAnalyze *require)
+{
+    if (!require)
+        return;
+    m_queue.append(require);
+    if (!m_running)
+        startNextBandwidthTest(0);
+}
+
+int UBandwidthQueue::testTime(int samples)
+{
+    // The first and last samples are the zeros around the measurement; fewer
+    // than three samples would ask for no measurement at all.
+    return std::max(samples - 2, 1) * 1000;
+}
+
+void UBandwidthQueue::startNextBandwidthTest(int index)
+{
+    if (m_queue.isEmpty())
+        return;
+    URequireAnalyze *require = m_queue.at(index);
+    // One that is answered already, or gone with its message, is passed over
+    // so that the ones behind it still run.
+    if (!require || require->operatingStatus() == URequireAnalyze::Success) {
+        m_running = true;
+        advance();
+        return;
+    }
+    m_running = true;
+    UNetworkDiagnostic *diagnostic = createSpeedDiagnostic(require);
+    diagnostic->setTotalTestTime(testTime(require->samples()));
+    diagnostic->startDownloadSpeedTest(require->file());
+}
+
+UNetworkDiagnostic *UBandwidthQueue::createSpeedDiagnostic(URequireAnalyze *require)
+{
+    // Without parent: it runs its own worker thread and goes when it ends.
+    auto *diagnostic = new UNetworkDiagnostic;
+    m_diagnostic = diagnostic;
+    // The requirement takes its samples before the queue moves on.
+    connect(diagnostic, &UNetworkDiagnostic::downloadSpeedTestStarted, require,
+            &URequireAnalyze::downloadSpeedTestStarted);
+    connect(diagnostic, &UNetworkDiagnostic::notifyCurrentDownloadBps, require,
+            &URequireAnalyze::notifyCurrentDownloadBps);
+    connect(diagnostic, &UNetworkDiagnostic::downloadSpeedTestFinished, require,
+            &URequireAnalyze::downloadSpeedTestFinished);
+    connect(diagnostic, &UNetworkDiagnostic::downloadSpeedTestError, require,
+            &URequireAnalyze::downloadSpeedTestError);
+    connect(diagnostic, &UNetworkDiagnostic::downloadSpeedTestFinished, this,
+            &UBandwidthQueue::handleDownloadSpeedTestFinished);
+    connect(diagnostic, &UNetworkDiagnostic::downloadSpeedTestError, this,
+            &UBandwidthQueue::handleDownloadSpeedTestFail);
+    connect(diagnostic, &UNetworkDiagnostic::downloadSpeedTestFinished, diagnostic, &QObject::deleteLater);
+    connect(diagnostic, &UNetworkDiagnostic::downloadSpeedTestError, diagnostic, &QObject::deleteLater);
+    return diagnostic;
+}
+
+void UBandwidthQueue::handleDownloadSpeedTestFinished()
+{
+    if (URequireAnalyze *require = m_queue.value(m_index))
+        emit measured(require, true);
+    advance();
+}
+
+void UBandwidthQueue::handleDownloadSpeedTestFail(QNetworkReply::NetworkError error, const QString &msg)
+{
+    Q_UNUSED(error)
+    Q_UNUSED(msg)
+    if (URequireAnalyze *require = m_queue.value(m_index))
+        emit measured(require, false);
+    advance();
+}
+
+void UBandwidthQueue::advance()
+{
+    ++m_index;
+    if (m_index >= m_queue.size()) {
+        m_index = 0;
+        m_running = false;
+        m_queue.clear();
+        return;
+    }
+    startNextBandwidthTest(m_index);
+}

@@ -1,0 +1,129 @@
+#include "urequirerunner.h"
+
+#include "ufetchprocess.h"
+#include "umessageitem.h"
+#include "umgconnectiontsource.h"
+#include "unslookupprocess.h"
+#include "upingprocess.h"
+#include "ureplyanalyze.h"
+#include "urequireanalyze.h"
+#include "utracerouteprocess.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+QString failureText(UCommandProcess::CommandProcessError code)
+{
+    if (code == UCommandProcess::InvalidParameter)
+        return URequireRunner::tr("The detection was not run: its parameters are not valid");
+    return URequireRunner::tr("The detection was not run: the tool could not be started");
+}
+
+// A runner that fails before it runs reports fail() without finished(); the
+// answer is then sent with the failure, so that every requirement is
+// answered exactly once.
+void connectRunner(UCommandProcess *runner, UMessageItem *answer)
+{
+    QObject::connect(runner, &UCommandProcess::readyRead, answer, &UMessageItem::appendOperatingInfo);
+    QObject::connect(runner, &UCommandProcess::finished, answer, &UMessageItem::send);
+    QObject::connect(runner, &UCommandProcess::finished, runner, &QObject::deleteLater);
+    QPointer<UMessageItem> target(answer);
+    auto started = std::make_shared<bool>(false);
+    QObject::connect(runner, &UCommandProcess::started, runner, [started] { *started = true; });
+    QObject::connect(runner, &UCommandProcess::fail, runner,
+                     [runner, target, started](UCommandProcess::CommandProcessError code) {
+                         // A run that started ends with finished() whatever its outcome.
+                         if (*started)
+                             return;
+                         runner->disconnect();
+                         runner->deleteLater();
+                         if (!target)
+                             return;
+                         target->appendOperatingInfo(failureText(code));
+                         emit target->send();
+                     });
+    runner->start();
+}
+
+} // namespace
+
+UMessageItem *URequireRunner::createAnswer(int messageId, const URequireAnalyze *require, const QString &title,
+                                           QObject *parent)
+{
+    auto *answer = new UMessageItem(parent);
+    answer->setUser(UMessageItem::TestingTool);
+    QObject::connect(answer, &UMessageItem::sendStatusChanged, answer, &QObject::deleteLater);
+    UReplyAnalyze *reply = answer->raw()->reply();
+    reply->setId(QString::number(messageId));
+    reply->setMessage(title);
+    if (require)
+        reply->setRequire(require->toMap());
+    return answer;
+}
+
+UMessageItem *URequireRunner::createBandwidthAnswer(const URequireAnalyze *require, bool success,
+                                                    QObject *parent)
+{
+    const QString title = success
+        ? require->name() + QObject::tr(" detect speed is finished")
+        : require->name() + QObject::tr(" detect speed failed, please check detect url : %1 ").arg(require->file());
+    UMessageItem *answer = createAnswer(require->messageId(), require, title, parent);
+    answer->raw()->reply()->setResult(require->speedTestResult());
+    return answer;
+}
+
+UMessageItem *URequireRunner::createRemoteAnswer(int messageId, const URequireAnalyze *require,
+                                                 const QString &result, QObject *parent)
+{
+    UMessageItem *answer = createAnswer(messageId, require, QObject::tr("Downloading remote is finished"), parent);
+    answer->raw()->reply()->setResult(result);
+    return answer;
+}
+
+QString URequireRunner::title(const URequireAnalyze *require)
+{
+    if (require->type() == QLatin1String("fetch-ipl"))
+        return tr("Detection %1 website connection").arg(require->domainName());
+    if (require->type() == QLatin1String("mg_connect_source"))
+        return tr("%1 detect connection source").arg(require->domainName());
+    return QStringLiteral("%1 %2").arg(require->type(), require->name());
+}
+
+bool URequireRunner::hasTask(const QString &type)
+{
+    static const QStringList types{QStringLiteral("fetch-ipl"), QStringLiteral("mg_connect_source"),
+                                   QStringLiteral("ping"), QStringLiteral("trace"), QStringLiteral("nslookup")};
+    return types.contains(type);
+}
+
+bool URequireRunner::start(const URequireAnalyze *require, UMessageItem *answer, QObject *item)
+{
+    if (!require || !answer)
+        return false;
+    const QString type = require->type();
+    if (type == QLatin1String("fetch-ipl")) {
+        // It starts fetching as soon as it is built; the answer comes later.
+        auto *fetch = new UFetchProcess(require->domainName(), item);
+        QObject::connect(fetch, &UFetchProcess::result, answer, &UMessageItem::appendOperatingInfo);
+        QObject::connect(fetch, &UFetchProcess::finished, answer, &UMessageItem::send);
+        QObject::connect(fetch, &UFetchProcess::finished, fetch, &QObject::deleteLater);
+    } else if (type == QLatin1String("mg_connect_source")) {
+        auto *probe = new UMGConnectiontSource(require->url().toString());
+        QObject::connect(probe, &UMGConnectiontSource::detectResult, answer, &UMessageItem::appendOperatingInfo);
+        QObject::connect(probe, &UMGConnectiontSource::finished, answer, &UMessageItem::send);
+        QObject::connect(probe, &UMGConnectiontSource::finished, probe, &QObject::deleteLater);
+        probe->startDetect();
+    } else if (type == QLatin1String("ping")) {
+        connectRunner(new UPingProcess(require->ip(), require->count(), item), answer);
+    } else if (type == QLatin1String("trace")) {
+        connectRunner(new UTraceRouteProcess(require->ip(), item), answer);
+    } else if (type == QLatin1String("nslookup")) {
+        connectRunner(new UNslookupProcess(require->domainName(), QString()), answer);
+    } else {
+        return false;
+    }
+    return true;
+}

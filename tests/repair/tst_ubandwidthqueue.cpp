@@ -1,0 +1,162 @@
+#include "httpstandin.h"
+#include "ubandwidthqueue.h"
+#include "urequireanalyze.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+// Bandwidth measurements against a local file server: one at a time, in
+// queue order, each reported once, the queue idle again at the end.
+class TestUBandwidthQueue : public QObject
+{
+    Q_OBJECT
+
+private:
+    HttpStandIn m_server;
+    QList<std::shared_ptr<URequireAnalyze>> m_requires;
+    QStringList m_events;
+
+    URequireAnalyze *requirement(const QString &name, const QString &pathAndQuery, int samples = 3)
+    {
+        auto require = std::make_shared<URequireAnalyze>(
+            QVariantMap{{"type", "bandwidth"}, {"name", name}, {"file", m_server.url(pathAndQuery)}, {"samples", samples}},
+            nullptr);
+        connect(require.get(), &URequireAnalyze::downloadSpeedTestStarted, this,
+                [this, name] { m_events << name + QStringLiteral(" started"); });
+        m_requires << require;
+        return require.get();
+    }
+
+    void record(UBandwidthQueue &queue)
+    {
+        connect(&queue, &UBandwidthQueue::measured, this, [this](URequireAnalyze *require, bool success) {
+            m_events << require->name() + (success ? QStringLiteral(" measured") : QStringLiteral(" failed"));
+        });
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+
+    void init()
+    {
+        m_events.clear();
+        m_server.clearRequests();
+    }
+
+    void cleanup() { m_requires.clear(); }
+
+    void testTime_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("msec");
+        QTest::newRow("ten samples") << 10 << 8000;
+        QTest::newRow("three samples") << 3 << 1000;
+        QTest::newRow("two samples still measure") << 2 << 1000;
+        QTest::newRow("none given") << 0 << 1000;
+        QTest::newRow("negative") << -5 << 1000;
+    }
+
+    void testTime()
+    {
+        QFETCH(int, samples);
+        QFETCH(int, msec);
+        QCOMPARE(UBandwidthQueue::testTime(samples), msec);
+    }
+
+    void runsOneAfterTheOther()
+    {
+        UBandwidthQueue queue;
+        record(queue);
+        URequireAnalyze *first = requirement("first", "/first?size=50000000");
+        URequireAnalyze *second = requirement("second", "/second?size=50000000");
+        queue.append(first);
+        queue.append(second);
+        QVERIFY(queue.isRunning());
+        QCOMPARE(queue.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 4, 60000);
+        QCOMPARE(m_events, (QStringList{"first started", "first measured", "second started", "second measured"}));
+        QVERIFY(!queue.isRunning());
+        QCOMPARE(queue.size(), 0);
+        QCOMPARE(queue.index(), 0);
+        // Each requirement gathered its own samples, framed by zeros.
+        for (URequireAnalyze *require : {first, second}) {
+            const QVariantList samples = require->sampleValues();
+            QVERIFY(samples.size() >= 3);
+            QCOMPARE(samples.first().toInt(), 0);
+            QCOMPARE(samples.last().toInt(), 0);
+            QVERIFY(require->average() > 0);
+        }
+
+        // Idle again: a third one starts at once, at the front.
+        queue.append(requirement("third", "/third?size=50000000"));
+        QVERIFY(queue.isRunning());
+        QCOMPARE(queue.index(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 6, 60000);
+        QCOMPARE(m_events.mid(4), (QStringList{"third started", "third measured"}));
+    }
+
+    void failureIsReportedAndTheQueueMovesOn()
+    {
+        UBandwidthQueue queue;
+        record(queue);
+        queue.append(requirement("missing", "/missing?status=404"));
+        queue.append(requirement("good", "/good?size=50000000"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 3, 60000);
+        // A refused download fails before it starts measuring.
+        QCOMPARE(m_events, (QStringList{"missing failed", "good started", "good measured"}));
+        QVERIFY(!queue.isRunning());
+    }
+
+    void answeredOrGoneRequirementsArePassedOver()
+    {
+        UBandwidthQueue queue;
+        record(queue);
+        URequireAnalyze *running = requirement("running", "/running?size=50000000");
+        URequireAnalyze *answered = requirement("answered", "/answered?size=50000000");
+        URequireAnalyze *gone = requirement("gone", "/gone?size=50000000");
+        queue.append(running);
+        queue.append(answered);
+        queue.append(gone);
+        queue.append(requirement("last", "/last?size=50000000"));
+        answered->setOperatingStatus(URequireAnalyze::Success);
+        m_requires.removeAt(2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 4, 60000);
+        QCOMPARE(m_events, (QStringList{"running started", "running measured", "last started", "last measured"}));
+        QVERIFY(!queue.isRunning());
+        QCOMPARE(m_server.requests().filter(QRegularExpression("/(answered|gone)")).size(), 0);
+
+        // Only answered ones in the queue: it ends idle without measuring.
+        URequireAnalyze *done = requirement("done", "/done?size=50000000");
+        done->setOperatingStatus(URequireAnalyze::Success);
+        queue.append(done);
+        QVERIFY(!queue.isRunning());
+        QCOMPARE(queue.size(), 0);
+    }
+
+    void requirementGoneWhileMeasured()
+    {
+        UBandwidthQueue queue;
+        record(queue);
+        queue.append(requirement("dropped", "/dropped?size=50000000"));
+        queue.append(requirement("next", "/next?size=50000000"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_events.contains("dropped started"), 30000);
+        m_requires.removeFirst();
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 3, 60000);
+        QCOMPARE(m_events, (QStringList{"dropped started", "next started", "next measured"}));
+    }
+
+    void droppedWhileMeasuring()
+    {
+        // The measurement has no parent; the queue takes it down with it.
+        auto queue = std::make_unique<UBandwidthQueue>();
+        queue->append(requirement("cut", "/cut?size=50000000"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests().filter("/cut").isEmpty(), 30000);
+        queue.reset();
+        QTest::qWait(200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUBandwidthQueue)
+#include "tst_ubandwidthqueue.moc"

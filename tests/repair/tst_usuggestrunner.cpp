@@ -1,0 +1,128 @@
+#include "standinstate.h"
+#include "udnsprocess.h"
+#include "umessageitem.h"
+#include "ureplyanalyze.h"
+#include "usuggestanalyze.h"
+#include "usuggestrunner.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// A DNS suggestion applied through a stand-in pkexec and a copy of the
+// companion tool: the answer that reports it, once, and the suggestion's
+// status.
+class TestUSuggestRunner : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StandinState> m_state;
+    QTemporaryDir m_folder;
+
+    static QVariantMap postedReply(UMessageItem *answer)
+    {
+        return answer->raw()->toMap().value(QStringLiteral("raw")).toMap().value(QStringLiteral("reply")).toMap();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString tool = m_folder.filePath(QStringLiteral("parvela"));
+        QVERIFY(QFile::copy(UDnsProcess::toolResourcePath(), tool));
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
+        UDnsProcess::setToolPath(tool);
+    }
+
+    void init()
+    {
+        m_state = std::make_unique<StandinState>();
+        qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
+    }
+
+    void cleanup() { m_state.reset(); }
+
+    void outcome_data()
+    {
+        QTest::addColumn<QString>("pkexecExit");
+        QTest::addColumn<QString>("alternate");
+        QTest::addColumn<bool>("toolPresent");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("pkexecRuns");
+
+        QTest::newRow("set") << "0" << "8.8.4.4" << true << "Success" << int(USuggestAnalyze::Success) << 1;
+        QTest::newRow("tool failed") << "1" << "8.8.4.4" << true << "Fail" << int(USuggestAnalyze::Fail) << 1;
+        QTest::newRow("prompt dismissed") << "126" << "8.8.4.4" << true << "Fail" << int(USuggestAnalyze::Fail)
+                                          << 1;
+        QTest::newRow("not an address") << "0" << "8.8.4.4; reboot" << true << "Fail"
+                                        << int(USuggestAnalyze::Fail) << 0;
+        QTest::newRow("tool missing") << "0" << "8.8.4.4" << false << "Fail" << int(USuggestAnalyze::Fail) << 0;
+    }
+
+    void outcome()
+    {
+        QFETCH(QString, pkexecExit);
+        QFETCH(QString, alternate);
+        QFETCH(bool, toolPresent);
+        QFETCH(QString, result);
+        QFETCH(int, status);
+        QFETCH(int, pkexecRuns);
+        qputenv("HELVANE_STANDIN_PKEXEC_EXIT", pkexecExit.toUtf8());
+        const QString tool = UDnsProcess::toolPath();
+        if (!toolPresent)
+            UDnsProcess::setToolPath(m_folder.filePath(QStringLiteral("absent")));
+
+        QObject item;
+        USuggestAnalyze suggest(QVariantMap{{"type", "DNS"}, {"name", "fast"}, {"preferred", "8.8.8.8"},
+                                            {"alternate", alternate}},
+                                nullptr);
+        QPointer<UMessageItem> answer = USuggestRunner::createAnswer(12, &suggest, &item);
+        QSignalSpy send(answer.data(), &UMessageItem::send);
+        USuggestRunner::start(&suggest, answer, &item);
+        QTRY_COMPARE_WITH_TIMEOUT(send.count(), 1, 30000);
+        UDnsProcess::setToolPath(tool);
+
+        QCOMPARE(int(suggest.settingStatus()), status);
+        const QVariantMap reply = postedReply(answer);
+        QCOMPARE(reply.value("id").toString(), QStringLiteral("12"));
+        QCOMPARE(reply.value("message").toString(), QStringLiteral("Setting DNS server"));
+        QCOMPARE(reply.value("result").toString(), result);
+        QCOMPARE(reply.value("suggest").toMap(),
+                 (QVariantMap{{"type", "DNS"}, {"name", "fast"}, {"preferred", "8.8.8.8"}, {"alternate", alternate}}));
+        QCOMPARE(answer->user(), UMessageItem::TestingTool);
+
+        const QList<QStringList> runs = m_state->runs(QStringLiteral("pkexec"));
+        QCOMPARE(runs.size(), pkexecRuns);
+        if (pkexecRuns) {
+            QCOMPARE(runs.first().mid(1), (QStringList{"SetAllDnsManually", "--preferred-dns-server", "8.8.8.8",
+                                                       "--alternate-dns-server", alternate}));
+        }
+        // The tool is gone, and nothing more is sent.
+        QTRY_COMPARE(item.children().size(), 1);
+        QCOMPARE(send.count(), 1);
+        answer->handleSendSuccess(90);
+        QTRY_VERIFY(answer.isNull());
+    }
+
+    void incompleteSuggestionIsNotEchoed()
+    {
+        QObject item;
+        USuggestAnalyze suggest(QVariantMap{{"type", "DNS"}, {"name", "fast"}, {"preferred", "8.8.8.8"},
+                                            {"alternate", ""}},
+                                nullptr);
+        UMessageItem *answer = USuggestRunner::createAnswer(12, &suggest, &item);
+        QSignalSpy send(answer, &UMessageItem::send);
+        USuggestRunner::start(&suggest, answer, &item);
+        QTRY_COMPARE_WITH_TIMEOUT(send.count(), 1, 30000);
+        QCOMPARE(suggest.settingStatus(), USuggestAnalyze::Success);
+        QVERIFY(!postedReply(answer).contains("suggest"));
+        QCOMPARE(m_state->runs(QStringLiteral("pkexec")).first().last(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUSuggestRunner)
+#include "tst_usuggestrunner.moc"
