@@ -25,6 +25,19 @@
     </message>
 </context>
 <context>
+    <name>URepairItem</name>
+    <message>
+        <location filename="../../repair/urepairitem.cpp" line="113"/>
+        <source> mins ago</source>
+        <translation> 分钟前</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairitem.cpp" line="114"/>
+        <source>Just a moment</source>
+        <translation>刚刚</translation>
+    </message>
+</context>
+<context>
     <name>URepairStatusInfo</name>
     <message>
         <location filename="../../repair/urepairstatusinfo.cpp" line="6"/>
