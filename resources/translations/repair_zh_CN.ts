@@ -25,6 +25,34 @@
     </message>
 </context>
 <context>
+    <name>URepairController</name>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="285"/>
+        <source>Selection Image</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="297"/>
+        <source>Image size exceed %1MB limit</source>
+        <translation>图片大小超过 %1MB 限制</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="323"/>
+        <source>Remote is screenshot failed</source>
+        <translation>远程截图失败</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="324"/>
+        <source>Remote is screenshot success</source>
+        <translation>远程截图成功</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="352"/>
+        <source>Save as...</source>
+        <translation>另存为...</translation>
+    </message>
+</context>
+<context>
     <name>URepairItem</name>
     <message>
         <location filename="../../repair/urepairitem.cpp" line="113"/>
