@@ -42,12 +42,28 @@ QStringList idsOf(const Records &records)
     return ids;
 }
 
-Records waitForSuccess(QSignalSpy &success)
+// A loader with a record of what it emitted.
+struct Load
 {
-    if (success.isEmpty() && !success.wait(60000))
-        return Records();
-    return success.first().first().value<Records>();
-}
+    explicit Load(UHelvaneApiManager *apiManager)
+        : loader(apiManager)
+    {
+    }
+
+    // What the first success carried, once it came.
+    Records records()
+    {
+        if (success.isEmpty() && !success.wait(60000))
+            return Records();
+        return success.first().first().value<Records>();
+    }
+
+    ULoadRepairs loader;
+    QSignalSpy success{&loader, &ULoadRepairs::success};
+    QSignalSpy error{&loader, &ULoadRepairs::error};
+    QSignalSpy fail{&loader, &ULoadRepairs::fail};
+    QSignalSpy finish{&loader, &ULoadRepairs::finish};
+};
 
 } // namespace
 
@@ -82,20 +98,17 @@ void TestULoadRepairs::restoresInStoredOrder()
     m_fixture.service().delayNext(1.0, "/troubleshooting/" + ids.at(0) + "$");
     m_fixture.service().delayNext(0.5, "/troubleshooting/" + ids.at(1) + "$");
 
-    ULoadRepairs loader(m_apiManager);
-    QSignalSpy success(&loader, &ULoadRepairs::success);
-    QSignalSpy error(&loader, &ULoadRepairs::error);
-    QSignalSpy finish(&loader, &ULoadRepairs::finish);
-    loader.load();
+    Load run(m_apiManager);
+    run.loader.load();
 
-    const Records records = waitForSuccess(success);
+    const Records records = run.records();
     QCOMPARE(idsOf(records), ids);
     for (const Record &record : records) {
         QCOMPARE(record.token, tokenOf(record.id));
         QCOMPARE(record.status, 2);
     }
-    QCOMPARE(finish.count(), 1);
-    QCOMPARE(error.count(), 0);
+    QCOMPARE(run.finish.count(), 1);
+    QCOMPARE(run.error.count(), 0);
 
     // Each ticket was asked for once, with its token and not as being read.
     const QJsonArray requests = m_fixture.requestsTo("GET", "/troubleshooting/[^/]+");
@@ -113,18 +126,16 @@ void TestULoadRepairs::unknownTicketKeepsItsPlace()
     ServiceFixture::storeTicket("99999", "lost-token");
     ids.prepend("99999");
 
-    ULoadRepairs loader(m_apiManager);
-    QSignalSpy success(&loader, &ULoadRepairs::success);
-    QSignalSpy error(&loader, &ULoadRepairs::error);
-    loader.load();
+    Load run(m_apiManager);
+    run.loader.load();
 
-    const Records records = waitForSuccess(success);
+    const Records records = run.records();
     QCOMPARE(idsOf(records), ids);
     QVERIFY(records.first().token.isEmpty());
     QVERIFY(!records.first().create.isValid());
     QCOMPARE(records.first().status, 0);
     QCOMPARE(records.at(1).token, tokenOf(ids.at(1)));
-    QCOMPARE(error.count(), 0);
+    QCOMPARE(run.error.count(), 0);
     // Not found is final: no retry.
     QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/99999").size(), 1);
 }
@@ -148,25 +159,21 @@ void TestULoadRepairs::retries()
     m_fixture.service().setNextReply({{"path", QString("/troubleshooting/" + failing + "$")},
                                       {"status", 500}, {"body", "{}"}, {"count", failures}});
 
-    ULoadRepairs loader(m_apiManager);
-    QSignalSpy success(&loader, &ULoadRepairs::success);
-    QSignalSpy error(&loader, &ULoadRepairs::error);
-    QSignalSpy fail(&loader, &ULoadRepairs::fail);
-    QSignalSpy finish(&loader, &ULoadRepairs::finish);
-    loader.load();
+    Load run(m_apiManager);
+    run.loader.load();
 
-    const Records records = waitForSuccess(success);
+    const Records records = run.records();
     QCOMPARE(idsOf(records), ids);
     QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/" + failing).size(), qMin(failures + 1, 4));
     QCOMPARE(records.at(1).token, loaded ? tokenOf(failing) : QString());
     QCOMPARE(records.at(1).create.isValid(), loaded);
     QCOMPARE(records.at(0).token, tokenOf(ids.at(0)));
     QCOMPARE(records.at(2).token, tokenOf(ids.at(2)));
-    QCOMPARE(error.count(), loaded ? 0 : 1);
+    QCOMPARE(run.error.count(), loaded ? 0 : 1);
     if (!loaded)
-        QCOMPARE(error.first().first().toInt(), 299);
-    QCOMPARE(fail.count(), 0);
-    QCOMPARE(finish.count(), 1);
+        QCOMPARE(run.error.first().first().toInt(), 299);
+    QCOMPARE(run.fail.count(), 0);
+    QCOMPARE(run.finish.count(), 1);
 }
 
 void TestULoadRepairs::errorReportedOnce()
@@ -175,28 +182,23 @@ void TestULoadRepairs::errorReportedOnce()
     m_fixture.service().setNextReply({{"path", QString("/troubleshooting/(" + ids.at(0) + "|" + ids.at(2) + ")$")},
                                       {"status", 500}, {"body", "{}"}, {"count", 8}});
 
-    ULoadRepairs loader(m_apiManager);
-    QSignalSpy success(&loader, &ULoadRepairs::success);
-    QSignalSpy error(&loader, &ULoadRepairs::error);
-    loader.load();
+    Load run(m_apiManager);
+    run.loader.load();
 
-    const Records records = waitForSuccess(success);
+    const Records records = run.records();
     QCOMPARE(idsOf(records), ids);
     QVERIFY(!records.at(0).create.isValid());
     QVERIFY(records.at(1).create.isValid());
     QVERIFY(!records.at(2).create.isValid());
-    QCOMPARE(error.count(), 1);
+    QCOMPARE(run.error.count(), 1);
 }
 
 void TestULoadRepairs::nothingStored()
 {
-    ULoadRepairs loader(m_apiManager);
-    QSignalSpy success(&loader, &ULoadRepairs::success);
-    QSignalSpy error(&loader, &ULoadRepairs::error);
-    QSignalSpy finish(&loader, &ULoadRepairs::finish);
-    loader.load();
+    Load run(m_apiManager);
+    run.loader.load();
     QTest::qWait(300);
-    QCOMPARE(success.count() + error.count() + finish.count(), 0);
+    QCOMPARE(run.success.count() + run.error.count() + run.finish.count(), 0);
     QVERIFY(m_fixture.service().requests().isEmpty());
 }
 
@@ -205,26 +207,23 @@ void TestULoadRepairs::loadAgainStartsOver()
     const QStringList ids = storeThree();
     m_fixture.service().delayNext(1.0, "/troubleshooting/" + ids.at(0) + "$");
 
-    ULoadRepairs loader(m_apiManager);
-    QSignalSpy success(&loader, &ULoadRepairs::success);
-    QSignalSpy finish(&loader, &ULoadRepairs::finish);
-    loader.load();
-    loader.load();
+    Load run(m_apiManager);
+    run.loader.load();
+    run.loader.load();
 
-    QCOMPARE(idsOf(waitForSuccess(success)), ids);
+    QCOMPARE(idsOf(run.records()), ids);
     QTest::qWait(1500);
-    QCOMPARE(success.count(), 1);
-    QCOMPARE(finish.count(), 1);
+    QCOMPARE(run.success.count(), 1);
+    QCOMPARE(run.finish.count(), 1);
 }
 
 void TestULoadRepairs::makesItsOwnClient()
 {
     const QStringList ids = storeThree();
-    ULoadRepairs loader(nullptr);
-    QSignalSpy success(&loader, &ULoadRepairs::success);
-    loader.load();
-    QCOMPARE(idsOf(waitForSuccess(success)), ids);
-    QCOMPARE(loader.findChildren<UHelvaneApiManager *>().size(), 1);
+    Load run(nullptr);
+    run.loader.load();
+    QCOMPARE(idsOf(run.records()), ids);
+    QCOMPARE(run.loader.findChildren<UHelvaneApiManager *>().size(), 1);
 }
 
 QTEST_MAIN(TestULoadRepairs)
