@@ -5,6 +5,7 @@
 #include "uhelvanecontroller.h"
 #include "uinstancechannel.h"
 #include "uqmltypes.h"
+#include "urepaircontroller.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
@@ -43,6 +44,8 @@ UHelvane::UHelvane(QWidget *parent)
     m_controller = new UHelvaneController(this);
     connect(m_controller, &UHelvaneController::sendCloseApplication, this, &QWidget::close);
     m_view->rootContext()->setContextProperty(QStringLiteral("helvaneController"), m_controller);
+    m_view->rootContext()->setContextProperty(QStringLiteral("repairController"),
+                                              URepairController::instance());
 
     m_view->setSource(QUrl(QStringLiteral("qrc:/main.qml")));
 

@@ -1,6 +1,9 @@
 #include "uhelvanecontroller.h"
 
 #include "helvaneconfig.h"
+#include "uhelvaneapimanager.h"
+#include "uhelvanenetworkreply.h"
+#include "urepaircontroller.h"
 
 #include <QRegExp>
 #include <QStringList>
@@ -9,6 +12,7 @@
 
 UHelvaneController::UHelvaneController(QObject *parent)
     : QObject(parent)
+    , m_apiManager(new UHelvaneApiManager(this))
 {
 }
 
@@ -19,7 +23,10 @@ bool UHelvaneController::allowClose() const
 
 bool UHelvaneController::hasUnresolvedRepair() const
 {
-    // No ticket list exists yet, so nothing can be unresolved.
+    for (const URepairItem *item : URepairController::instance()->repairItemList()) {
+        if (item->statusCode() >= 1 && item->statusCode() <= 5)
+            return true;
+    }
     return false;
 }
 
@@ -58,4 +65,14 @@ void UHelvaneController::handleAllowCloseApplication()
 {
     m_allowClose = true;
     emit sendCloseApplication();
+}
+
+void UHelvaneController::inquireMinimumVersionSupport()
+{
+    UHelvaneNetworkReply *reply = m_apiManager->getMinimumVersionSupport();
+    connect(reply, &UHelvaneNetworkReply::finish, reply, &QObject::deleteLater);
+    connect(reply, &UHelvaneNetworkReply::getMinimumVersionSupportSuccess, this,
+            &UHelvaneController::inquireMinimumVersionSupportSucceed);
+    connect(reply, &UHelvaneNetworkReply::error, this,
+            &UHelvaneController::inquireMinimumVersionSupportFailed);
 }

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 
+class UHelvaneApiManager;
+
 // The shell's object for the QML frame: program version, the minimum-version
-// gate's signals and the state of the close warning.
+// gate and the state of the close warning.
 class UHelvaneController : public QObject
 {
     Q_OBJECT
@@ -29,7 +31,11 @@ public slots:
     static int convertToVersionNumber(const QString &version);
     static QString version();
     void handleAllowCloseApplication();
+    // Asks the service for the oldest version it still serves; every call
+    // is a request of its own.
+    void inquireMinimumVersionSupport();
 
 private:
     bool m_allowClose = false;
+    UHelvaneApiManager *m_apiManager = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "umessageitem.h"
 #include "unetworkdiagnostic.h"
 #include "uraw.h"
+#include "urepaircontroller.h"
+#include "urepairitem.h"
 #include "urepairorderchecker.h"
 #include "urepairstatus.h"
 #include "ureplyanalyze.h"
@@ -31,7 +33,9 @@ void registerQmlTypes()
     // ("Canvas", "Core"); keep this order.
     qmlRegisterType<Canvas>("Canvas", 1, 0, "Canvas");
     qmlRegisterType<Context2D>("Canvas", 1, 0, "Context2D");
+    qmlRegisterType<URepairItem>("URepairItem", 1, 0, "URepairItem");
     qmlRegisterType<URepairStatus>("URepairStatus", 1, 0, "URepairStatus");
+    qmlRegisterType<URepairController>("URepairController", 1, 0, "URepairController");
     qmlRegisterType<URepairOrderChecker>("URepairOrderChecker", 1, 0, "URepairOrderChecker");
     qmlRegisterType<URaw>("URaw", 1, 0, "URaw");
     qmlRegisterType<UReplyAnalyze>("UReplyAnalyze", 1, 0, "UReplyAnalyze");

@@ -43,6 +43,34 @@
     </message>
 </context>
 <context>
+    <name>URepairController</name>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="285"/>
+        <source>Selection Image</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="297"/>
+        <source>Image size exceed %1MB limit</source>
+        <translation>图片大小超过 %1MB 限制</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="323"/>
+        <source>Remote is screenshot failed</source>
+        <translation>远程截图失败</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="324"/>
+        <source>Remote is screenshot success</source>
+        <translation>远程截图成功</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="352"/>
+        <source>Save as...</source>
+        <translation>另存为...</translation>
+    </message>
+</context>
+<context>
     <name>URepairItem</name>
     <message>
         <location filename="../../repair/urequirerunner.cpp" line="21"/>
@@ -63,6 +91,16 @@
         <location filename="../../repair/urequirerunner.cpp" line="91"/>
         <source>%1 detect connection source</source>
         <translation>%1 检测连接来源</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairitem.cpp" line="113"/>
+        <source> mins ago</source>
+        <translation> 分钟前</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urepairitem.cpp" line="114"/>
+        <source>Just a moment</source>
+        <translation>刚刚</translation>
     </message>
 </context>
 <context>

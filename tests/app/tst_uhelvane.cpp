@@ -1,6 +1,7 @@
 #include "uhelvane.h"
 #include "uhelvanecontroller.h"
 #include "testpaths.h"
+#include "urepaircontroller.h"
 
 #include <QQmlContext>
 #include <QQuickWidget>
@@ -105,6 +106,8 @@ private slots:
         auto *controller = qvariant_cast<QObject *>(
             view->rootContext()->contextProperty(QStringLiteral("helvaneController")));
         QVERIFY(qobject_cast<UHelvaneController *>(controller));
+        QCOMPARE(qvariant_cast<QObject *>(view->rootContext()->contextProperty(QStringLiteral("repairController"))),
+                 URepairController::instance());
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -167,6 +170,44 @@ private slots:
 
         controller->handleAllowCloseApplication();
         QVERIFY(!window.isVisible());
+    }
+
+    // Runs last: the ticket stays in the process-wide list.
+    void closeRuleFollowsListedTickets()
+    {
+        UTroubleshootingContainer::Troubleshooting record;
+        record.id = QStringLiteral("10001");
+        record.status = 7;
+        auto *ticket = new URepairItem(record, URepairController::instance());
+        URepairController::instance()->appendRepairItem(ticket);
+
+        {
+            UHelvane window;
+            auto *controller = window.findChild<UHelvaneController *>();
+            QSignalSpy warning(controller, &UHelvaneController::sendShowCloseWarning);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.close());
+            QCOMPARE(warning.count(), 0);
+        }
+
+        record.status = 3;
+        ticket->settingContent(record);
+        UHelvane window;
+        auto *controller = window.findChild<UHelvaneController *>();
+        QSignalSpy warning(controller, &UHelvaneController::sendShowCloseWarning);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QCOMPARE(warning.count(), 1);
+
+        // Once confirmed, it is not asked again.
+        controller->handleAllowCloseApplication();
+        QVERIFY(!window.isVisible());
+        window.show();
+        QVERIFY(window.close());
+        QCOMPARE(warning.count(), 1);
     }
 };
 

@@ -1,4 +1,6 @@
+#include "standinservice.h"
 #include "uhelvanecontroller.h"
+#include "urepaircontroller.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -9,7 +11,16 @@ class TestUHelvaneController : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+
 private slots:
+    void initTestCase()
+    {
+        // The ticket list is restored from a store of the test's own.
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+    }
+
     void versionText()
     {
         QCOMPARE(UHelvaneController::version(), QStringLiteral("1.6.4.3203"));
@@ -74,6 +85,61 @@ private slots:
 
         QVERIFY(controller.allowClose());
         QCOMPARE(closing.count(), 1);
+    }
+
+    void hasUnresolvedRepair_data()
+    {
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<bool>("unresolved");
+
+        QTest::newRow("no ticket") << QList<int>() << false;
+        QTest::newRow("closed only") << QList<int>{6, 7, 10} << false;
+        QTest::newRow("codes outside the table") << QList<int>{0, 11} << false;
+        QTest::newRow("one pending") << QList<int>{7, 1} << true;
+        QTest::newRow("waiting for more information") << QList<int>{5} << true;
+    }
+
+    void hasUnresolvedRepair()
+    {
+        QFETCH(QList<int>, statuses);
+        QFETCH(bool, unresolved);
+
+        // An empty store restores an empty list.
+        URepairController *repairs = URepairController::instance();
+        repairs->getRepairs();
+        QVERIFY(repairs->repairItemList().isEmpty());
+        for (int status : statuses) {
+            UTroubleshootingContainer::Troubleshooting record;
+            record.id = QString::number(status);
+            record.status = status;
+            repairs->appendRepairItem(new URepairItem(record, repairs));
+        }
+        QCOMPARE(UHelvaneController().hasUnresolvedRepair(), unresolved);
+    }
+
+    void inquireMinimumVersion()
+    {
+        StandInService service;
+        QVERIFY(service.isRunning());
+        StandInService::trustTestCa();
+        service.useAsServiceHost();
+        service.setMinimumVersion(QStringLiteral("1.7.2"));
+
+        UHelvaneController controller;
+        QSignalSpy succeed(&controller, &UHelvaneController::inquireMinimumVersionSupportSucceed);
+        QSignalSpy failed(&controller, &UHelvaneController::inquireMinimumVersionSupportFailed);
+        controller.inquireMinimumVersionSupport();
+        controller.inquireMinimumVersionSupport();
+        QTRY_COMPARE_WITH_TIMEOUT(succeed.count(), 2, 60000);
+        QCOMPARE(succeed.first().first().toString(), QStringLiteral("1.7.2"));
+        QCOMPARE(service.requests().size(), 2);
+
+        service.replyNext(500, "{}", QStringLiteral("/version/min"));
+        controller.inquireMinimumVersionSupport();
+        QVERIFY(failed.wait(60000));
+        QCOMPARE(failed.first().first().toInt(), 299);
+        QVERIFY(!failed.first().at(1).toString().isEmpty());
+        QCOMPARE(succeed.count(), 2);
     }
 };
 

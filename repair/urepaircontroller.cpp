@@ -1,0 +1,391 @@
+#include "urepaircontroller.h"
+
+#include "uhelvaneapimanager.h"
+#include "uhelvanenetworkreply.h"
+#include "uhelvanesetting.h"
+#include "uloadrepairs.h"
+#include "umessageitem.h"
+#include "uraw.h"
+
+#include <QAtomicPointer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QTimer>
+
+URepairController::URepairController(QObject *parent)
+    : QObject(parent)
+    , m_apiManager(new UHelvaneApiManager(this))
+{
+}
+
+URepairController::~URepairController()
+{
+    clearRepairItems();
+}
+
+URepairController *URepairController::instance()
+{
+    static QAtomicPointer<URepairController> controller;
+    static QMutex mutex;
+    if (!controller.loadAcquire()) {
+        QMutexLocker locker(&mutex);
+        if (!controller.loadAcquire())
+            controller.storeRelease(new URepairController);
+    }
+    return controller.loadAcquire();
+}
+
+QQmlListProperty<URepairItem> URepairController::repairItems()
+{
+    return QQmlListProperty<URepairItem>(this, &m_repairItems);
+}
+
+URepairItem *URepairController::createRepairItem(const UTroubleshootingContainer::Troubleshooting &record)
+{
+    auto *item = new URepairItem(record, this);
+    connect(item, &URepairItem::sendMessage, this, &URepairController::addRepairComment);
+    connect(item, &URepairItem::reloadRepair, this, &URepairController::getRepair);
+    connect(item, &URepairItem::updateReapirEvent, this, &URepairController::getRepairEvent);
+    connect(item, qOverload<>(&URepairItem::uploadImageFile), this,
+            qOverload<>(&URepairController::uploadImageFile));
+    connect(item, qOverload<const QString &>(&URepairItem::uploadImageFile), this,
+            qOverload<const QString &>(&URepairController::uploadImageFile));
+    connect(item, &URepairItem::uploadTeamviewerScreenShot, this,
+            &URepairController::uploadTeamviewerScreenShot);
+    connect(item, &URepairItem::saveImage, this, &URepairController::saveImage);
+    return item;
+}
+
+void URepairController::clearRepairItems()
+{
+    while (!m_repairItems.isEmpty())
+        m_repairItems.takeFirst()->deleteLater();
+}
+
+void URepairController::prependRepairItem(URepairItem *repairItem)
+{
+    m_repairItems.prepend(repairItem);
+    if (m_repairItems.size() > m_repairItemsLengthLimit)
+        m_repairItems.takeLast()->retire();
+}
+
+void URepairController::appendRepairItem(URepairItem *repairItem)
+{
+    if (!repairItem)
+        return;
+    m_repairItems.append(repairItem);
+    emit repairItemsChanged();
+}
+
+void URepairController::connectReply(UHelvaneNetworkReply *reply)
+{
+    // Calls still under way go with the controller.
+    reply->setParent(this);
+    connect(reply, &UHelvaneNetworkReply::error, this, &URepairController::error);
+    connect(reply, &UHelvaneNetworkReply::error, this, &URepairController::handleError);
+    connect(reply, &UHelvaneNetworkReply::finish, this, &URepairController::releaseReply);
+}
+
+void URepairController::handleError(int errorCode, const QString &message)
+{
+    Q_UNUSED(errorCode)
+    Q_UNUSED(message)
+}
+
+void URepairController::releaseReply()
+{
+    if (auto *reply = qobject_cast<UHelvaneNetworkReply *>(sender()))
+        reply->deleteLater();
+}
+
+void URepairController::releaseLoadRepairsObject()
+{
+    if (auto *loader = qobject_cast<ULoadRepairs *>(sender()))
+        loader->deleteLater();
+}
+
+void URepairController::addRepair(int category, int game, const QString &email,
+                                  const QString &message, const QString &username,
+                                  const QString &url, const QVariantMap &raw)
+{
+    AddTroubleshootingForm form;
+    form.email = email;
+    form.username = username;
+    form.category = category;
+    form.game = game;
+    form.url = url;
+    form.message = message;
+    form.raw = raw;
+    UHelvaneNetworkReply *reply = m_apiManager->addTroubleshooting(form);
+    connect(reply, &UHelvaneNetworkReply::addTroubleshootingSuccess, this,
+            &URepairController::handleAddRepairItem);
+    connect(reply, &UHelvaneNetworkReply::error, this, &URepairController::addRepairFail);
+    connectReply(reply);
+}
+
+void URepairController::handleAddRepairItem(const QString &id, const QString &token)
+{
+    UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, token, false);
+    // The record never carries the token; the filing's answer does.
+    connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, this,
+            [this, token](UTroubleshootingContainer::Troubleshooting record) {
+                record.token = token;
+                handleAddReapirSuccess(record);
+            });
+    // The ticket exists even when it cannot be read right now: list it with
+    // its id, and its reloads fill it in.
+    connect(reply, &UHelvaneNetworkReply::error, this, [this, id, token] {
+        UTroubleshootingContainer::Troubleshooting record;
+        record.id = id;
+        record.token = token;
+        handleAddReapirSuccess(record);
+    });
+    connect(reply, &UHelvaneNetworkReply::finish, this, &URepairController::releaseReply);
+}
+
+void URepairController::handleAddReapirSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting)
+{
+    URepairItem *item = createRepairItem(troubleshooting);
+    item->startTimers();
+    m_addRepairItem = item;
+    prependRepairItem(item);
+    emit repairItemAdded(item);
+    emit addRepairSuccess(item);
+}
+
+QString URepairController::storedToken(const QString &id) const
+{
+    for (const RecentTroubleshooting &entry : m_apiManager->recentTroubleshootings()) {
+        if (entry.id == id)
+            return entry.token;
+    }
+    return QString();
+}
+
+void URepairController::getRepair(const QString &id)
+{
+    auto *item = qobject_cast<URepairItem *>(sender());
+    if (!item && id.isEmpty())
+        return;
+
+    if (item) {
+        UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, item->token(), item->isReading());
+        connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, item,
+                &URepairItem::settingContent);
+        connect(reply, &UHelvaneNetworkReply::finish, this, &URepairController::releaseReply);
+        return;
+    }
+
+    UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, QString(), false);
+    connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, this,
+            &URepairController::handleGetRepairSuccess);
+    connect(reply, &UHelvaneNetworkReply::error, this, &URepairController::getRepairFail);
+    connectReply(reply);
+}
+
+void URepairController::handleGetRepairSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting)
+{
+    UTroubleshootingContainer::Troubleshooting record = troubleshooting;
+    record.token = storedToken(record.id);
+
+    auto *setting = new UHelvaneSetting(this);
+    setting->handleAddTroubleshooting(record.id, QString());
+    setting->deleteLater();
+
+    // A listed ticket is handed back as it is: a second item would reload
+    // and answer requirements beside the first one.
+    for (URepairItem *listed : qAsConst(m_repairItems)) {
+        if (listed->id() == record.id) {
+            listed->settingContent(record);
+            m_findRepairItem = listed;
+            emit repairItemfinded(listed);
+            emit getRepairSuccess(listed);
+            return;
+        }
+    }
+
+    URepairItem *item = createRepairItem(record);
+    m_findRepairItem = item;
+    emit repairItemfinded(item);
+    emit getRepairSuccess(item);
+    prependRepairItem(item);
+}
+
+void URepairController::getRepairEvent(const QString &id, const QDateTime &sinceDate)
+{
+    auto *item = qobject_cast<URepairItem *>(sender());
+    if (!item || id.isEmpty() || sinceDate.isNull())
+        return;
+    UHelvaneNetworkReply *reply =
+        m_apiManager->getTroubleshootingEvents(id, sinceDate, item->token(), item->isReading());
+    connect(reply, &UHelvaneNetworkReply::getTroubleshootingEventsSuccess, item,
+            &URepairItem::settingMessages);
+    connectReply(reply);
+}
+
+void URepairController::getRepairs()
+{
+    clearRepairItems();
+    auto *loader = new ULoadRepairs(m_apiManager, this);
+    connect(loader, &ULoadRepairs::success, this, &URepairController::handleGetRepairsSuccess);
+    connect(loader, &ULoadRepairs::error, this, &URepairController::error);
+    connect(loader, &ULoadRepairs::finish, this, &URepairController::releaseLoadRepairsObject);
+    loader->load();
+}
+
+void URepairController::handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList)
+{
+    for (const UTroubleshootingContainer::Troubleshooting &record : troubleshootingList)
+        m_repairItems.append(createRepairItem(record));
+    emit getRepairListSuccess();
+}
+
+void URepairController::addRepairComment(UMessageItem *messageItem)
+{
+    if (!messageItem)
+        return;
+    auto *item = qobject_cast<URepairItem *>(messageItem->parent());
+    if (!item)
+        return;
+
+    const bool autoReply = messageItem->user() == UMessageItem::TestingTool;
+    messageItem->setSendStatus(UMessageItem::Sending);
+    UHelvaneNetworkReply *reply = m_apiManager->addTroubleshootingComment(
+        item->id(), messageItem->message(), messageItem->raw()->toMap(),
+        messageItem->attachments().value(0), autoReply, item->token());
+    connect(reply, &UHelvaneNetworkReply::addTroubleshootingCommentSuccess, messageItem,
+            &UMessageItem::handleSendSuccess);
+    connect(reply, &UHelvaneNetworkReply::error, messageItem, &UMessageItem::handleSendFail);
+    // An automatic answer retries by itself; the user never sees its failures.
+    if (autoReply)
+        connect(reply, &UHelvaneNetworkReply::finish, this, &URepairController::releaseReply);
+    else
+        connectReply(reply);
+}
+
+void URepairController::modifyRepairProcessStatus(URepairItem *repairItem)
+{
+    if (!repairItem)
+        return;
+    UHelvaneNetworkReply *reply =
+        m_apiManager->modifyTroubleshootingStatus(repairItem->id(), repairItem->token());
+    connect(reply, &UHelvaneNetworkReply::modifyTroubleshootingStatusSuccess, repairItem,
+            &URepairItem::settingProcessStatus);
+    connectReply(reply);
+}
+
+void URepairController::uploadImageFile()
+{
+    auto *item = qobject_cast<URepairItem *>(sender());
+    const QString path = QFileDialog::getOpenFileName(nullptr, tr("Selection Image"), QDir::homePath(),
+                                                      QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
+    uploadImageAsComment(QFileInfo(path), item);
+}
+
+void URepairController::uploadImageFile(const QString &path)
+{
+    uploadImageAsComment(QFileInfo(path), qobject_cast<URepairItem *>(sender()));
+}
+
+void URepairController::emitImageTooLarge()
+{
+    emit error(ImageTooLargeError, tr("Image size exceed %1MB limit").arg(imageSizeLimit / 1024 / 1024));
+}
+
+void URepairController::uploadImageAsComment(const QFileInfo &file, URepairItem *repairItem)
+{
+    if (!repairItem || !file.isFile())
+        return;
+    if (file.size() > imageSizeLimit) {
+        emitImageTooLarge();
+        return;
+    }
+    UMessageItem *message = repairItem->createMessage();
+    message->setAttachments({file.absoluteFilePath()});
+    addRepairComment(message);
+}
+
+void URepairController::uploadTeamviewerScreenShot(const QString &path)
+{
+    auto *item = qobject_cast<URepairItem *>(sender());
+    if (!item)
+        return;
+
+    // An automatic answer, kept out of the conversation; its payload message
+    // also keeps the service's copy of it from being shown.
+    auto *message = new UMessageItem(item);
+    message->setUser(UMessageItem::TestingTool);
+    message->raw()->setMessage(path.isEmpty() ? tr("Remote is screenshot failed")
+                                              : tr("Remote is screenshot success"));
+    connect(message, &UMessageItem::send, item, [item, message] { item->sendingMessage(message); });
+    connect(message, &UMessageItem::sendStatusChanged, message, [message] {
+        if (message->sendStatus() == UMessageItem::Success)
+            message->deleteLater();
+    });
+
+    if (!path.isEmpty()) {
+        const QFileInfo file(path);
+        if (!file.isFile()) {
+            message->deleteLater();
+            return;
+        }
+        if (file.size() > imageSizeLimit) {
+            emitImageTooLarge();
+            message->deleteLater();
+            return;
+        }
+        message->setAttachments({file.absoluteFilePath()});
+    }
+    item->sendingMessage(message);
+}
+
+void URepairController::saveImage(QQuickItem *imageObject, const QSize &size)
+{
+    if (!imageObject)
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(
+        nullptr, tr("Save as..."), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
+        QStringLiteral("png file (*.png)"));
+    if (fileName.isEmpty())
+        return;
+
+    // The scene graph paints the item when it next renders; the picture is
+    // written when it is ready. An item outside a window gives nothing.
+    QSharedPointer<QQuickItemGrabResult> grab = imageObject->grabToImage(size);
+    if (!grab)
+        return;
+    m_grabs << grab;
+    QQuickItemGrabResult *result = grab.data();
+    connect(result, &QQuickItemGrabResult::ready, this, [this, result, fileName, size] {
+        writeGrabbedImage(result, fileName, size);
+    });
+}
+
+void URepairController::writeGrabbedImage(QQuickItemGrabResult *grab, const QString &fileName,
+                                          const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(255, 255, 255, 255));
+    {
+        QPainter painter(&image);
+        painter.drawImage(0, 0, grab->image());
+    }
+    image.save(fileName);
+
+    // Not while it is still emitting.
+    QTimer::singleShot(0, this, [this, grab] {
+        for (int i = 0; i < m_grabs.size(); ++i) {
+            if (m_grabs.at(i).data() == grab) {
+                m_grabs.removeAt(i);
+                return;
+            }
+        }
+    });
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlListProperty>
+#include <QSharedPointer>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+#include "urepairitem.h"
+#include "utroubleshootingcontainer.h"
+
+class QFileInfo;
+class QQuickItem;
+class QQuickItemGrabResult;
+class UHelvaneApiManager;
+class UHelvaneNetworkReply;
+class UMessageItem;
+
+// Keeper of the user's ticket list and the one path through which tickets
+// are filed, looked up, reloaded, read and commented on. Every ticket item
+// it makes is its child; their requests become calls of its own service
+// client.
+class URepairController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(URepairItem *addRepairItem READ addRepairItem NOTIFY repairItemAdded)
+    Q_PROPERTY(URepairItem *findRepairItem READ findRepairItem NOTIFY repairItemfinded)
+    Q_PROPERTY(int repairItemsLengthLimit READ repairItemsLengthLimit
+                   NOTIFY repairItemsLengthLimitChanged)
+    Q_PROPERTY(QQmlListProperty<URepairItem> repairItems READ repairItems
+                   NOTIFY repairItemsChanged)
+
+public:
+    // Largest picture file that may be posted, in bytes.
+    static constexpr qint64 imageSizeLimit = 10 * 1024 * 1024;
+    // The code the size check reports with.
+    static constexpr int ImageTooLargeError = 4004;
+
+    explicit URepairController(QObject *parent = nullptr);
+    ~URepairController() override;
+
+    // The process-wide controller, made on first use.
+    static URepairController *instance();
+
+    QList<URepairItem *> repairItemList() const { return m_repairItems; }
+    URepairItem *addRepairItem() const { return m_addRepairItem; }
+    URepairItem *findRepairItem() const { return m_findRepairItem; }
+    int repairItemsLengthLimit() const { return m_repairItemsLengthLimit; }
+    QQmlListProperty<URepairItem> repairItems();
+    UHelvaneApiManager *apiManager() const { return m_apiManager; }
+
+signals:
+    void addRepairSuccess(URepairItem *repairItem);
+    void addRepairFail();
+    void getRepairSuccess(URepairItem *repairItem);
+    void getRepairFail();
+    void getRepairListSuccess();
+    void getRepairListFail();
+    void error(int errorCode, const QString &message);
+    void repairItemAdded(URepairItem *repairItem);
+    void repairItemfinded(URepairItem *repairItem);
+    void repairItemsChanged();
+    void repairItemsLengthLimitChanged();
+
+public slots:
+    void addRepair(int category, int game, const QString &email, const QString &message,
+                   const QString &username, const QString &url, const QVariantMap &raw);
+    void addRepairComment(UMessageItem *messageItem);
+    void appendRepairItem(URepairItem *repairItem);
+    // Replaces the list with the tickets of the local store.
+    void getRepairs();
+    // A lookup by number, or the reload of the sending item.
+    void getRepair(const QString &id);
+    void getRepairEvent(const QString &id, const QDateTime &sinceDate);
+    void modifyRepairProcessStatus(URepairItem *repairItem);
+
+private slots:
+    void uploadImageFile();
+    void uploadImageFile(const QString &path);
+    void uploadTeamviewerScreenShot(const QString &path);
+    void saveImage(QQuickItem *imageObject, const QSize &size);
+    void handleError(int errorCode, const QString &message);
+    void releaseReply();
+    void releaseLoadRepairsObject();
+    void handleAddRepairItem(const QString &id, const QString &token);
+    void handleAddReapirSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
+    void handleGetRepairSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
+    void handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList);
+
+private:
+    URepairItem *createRepairItem(const UTroubleshootingContainer::Troubleshooting &record);
+    void clearRepairItems();
+    // Puts the item at the head of the list; the one that falls off the end
+    // stops reloading and goes once its automatic answers are posted.
+    void prependRepairItem(URepairItem *repairItem);
+    void uploadImageAsComment(const QFileInfo &file, URepairItem *repairItem);
+    void connectReply(UHelvaneNetworkReply *reply);
+    void emitImageTooLarge();
+    void writeGrabbedImage(QQuickItemGrabResult *grab, const QString &fileName, const QSize &size);
+    QString storedToken(const QString &id) const;
+
+    QList<URepairItem *> m_repairItems;
+    QPointer<URepairItem> m_addRepairItem;
+    QPointer<URepairItem> m_findRepairItem;
+    UHelvaneApiManager *m_apiManager = nullptr;
+    int m_repairItemsLengthLimit = 5;
+    // Pictures being painted for "save as"; each lives until it is written.
+    QList<QSharedPointer<QQuickItemGrabResult>> m_grabs;
+};

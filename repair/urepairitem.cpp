@@ -1,0 +1,342 @@
+#include "urepairitem.h"
+
+#include "umessageitem.h"
+#include "unetworktaskalignment.h"
+#include "uraw.h"
+#include "urepairstatusinfo.h"
+#include "ureplyanalyze.h"
+
+#include <QTimer>
+
+namespace {
+
+// Only the service's own senders may ask the client to run tasks or change
+// its settings; anything else could be the user's own comment replayed.
+bool maySendTasks(int source)
+{
+    return source == UMessageItem::System || source == UMessageItem::CustomerService;
+}
+
+template<typename T>
+void setText(URepairItem *item, QString &field, const QString &value,
+             void (URepairItem::*changed)(const T &))
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(item->*changed)(field);
+}
+
+}
+
+URepairItem::URepairItem(QObject *parent)
+    : QObject(parent)
+{
+    initialise();
+}
+
+URepairItem::URepairItem(const UTroubleshootingContainer::Troubleshooting &record, QObject *parent)
+    : QObject(parent)
+{
+    initialise();
+    m_token = record.token;
+    settingContent(record);
+    if (!m_createTime.isEmpty())
+        startTimers();
+}
+
+void URepairItem::initialise()
+{
+    m_reloadTimer = new QTimer(this);
+    m_reloadTimer->setInterval(OpenReloadInterval);
+    connect(m_reloadTimer, &QTimer::timeout, this, &URepairItem::reload);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(ClockInterval);
+    connect(m_clockTimer, &QTimer::timeout, this, &URepairItem::updateCurrentTime);
+    m_taskAlignment = new UNetworkTaskAlignment(this);
+    m_shortDateFormat = QStringLiteral("MM-dd");
+    m_longDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+}
+
+void URepairItem::startTimers()
+{
+    m_reloadTimer->start();
+    m_clockTimer->start();
+}
+
+void URepairItem::retire()
+{
+    m_retired = true;
+    m_reloadTimer->stop();
+    m_clockTimer->stop();
+    // Watch the answers still on their way; each one that goes may be the last.
+    for (QObject *child : children()) {
+        auto *message = qobject_cast<UMessageItem *>(child);
+        if (message && !m_messageItems.contains(message))
+            connect(message, &QObject::destroyed, this, &URepairItem::releaseIfIdle,
+                    Qt::QueuedConnection);
+    }
+    releaseIfIdle();
+}
+
+bool URepairItem::hasWaitingAutomaticMessage() const
+{
+    for (QObject *child : children()) {
+        auto *message = qobject_cast<UMessageItem *>(child);
+        if (message && message->user() == UMessageItem::TestingTool
+            && message->sendStatus() != UMessageItem::Success
+            && !m_messageItems.contains(message))
+            return true;
+    }
+    return false;
+}
+
+void URepairItem::releaseIfIdle()
+{
+    if (m_retired && !hasWaitingAutomaticMessage())
+        deleteLater();
+}
+
+QString URepairItem::updateTime() const
+{
+    return updateTimeAt(QDateTime::currentDateTime());
+}
+
+QString URepairItem::updateTimeAt(const QDateTime &now) const
+{
+    if (m_updateDateTime.daysTo(now) > 0)
+        return m_updateDateTime.toString(m_shortDateFormat);
+    const qint64 seconds = m_updateDateTime.secsTo(now);
+    if (seconds > 3599)
+        return m_updateDateTime.toString(QStringLiteral("hh:mm"));
+    if (seconds > 59)
+        return QString::number(seconds / 60) + tr(" mins ago");
+    return tr("Just a moment");
+}
+
+void URepairItem::setReading(bool value)
+{
+    if (m_isReading == value)
+        return;
+    m_isReading = value;
+    emit readingChanged(m_isReading);
+    if (m_isReading)
+        emit updateReapirEvent(m_id, m_updateDateTime);
+}
+
+QQmlListProperty<UMessageItem> URepairItem::messages()
+{
+    return QQmlListProperty<UMessageItem>(this, &m_messageItems);
+}
+
+void URepairItem::reload()
+{
+    emit reloadRepair(m_id);
+}
+
+void URepairItem::updateCurrentTime()
+{
+    emit updateTimeChanged(m_updateDateTime);
+}
+
+void URepairItem::settingContent(const UTroubleshootingContainer::Troubleshooting &repairContent)
+{
+    setText(this, m_id, repairContent.id, &URepairItem::idChanged);
+    setText(this, m_category, URepairStatusInfo::problemTypeText(repairContent.category),
+            &URepairItem::categoryChanged);
+    setStatusCode(repairContent.status);
+    setText(this, m_url, repairContent.url, &URepairItem::urlChanged);
+    setText(this, m_createTime, repairContent.create.toString(m_shortDateFormat),
+            &URepairItem::createTimeChanged);
+    if (m_updateDateTime != repairContent.update) {
+        m_updateDateTime = repairContent.update;
+        emit updateTimeChanged(m_updateDateTime);
+    }
+    setText(this, m_resolveTime, repairContent.resolve.toString(m_longDateFormat),
+            &URepairItem::resolveTimeChanged);
+    settingMessages(repairContent.events);
+    setText(this, m_game, URepairStatusInfo::gameCategoryText(repairContent.game),
+            &URepairItem::gameChanged);
+}
+
+void URepairItem::settingProcessStatus()
+{
+    setStatusCode(6);
+}
+
+void URepairItem::setStatusCode(int code)
+{
+    m_statusCode = code;
+    if (code < 1 || code > 10)
+        return;
+    m_status = URepairStatusInfo::statusText(code);
+    emit statusChanged(m_status);
+    const bool resolved = code > 5;
+    if (resolved != m_isResolved) {
+        m_isResolved = resolved;
+        emit isResolvedChanged(m_isResolved);
+    }
+    // On a running timer this also restarts the count.
+    m_reloadTimer->setInterval(resolved ? ClosedReloadInterval : OpenReloadInterval);
+}
+
+void URepairItem::settingMessages(const QList<UTroubleshootingContainer::Event> &messages)
+{
+    if (messages.isEmpty())
+        return;
+
+    // Each held message takes away at most one event with its id.
+    QList<UTroubleshootingContainer::Event> events = messages;
+    for (const UMessageItem *held : qAsConst(m_messageItems)) {
+        for (int i = 0; i < events.size(); ++i) {
+            if (events.at(i).id == held->id()) {
+                events.removeAt(i);
+                break;
+            }
+        }
+    }
+    if (events.isEmpty())
+        return;
+
+    QList<UMessageItem *> kept;
+    for (const UTroubleshootingContainer::Event &event : qAsConst(events)) {
+        if (UMessageItem *message = messageFromEvent(event))
+            kept << message;
+    }
+    runPendingRequires();
+    sortMessages();
+    for (UMessageItem *message : qAsConst(kept))
+        emit insertMessage(m_messageItems.indexOf(message), message);
+}
+
+UMessageItem *URepairItem::messageFromEvent(const UTroubleshootingContainer::Event &event)
+{
+    UTroubleshootingContainer::Event accepted = event;
+    if (!maySendTasks(event.source)) {
+        accepted.raw.remove(QStringLiteral("require"));
+        accepted.raw.remove(QStringLiteral("suggest"));
+    }
+    m_taskAlignment->align(accepted.id, accepted.raw);
+
+    auto *message = new UMessageItem(accepted, this);
+    URaw *raw = message->raw();
+    // The client's own answers come back as events: they settle what they
+    // answer and are not shown.
+    UReplyAnalyze *reply = raw->reply();
+    if (!reply->suggest().isEmpty()) {
+        applySuggestReply(reply);
+        message->deleteLater();
+        return nullptr;
+    }
+    if (!reply->require().isEmpty()) {
+        applyRequireReply(reply);
+        message->deleteLater();
+        return nullptr;
+    }
+    if (!raw->message().isEmpty()) {
+        message->deleteLater();
+        return nullptr;
+    }
+
+    if (!raw->suggestItems().isEmpty())
+        m_suggestMessageItems << message;
+    if (!raw->requireItems().isEmpty())
+        m_requireMessageItems << message;
+    appendMessage(message);
+    return message;
+}
+
+void URepairItem::runPendingRequires()
+{
+    const QVariantMap pending = m_taskAlignment->tasks();
+    m_taskAlignment->clear();
+    for (auto message = pending.cbegin(); message != pending.cend(); ++message) {
+        const QVariantMap types = message.value().toMap();
+        for (auto type = types.cbegin(); type != types.cend(); ++type)
+            runPendingRequire(message.key().toInt(nullptr, 10), type.value());
+    }
+}
+
+void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
+{
+    Q_UNUSED(messageId)
+    Q_UNUSED(targets)
+}
+
+void URepairItem::applyRequireReply(UReplyAnalyze *reply)
+{
+    Q_UNUSED(reply)
+}
+
+void URepairItem::applySuggestReply(UReplyAnalyze *reply)
+{
+    Q_UNUSED(reply)
+}
+
+bool URepairItem::comesAfter(const UMessageItem *a, const UMessageItem *b)
+{
+    if (a->id() == -1 || b->id() == -1)
+        return b->time() < a->time();
+    return a->id() > b->id() || b->time() < a->time();
+}
+
+void URepairItem::sortMessages()
+{
+    // A bubble sort on purpose: the test is not a strict weak ordering (ids
+    // and times may disagree), so the result depends on which pairs meet,
+    // and a library sort would be undefined with it.
+    for (int limit = m_messageItems.size() - 1; limit >= 1; --limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (comesAfter(m_messageItems.at(i), m_messageItems.at(i + 1)))
+                m_messageItems.swapItemsAt(i, i + 1);
+        }
+    }
+}
+
+void URepairItem::appendMessage(UMessageItem *messageItem)
+{
+    connect(messageItem, &UMessageItem::send, this, &URepairItem::handleSendMessageItem);
+    connect(messageItem, &QObject::destroyed, this, &URepairItem::handleMessageItemRelease);
+    m_messageItems << messageItem;
+}
+
+UMessageItem *URepairItem::createMessage()
+{
+    auto *message = new UMessageItem(this);
+    appendMessage(message);
+    emit insertMessage(m_messageItems.size() - 1, message);
+    return message;
+}
+
+void URepairItem::sendingMessage(UMessageItem *messageItem)
+{
+    if (messageItem)
+        emit sendMessage(messageItem);
+}
+
+void URepairItem::removeMessageItem(UMessageItem *messageItem)
+{
+    if (!messageItem)
+        return;
+    m_messageItems.removeOne(messageItem);
+    messageItem->deleteLater();
+}
+
+void URepairItem::handleSendMessageItem()
+{
+    if (auto *message = qobject_cast<UMessageItem *>(sender()))
+        emit sendMessage(message);
+}
+
+void URepairItem::handleMessageItemRelease(QObject *releaseObject)
+{
+    // The object is no longer a message by now: compare addresses only.
+    for (QList<UMessageItem *> *list : {&m_messageItems, &m_requireMessageItems, &m_suggestMessageItems}) {
+        for (int i = 0; i < list->size(); ++i) {
+            if (list->at(i) == releaseObject) {
+                list->removeAt(i);
+                break;
+            }
+        }
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QQmlListProperty>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+#include "utroubleshootingcontainer.h"
+
+class QQuickItem;
+class QTimer;
+class UMessageItem;
+class UNetworkTaskAlignment;
+class UReplyAnalyze;
+
+// One ticket as the client holds it: its fields as display texts, its
+// conversation, a reload timer that keeps it fresh and a clock that keeps
+// the "last updated" text current. The item never calls the service itself:
+// requests leave as signals that the repair-order controller answers.
+class URepairItem : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isResolved READ isResolved NOTIFY isResolvedChanged)
+    Q_PROPERTY(QString id READ id NOTIFY idChanged)
+    Q_PROPERTY(QString url READ url NOTIFY urlChanged)
+    Q_PROPERTY(QString game READ game NOTIFY gameChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString category READ category NOTIFY categoryChanged)
+    Q_PROPERTY(QString createTime READ createTime NOTIFY createTimeChanged)
+    Q_PROPERTY(QString updateTime READ updateTime NOTIFY updateTimeChanged)
+    Q_PROPERTY(QString resolveTime READ resolveTime NOTIFY resolveTimeChanged)
+    Q_PROPERTY(bool isReading READ isReading WRITE setReading NOTIFY readingChanged)
+    Q_PROPERTY(QQmlListProperty<UMessageItem> messages READ messages NOTIFY messagesChanged)
+
+public:
+    static constexpr int OpenReloadInterval = 15000;
+    static constexpr int ClosedReloadInterval = 60000;
+    static constexpr int ClockInterval = 30000;
+
+    // The form QML creates; its timers never start.
+    explicit URepairItem(QObject *parent = nullptr);
+    // Starts reloading when the record has a creation time.
+    URepairItem(const UTroubleshootingContainer::Troubleshooting &record, QObject *parent);
+
+    bool isResolved() const { return m_isResolved; }
+    QString id() const { return m_id; }
+    QString url() const { return m_url; }
+    QString game() const { return m_game; }
+    QString token() const { return m_token; }
+    int statusCode() const { return m_statusCode; }
+    QString status() const { return m_status; }
+    QString category() const { return m_category; }
+    QString createTime() const { return m_createTime; }
+    QString resolveTime() const { return m_resolveTime; }
+    QDateTime updateDateTime() const { return m_updateDateTime; }
+    // The relative "last updated" text against the current local time.
+    QString updateTime() const;
+    QString updateTimeAt(const QDateTime &now) const;
+    bool isReading() const { return m_isReading; }
+    void setReading(bool value);
+
+    QQmlListProperty<UMessageItem> messages();
+    QList<UMessageItem *> messageItems() const { return m_messageItems; }
+    // Shown messages whose payload carries requirements or unanswered
+    // suggestions.
+    QList<UMessageItem *> requireMessageItems() const { return m_requireMessageItems; }
+    QList<UMessageItem *> suggestMessageItems() const { return m_suggestMessageItems; }
+    UNetworkTaskAlignment *taskAlignment() const { return m_taskAlignment; }
+
+    QTimer *reloadTimer() const { return m_reloadTimer; }
+    QTimer *clockTimer() const { return m_clockTimer; }
+    void startTimers();
+    // For an item that left the ticket list: no more reloads, and the item
+    // deletes itself as soon as none of its automatic answers still waits
+    // to be posted.
+    void retire();
+    bool hasWaitingAutomaticMessage() const;
+
+public slots:
+    void reload();
+    void settingContent(const UTroubleshootingContainer::Troubleshooting &repairContent);
+    // The service closed the ticket on the client's request.
+    void settingProcessStatus();
+    // Merges events into the conversation, without the ones it holds.
+    void settingMessages(const QList<UTroubleshootingContainer::Event> &messages);
+    // A new message of the user at the end of the conversation.
+    UMessageItem *createMessage();
+    void sendingMessage(UMessageItem *messageItem);
+    void removeMessageItem(UMessageItem *messageItem);
+
+signals:
+    void isResolvedChanged(bool resolved);
+    void idChanged(const QString &id);
+    void urlChanged(const QString &url);
+    void gameChanged(const QString &game);
+    void statusChanged(const QString &status);
+    void categoryChanged(const QString &category);
+    void createTimeChanged(const QString &createTime);
+    void updateTimeChanged(const QDateTime &updateTime);
+    void resolveTimeChanged(const QString &resolveTime);
+    void readingChanged(bool isReading);
+    void messagesChanged();
+
+    // Requests that the repair-order controller turns into service calls.
+    void reloadRepair(const QString &id);
+    void updateReapirEvent(const QString &id, const QDateTime &sinceDate);
+    void sendMessage(UMessageItem *messageItem);
+    // Emitted by the ticket pages on the item; the controller does the work.
+    void uploadImageFile();
+    void uploadImageFile(const QString &path);
+    void uploadTeamviewerScreenShot(const QString &path);
+    void saveImage(QQuickItem *imageObject, const QSize &size);
+
+    // Where a new message goes in the conversation.
+    void insertMessage(int index, UMessageItem *messageItem);
+
+protected:
+    // Requirement runs take over here. After each merge that kept events,
+    // the requirements no answer has named yet arrive one message id and
+    // type at a time: targets maps each target to its requirement element.
+    virtual void runPendingRequire(int messageId, const QVariant &targets);
+    // The service's copy of one of the client's own answers.
+    virtual void applyRequireReply(UReplyAnalyze *reply);
+    virtual void applySuggestReply(UReplyAnalyze *reply);
+
+private slots:
+    void updateCurrentTime();
+    void handleSendMessageItem();
+    void handleMessageItemRelease(QObject *releaseObject);
+    void releaseIfIdle();
+
+private:
+    void initialise();
+    void setStatusCode(int code);
+    // The message an event is shown as, or null when the event is consumed.
+    UMessageItem *messageFromEvent(const UTroubleshootingContainer::Event &event);
+    void runPendingRequires();
+    void sortMessages();
+    void appendMessage(UMessageItem *messageItem);
+    static bool comesAfter(const UMessageItem *a, const UMessageItem *b);
+
+    bool m_isResolved = false;
+    QString m_id;
+    QString m_url;
+    QString m_game;
+    QString m_token;
+    int m_statusCode = 0;
+    QString m_status;
+    QString m_category;
+    QString m_createTime;
+    QString m_resolveTime;
+    QString m_shortDateFormat;
+    QString m_longDateFormat;
+    QDateTime m_updateDateTime;
+    bool m_isReading = false;
+    bool m_retired = false;
+    QTimer *m_reloadTimer = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    QList<UMessageItem *> m_messageItems;
+    QList<UMessageItem *> m_requireMessageItems;
+    QList<UMessageItem *> m_suggestMessageItems;
+    UNetworkTaskAlignment *m_taskAlignment = nullptr;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "standinservice.h"
+#include "uhelvanesetting.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// What the repair tests that talk to the ticket service share: the stand-in
+// service over HTTPS, trusted as the program trusts its own, and a local
+// store of their own in a temporary folder. Construct it before anything
+// touches the store.
+class ServiceFixture
+{
+public:
+    ServiceFixture();
+
+    StandInService &service() { return m_service; }
+
+    // Creates a ticket on the service; returns {"id", "token"}.
+    QJsonObject addTicket(const QJsonObject &fields = QJsonObject());
+
+    static void clearStore();
+    static void storeTicket(const QString &id, const QString &token);
+    // The last five stored tickets, newest first.
+    static QList<RecentTroubleshooting> storedTickets();
+
+    // The recorded API requests whose path matches.
+    QJsonArray requestsTo(const QString &method, const QString &pathPattern);
+    // A text part of a recorded multipart request, or a query parameter of
+    // a recorded GET; a null string when it is absent.
+    static QString parameter(const QJsonObject &request, const QString &name);
+
+private:
+    QTemporaryDir m_home;
+    StandInService m_service;
+};

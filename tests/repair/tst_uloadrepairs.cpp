@@ -1,0 +1,230 @@
+#include "servicefixture.h"
+#include "uhelvaneapimanager.h"
+#include "uloadrepairs.h"
+
+#include <QtTest>
+
+using Record = UTroubleshootingContainer::Troubleshooting;
+using Records = QList<Record>;
+
+class TestULoadRepairs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void restoresInStoredOrder();
+    void unknownTicketKeepsItsPlace();
+    void retries_data();
+    void retries();
+    void errorReportedOnce();
+    void nothingStored();
+    void loadAgainStartsOver();
+    void makesItsOwnClient();
+
+private:
+    // Three tickets on the service, stored oldest first; ids newest first.
+    QStringList storeThree();
+    QString tokenOf(const QString &id) { return m_fixture.service().ticket(id).value("token").toString(); }
+
+    ServiceFixture m_fixture;
+    UHelvaneApiManager *m_apiManager = nullptr;
+};
+
+namespace {
+
+QStringList idsOf(const Records &records)
+{
+    QStringList ids;
+    for (const Record &record : records)
+        ids << record.id;
+    return ids;
+}
+
+// A loader with a record of what it emitted.
+struct Load
+{
+    explicit Load(UHelvaneApiManager *apiManager)
+        : loader(apiManager)
+    {
+    }
+
+    // What the first success carried, once it came.
+    Records records()
+    {
+        if (success.isEmpty() && !success.wait(60000))
+            return Records();
+        return success.first().first().value<Records>();
+    }
+
+    ULoadRepairs loader;
+    QSignalSpy success{&loader, &ULoadRepairs::success};
+    QSignalSpy error{&loader, &ULoadRepairs::error};
+    QSignalSpy fail{&loader, &ULoadRepairs::fail};
+    QSignalSpy finish{&loader, &ULoadRepairs::finish};
+};
+
+} // namespace
+
+void TestULoadRepairs::initTestCase()
+{
+    QVERIFY(m_fixture.service().isRunning());
+    qRegisterMetaType<Records>();
+    m_apiManager = new UHelvaneApiManager(this);
+}
+
+void TestULoadRepairs::init()
+{
+    m_fixture.service().reset();
+    ServiceFixture::clearStore();
+}
+
+QStringList TestULoadRepairs::storeThree()
+{
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject ticket = m_fixture.addTicket({{"status", 2}, {"url", "http://example.com/"}});
+        ServiceFixture::storeTicket(ticket.value("id").toString(), ticket.value("token").toString());
+        ids.prepend(ticket.value("id").toString());
+    }
+    return ids;
+}
+
+void TestULoadRepairs::restoresInStoredOrder()
+{
+    const QStringList ids = storeThree();
+    // The newest answers last, the oldest first.
+    m_fixture.service().delayNext(1.0, "/troubleshooting/" + ids.at(0) + "$");
+    m_fixture.service().delayNext(0.5, "/troubleshooting/" + ids.at(1) + "$");
+
+    Load run(m_apiManager);
+    run.loader.load();
+
+    const Records records = run.records();
+    QCOMPARE(idsOf(records), ids);
+    for (const Record &record : records) {
+        QCOMPARE(record.token, tokenOf(record.id));
+        QCOMPARE(record.status, 2);
+    }
+    QCOMPARE(run.finish.count(), 1);
+    QCOMPARE(run.error.count(), 0);
+
+    // Each ticket was asked for once, with its token and not as being read.
+    const QJsonArray requests = m_fixture.requestsTo("GET", "/troubleshooting/[^/]+");
+    QCOMPARE(requests.size(), 3);
+    for (const QJsonValue &request : requests) {
+        const QString id = request.toObject().value("path").toString().section('/', -1);
+        QCOMPARE(ServiceFixture::parameter(request.toObject(), "token"), tokenOf(id));
+        QCOMPARE(ServiceFixture::parameter(request.toObject(), "reading"), QStringLiteral("0"));
+    }
+}
+
+void TestULoadRepairs::unknownTicketKeepsItsPlace()
+{
+    QStringList ids = storeThree();
+    ServiceFixture::storeTicket("99999", "lost-token");
+    ids.prepend("99999");
+
+    Load run(m_apiManager);
+    run.loader.load();
+
+    const Records records = run.records();
+    QCOMPARE(idsOf(records), ids);
+    QVERIFY(records.first().token.isEmpty());
+    QVERIFY(!records.first().create.isValid());
+    QCOMPARE(records.first().status, 0);
+    QCOMPARE(records.at(1).token, tokenOf(ids.at(1)));
+    QCOMPARE(run.error.count(), 0);
+    // Not found is final: no retry.
+    QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/99999").size(), 1);
+}
+
+void TestULoadRepairs::retries_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("three failures, fourth try loads") << 3 << true;
+    QTest::newRow("four failures give up on that ticket") << 4 << false;
+}
+
+void TestULoadRepairs::retries()
+{
+    QFETCH(int, failures);
+    QFETCH(bool, loaded);
+
+    const QStringList ids = storeThree();
+    const QString failing = ids.at(1);
+    m_fixture.service().setNextReply({{"path", QString("/troubleshooting/" + failing + "$")},
+                                      {"status", 500}, {"body", "{}"}, {"count", failures}});
+
+    Load run(m_apiManager);
+    run.loader.load();
+
+    const Records records = run.records();
+    QCOMPARE(idsOf(records), ids);
+    QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/" + failing).size(), qMin(failures + 1, 4));
+    QCOMPARE(records.at(1).token, loaded ? tokenOf(failing) : QString());
+    QCOMPARE(records.at(1).create.isValid(), loaded);
+    QCOMPARE(records.at(0).token, tokenOf(ids.at(0)));
+    QCOMPARE(records.at(2).token, tokenOf(ids.at(2)));
+    QCOMPARE(run.error.count(), loaded ? 0 : 1);
+    if (!loaded)
+        QCOMPARE(run.error.first().first().toInt(), 299);
+    QCOMPARE(run.fail.count(), 0);
+    QCOMPARE(run.finish.count(), 1);
+}
+
+void TestULoadRepairs::errorReportedOnce()
+{
+    const QStringList ids = storeThree();
+    m_fixture.service().setNextReply({{"path", QString("/troubleshooting/(" + ids.at(0) + "|" + ids.at(2) + ")$")},
+                                      {"status", 500}, {"body", "{}"}, {"count", 8}});
+
+    Load run(m_apiManager);
+    run.loader.load();
+
+    const Records records = run.records();
+    QCOMPARE(idsOf(records), ids);
+    QVERIFY(!records.at(0).create.isValid());
+    QVERIFY(records.at(1).create.isValid());
+    QVERIFY(!records.at(2).create.isValid());
+    QCOMPARE(run.error.count(), 1);
+}
+
+void TestULoadRepairs::nothingStored()
+{
+    Load run(m_apiManager);
+    run.loader.load();
+    QTest::qWait(300);
+    QCOMPARE(run.success.count() + run.error.count() + run.finish.count(), 0);
+    QVERIFY(m_fixture.service().requests().isEmpty());
+}
+
+void TestULoadRepairs::loadAgainStartsOver()
+{
+    const QStringList ids = storeThree();
+    m_fixture.service().delayNext(1.0, "/troubleshooting/" + ids.at(0) + "$");
+
+    Load run(m_apiManager);
+    run.loader.load();
+    run.loader.load();
+
+    QCOMPARE(idsOf(run.records()), ids);
+    QTest::qWait(1500);
+    QCOMPARE(run.success.count(), 1);
+    QCOMPARE(run.finish.count(), 1);
+}
+
+void TestULoadRepairs::makesItsOwnClient()
+{
+    const QStringList ids = storeThree();
+    Load run(nullptr);
+    run.loader.load();
+    QCOMPARE(idsOf(run.records()), ids);
+    QCOMPARE(run.loader.findChildren<UHelvaneApiManager *>().size(), 1);
+}
+
+QTEST_MAIN(TestULoadRepairs)
+#include "tst_uloadrepairs.moc"

@@ -1,0 +1,678 @@
+#include "servicefixture.h"
+#include "umessageitem.h"
+#include "uqmltypes.h"
+#include "urepaircontroller.h"
+#include "urepairitem.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+#include <functional>
+
+class TestURepairController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void filingListsFiveNewestFirst();
+    void filingFails();
+    void filedTicketThatCannotBeRead();
+    void lookupByNumber();
+    void lookupOfStoredTicketUsesItsToken();
+    void lookupFails();
+    void tokensOnEveryTicketCall();
+    void eventsFetchedWhenReading();
+    void eventFetchNeedsItemAndTime();
+    void userMessageFailsAndIsResent();
+    void pictures_data();
+    void pictures();
+    void pictureFromDialog();
+    void screenshot_data();
+    void screenshot();
+    void droppedItemWaitsForItsAutomaticAnswer();
+    void saveImage();
+    void restoreStoredTickets();
+    void appendRepairItem();
+    void readFromQml();
+
+private:
+    URepairItem *file(const QString &message = QString());
+    URepairItem *lookUp(const QString &id);
+    QString tokenOf(const QString &id) { return m_fixture.service().ticket(id).value("token").toString(); }
+    QJsonArray comments(const QString &id) { return m_fixture.requestsTo("POST", "/troubleshooting/" + id + "/comment"); }
+    QString writeFile(const QString &name, qint64 size);
+    // Answers the next modal file dialog.
+    static void answerFileDialog(const std::function<void(QFileDialog *)> &answer);
+    static void choose(QFileDialog *dialog, const QString &path);
+
+    ServiceFixture m_fixture;
+    URepairController *m_controller = nullptr;
+    QTemporaryDir m_files;
+};
+
+namespace {
+
+QStringList idsOf(const QList<URepairItem *> &items)
+{
+    QStringList ids;
+    for (const URepairItem *item : items)
+        ids << item->id();
+    return ids;
+}
+
+QJsonObject partNamed(const QJsonObject &request, const QString &name)
+{
+    for (const QJsonValue &part : request.value("parts").toArray()) {
+        if (part.toObject().value("name").toString() == name)
+            return part.toObject();
+    }
+    return QJsonObject();
+}
+
+QJsonObject rawOf(const QJsonObject &request)
+{
+    return QJsonDocument::fromJson(ServiceFixture::parameter(request, "raw").toUtf8()).object();
+}
+
+int automaticMessagesOf(const URepairItem *item)
+{
+    int count = 0;
+    for (const UMessageItem *message : item->findChildren<UMessageItem *>(QString(), Qt::FindDirectChildrenOnly))
+        count += message->user() == UMessageItem::TestingTool ? 1 : 0;
+    return count;
+}
+
+const int Patience = 60000;
+
+} // namespace
+
+void TestURepairController::initTestCase()
+{
+    QVERIFY(m_fixture.service().isRunning());
+    QVERIFY(m_files.isValid());
+    qRegisterMetaType<URepairItem *>();
+    qRegisterMetaType<UMessageItem *>();
+}
+
+void TestURepairController::init()
+{
+    m_fixture.service().reset();
+    ServiceFixture::clearStore();
+    m_controller = new URepairController;
+}
+
+void TestURepairController::cleanup()
+{
+    delete m_controller;
+    m_controller = nullptr;
+}
+
+URepairItem *TestURepairController::file(const QString &message)
+{
+    QSignalSpy success(m_controller, &URepairController::addRepairSuccess);
+    m_controller->addRepair(2, 0, "user@example.com", message, "player", "http://example.com/",
+                            QVariantMap{{"cpu", 12}});
+    if (!success.wait(Patience))
+        return nullptr;
+    return success.first().first().value<URepairItem *>();
+}
+
+URepairItem *TestURepairController::lookUp(const QString &id)
+{
+    QSignalSpy success(m_controller, &URepairController::getRepairSuccess);
+    m_controller->getRepair(id);
+    if (!success.wait(Patience))
+        return nullptr;
+    return success.first().first().value<URepairItem *>();
+}
+
+QString TestURepairController::writeFile(const QString &name, qint64 size)
+{
+    QFile file(m_files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        return QString();
+    return file.fileName();
+}
+
+void TestURepairController::answerFileDialog(const std::function<void(QFileDialog *)> &answer)
+{
+    QTimer::singleShot(50, [answer] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerFileDialog(answer);
+            return;
+        }
+        answer(dialog);
+    });
+}
+
+void TestURepairController::choose(QFileDialog *dialog, const QString &path)
+{
+    // The dialog leaves the name field alone while it has the focus.
+    if (QWidget *focus = dialog->focusWidget())
+        focus->clearFocus();
+    dialog->selectFile(path);
+    QCOMPARE(dialog->selectedFiles(), QStringList{path});
+    static_cast<QDialog *>(dialog)->accept();
+}
+
+void TestURepairController::filingListsFiveNewestFirst()
+{
+    QStringList order;
+    connect(m_controller, &URepairController::repairItemAdded, this, [&order] { order << "added"; });
+    connect(m_controller, &URepairController::addRepairSuccess, this, [&order] { order << "success"; });
+    QSignalSpy fail(m_controller, &URepairController::addRepairFail);
+
+    QList<QPointer<URepairItem>> filed;
+    QStringList ids;
+    for (int i = 0; i < 6; ++i) {
+        URepairItem *item = file();
+        QVERIFY(item);
+        filed << item;
+        ids.prepend(item->id());
+        QCOMPARE(m_controller->addRepairItem(), item);
+        QCOMPARE(item->token(), tokenOf(item->id()));
+        QVERIFY(!item->createTime().isEmpty());
+        QVERIFY(item->reloadTimer()->isActive());
+    }
+    QCOMPARE(order.mid(0, 2), (QStringList{"added", "success"}));
+    QCOMPARE(fail.count(), 0);
+    QCOMPARE(idsOf(m_controller->repairItemList()), ids.mid(0, 5));
+    QCOMPARE(m_controller->repairItemList().first(), filed.last().data());
+
+    // The dropped one had nothing left to post: it stops and goes.
+    QTRY_VERIFY(filed.first().isNull());
+
+    QStringList stored;
+    for (const RecentTroubleshooting &entry : ServiceFixture::storedTickets()) {
+        stored << entry.id;
+        QCOMPARE(entry.token, tokenOf(entry.id));
+    }
+    QCOMPARE(stored, ids.mid(0, 5));
+}
+
+void TestURepairController::filingFails()
+{
+    m_fixture.service().replyNext(400, R"({"error":3002})", "/troubleshooting$");
+    QSignalSpy fail(m_controller, &URepairController::addRepairFail);
+    QSignalSpy error(m_controller, &URepairController::error);
+    QSignalSpy success(m_controller, &URepairController::addRepairSuccess);
+    m_controller->addRepair(2, 0, "", "", "player", "http://example.com/", {});
+    QVERIFY(fail.wait(Patience));
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.first().first().toInt(), 3002);
+    QCOMPARE(success.count(), 0);
+    QVERIFY(m_controller->repairItemList().isEmpty());
+}
+
+void TestURepairController::filedTicketThatCannotBeRead()
+{
+    m_fixture.service().setNextReply({{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"},
+                                      {"status", 500}, {"body", "{}"}});
+    QSignalSpy fail(m_controller, &URepairController::addRepairFail);
+    QSignalSpy error(m_controller, &URepairController::error);
+    URepairItem *item = file();
+    QVERIFY(item);
+    const QJsonObject ticket = m_fixture.service().ticket(item->id());
+    QVERIFY(!ticket.isEmpty());
+    QCOMPARE(item->token(), ticket.value("token").toString());
+    QVERIFY(item->createTime().isEmpty());
+    QCOMPARE(m_controller->repairItemList(), QList<URepairItem *>{item});
+    QCOMPARE(fail.count(), 0);
+    QCOMPARE(error.count(), 0);
+
+    // Its reloads fill it in.
+    QVERIFY(item->reloadTimer()->isActive());
+    item->reloadTimer()->setInterval(50);
+    QTRY_VERIFY_WITH_TIMEOUT(!item->createTime().isEmpty(), Patience);
+    QCOMPARE(item->statusCode(), 1);
+}
+
+void TestURepairController::lookupByNumber()
+{
+    const QString id = m_fixture.addTicket({{"status", 4}}).value("id").toString();
+    QSignalSpy finded(m_controller, &URepairController::repairItemfinded);
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    QCOMPARE(finded.count(), 1);
+    QCOMPARE(m_controller->findRepairItem(), item);
+    QCOMPARE(item->id(), id);
+    QCOMPARE(item->statusCode(), 4);
+    QVERIFY(item->token().isEmpty());
+    QCOMPARE(m_controller->repairItemList(), QList<URepairItem *>{item});
+    QCOMPARE(ServiceFixture::storedTickets().size(), 1);
+    QCOMPARE(ServiceFixture::storedTickets().first().id, id);
+    QVERIFY(ServiceFixture::parameter(m_fixture.requestsTo("GET", "/troubleshooting/" + id).first().toObject(),
+                                      "token").isNull());
+
+    // A listed ticket is handed back as it is, with what the service now says.
+    m_fixture.service().updateTicket(id, {{"status", 7}});
+    URepairItem *again = lookUp(id);
+    QCOMPARE(again, item);
+    QCOMPARE(finded.count(), 2);
+    QCOMPARE(item->statusCode(), 7);
+    QCOMPARE(m_controller->repairItemList(), QList<URepairItem *>{item});
+    QCOMPARE(m_controller->findChildren<URepairItem *>().size(), 1);
+    QCOMPARE(ServiceFixture::storedTickets().size(), 1);
+
+    // Nothing to look up.
+    QSignalSpy success(m_controller, &URepairController::getRepairSuccess);
+    QSignalSpy fail(m_controller, &URepairController::getRepairFail);
+    m_fixture.service().clearRequests();
+    m_controller->getRepair(QString());
+    QTest::qWait(300);
+    QCOMPARE(success.count() + fail.count(), 0);
+    QVERIFY(m_fixture.service().requests().isEmpty());
+}
+
+void TestURepairController::lookupOfStoredTicketUsesItsToken()
+{
+    const QJsonObject ticket = m_fixture.addTicket();
+    const QString id = ticket.value("id").toString();
+    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    QCOMPARE(item->token(), ticket.value("token").toString());
+    QCOMPARE(ServiceFixture::storedTickets().size(), 1);
+}
+
+void TestURepairController::lookupFails()
+{
+    QSignalSpy fail(m_controller, &URepairController::getRepairFail);
+    QSignalSpy error(m_controller, &URepairController::error);
+    m_controller->getRepair("424242");
+    QVERIFY(fail.wait(Patience));
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.first().first().toInt(), 3003);
+    QVERIFY(m_controller->repairItemList().isEmpty());
+}
+
+void TestURepairController::tokensOnEveryTicketCall()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    const QString id = item->id();
+    const QString token = tokenOf(id);
+    // Only the calls below.
+    item->reloadTimer()->stop();
+    m_fixture.service().clearRequests();
+
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+
+    item->setReading(true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsTo("GET", "/troubleshooting/" + id + "/events").size(), 1,
+                              Patience);
+
+    UMessageItem *message = item->createMessage();
+    message->setMessage("hello");
+    item->sendingMessage(message);
+    QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Success, Patience);
+
+    QSignalSpy closed(item, &URepairItem::isResolvedChanged);
+    m_controller->modifyRepairProcessStatus(item);
+    QVERIFY(closed.wait(Patience));
+    QCOMPARE(item->statusCode(), 6);
+
+    const QJsonArray requests = m_fixture.service().requests();
+    QCOMPARE(requests.size(), 4);
+    for (const QJsonValue &value : requests) {
+        const QJsonObject request = value.toObject();
+        QString sent = ServiceFixture::parameter(request, "token");
+        if (request.value("method").toString() == "PATCH")
+            sent = QUrlQuery(request.value("body").toString()).queryItemValue("token");
+        QCOMPARE(sent, token);
+    }
+    // The reload and the event fetch say whether the user reads the ticket.
+    QCOMPARE(ServiceFixture::parameter(requests.at(0).toObject(), "reading"), QStringLiteral("0"));
+    QCOMPARE(ServiceFixture::parameter(requests.at(1).toObject(), "reading"), QStringLiteral("1"));
+}
+
+void TestURepairController::eventsFetchedWhenReading()
+{
+    URepairItem *item = file("first words");
+    QVERIFY(item);
+    QCOMPARE(item->messageItems().size(), 1);
+    m_fixture.service().addEngineerEvent(item->id(), {{"message", "we are looking into it"}});
+
+    QSignalSpy insert(item, &URepairItem::insertMessage);
+    item->setReading(true);
+    QVERIFY(insert.wait(Patience));
+    QCOMPARE(item->messageItems().size(), 2);
+    QCOMPARE(item->messageItems().last()->message(), QStringLiteral("we are looking into it"));
+    QCOMPARE(item->messageItems().last()->user(), UMessageItem::CustomerService);
+
+    const QJsonObject request = m_fixture.requestsTo("GET", "/troubleshooting/" + item->id() + "/events")
+                                    .first()
+                                    .toObject();
+    QCOMPARE(ServiceFixture::parameter(request, "since"),
+             item->updateDateTime().toString("yyyy-MM-dd hh:mm:ss"));
+
+    // Staying on the page fetches nothing more.
+    item->setReading(true);
+    QTest::qWait(300);
+    QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/" + item->id() + "/events").size(), 1);
+}
+
+void TestURepairController::eventFetchNeedsItemAndTime()
+{
+    // An item made from an id alone has no time to fetch from.
+    m_fixture.service().setNextReply({{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"},
+                                      {"status", 500}, {"body", "{}"}});
+    URepairItem *item = file();
+    QVERIFY(item);
+    QVERIFY(item->updateDateTime().isNull());
+    m_fixture.service().clearRequests();
+    item->setReading(true);
+    m_controller->getRepairEvent(item->id(), QDateTime::currentDateTime());
+    QTest::qWait(300);
+    QVERIFY(m_fixture.requestsTo("GET", "/troubleshooting/[^/]+/events").isEmpty());
+}
+
+void TestURepairController::userMessageFailsAndIsResent()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    const QString picture = writeFile("resent.png", 64);
+    m_fixture.service().replyNext(500, "{}", "/comment$");
+
+    QSignalSpy error(m_controller, &URepairController::error);
+    UMessageItem *message = item->createMessage();
+    message->setMessage("are you there?");
+    message->setAttachments({picture});
+    item->sendingMessage(message);
+    QVERIFY(error.wait(Patience));
+    QCOMPARE(message->sendStatus(), UMessageItem::Fail);
+    QCOMPARE(message->id(), -1);
+
+    emit message->send();
+    QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Success, Patience);
+    const QJsonArray posted = comments(item->id());
+    QCOMPARE(posted.size(), 2);
+    for (const QJsonValue &request : posted) {
+        QCOMPARE(ServiceFixture::parameter(request.toObject(), "message"), QStringLiteral("are you there?"));
+        QCOMPARE(ServiceFixture::parameter(request.toObject(), "autoReply"), QStringLiteral("0"));
+        QCOMPARE(partNamed(request.toObject(), "attachments[]").value("size").toInt(), 64);
+    }
+    const int eventId = m_fixture.service().ticket(item->id()).value("events").toArray().last()
+                            .toObject().value("id").toInt();
+    QCOMPARE(message->id(), eventId);
+    QCOMPARE(error.count(), 1);
+
+    // Its own event comes back with the next reload and is not shown twice.
+    QSignalSpy insert(item, &URepairItem::insertMessage);
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    QCOMPARE(insert.count(), 0);
+    QCOMPARE(item->messageItems().size(), 1);
+}
+
+void TestURepairController::pictures_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<int>("errorCode");
+
+    QTest::newRow("exactly the limit") << URepairController::imageSizeLimit << true << true << 0;
+    QTest::newRow("one byte over") << URepairController::imageSizeLimit + 1 << true << false << 4004;
+    QTest::newRow("missing file") << qint64(0) << false << false << 0;
+}
+
+void TestURepairController::pictures()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, exists);
+    QFETCH(bool, posted);
+    QFETCH(int, errorCode);
+
+    URepairItem *item = file();
+    QVERIFY(item);
+    const QString path = exists ? writeFile("picture.png", size) : m_files.filePath("missing.png");
+    QSignalSpy error(m_controller, &URepairController::error);
+    QSignalSpy insert(item, &URepairItem::insertMessage);
+    emit item->uploadImageFile(path);
+
+    if (posted) {
+        QCOMPARE(insert.count(), 1);
+        auto *message = insert.first().at(1).value<UMessageItem *>();
+        QCOMPARE(message->attachments(), QStringList{path});
+        QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Success, Patience);
+        // Asked through the ticket: the recorded request is too large to fetch.
+        const QJsonObject event =
+            m_fixture.service().ticket(item->id()).value("events").toArray().last().toObject();
+        QCOMPARE(event.value("id").toInt(), message->id());
+        QCOMPARE(event.value("attachmentAddresses").toArray().size(), 1);
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(insert.count(), 0);
+        QVERIFY(comments(item->id()).isEmpty());
+    }
+    QCOMPARE(error.count(), errorCode ? 1 : 0);
+    if (errorCode) {
+        QCOMPARE(error.first().at(0).toInt(), errorCode);
+        QCOMPARE(error.first().at(1).toString(), QStringLiteral("Image size exceed 10MB limit"));
+    }
+}
+
+void TestURepairController::pictureFromDialog()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    const QString path = writeFile("chosen.png", 100);
+
+    QString startFolder;
+    answerFileDialog([&startFolder, path](QFileDialog *dialog) {
+        startFolder = dialog->directory().absolutePath();
+        choose(dialog, path);
+    });
+    emit item->uploadImageFile();
+    QCOMPARE(startFolder, QDir::homePath());
+    QTRY_COMPARE_WITH_TIMEOUT(comments(item->id()).size(), 1, Patience);
+    QCOMPARE(item->messageItems().last()->attachments(), QStringList{path});
+
+    // Cancelled: nothing.
+    answerFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+    emit item->uploadImageFile();
+    QTest::qWait(300);
+    QCOMPARE(comments(item->id()).size(), 1);
+}
+
+void TestURepairController::screenshot_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("errorCode");
+
+    QTest::newRow("capture failed") << QString() << qint64(0) << "Remote is screenshot failed" << 0;
+    QTest::newRow("capture saved") << "capture.png" << qint64(2048) << "Remote is screenshot success" << 0;
+    QTest::newRow("file missing") << "missing.png" << qint64(-1) << QString() << 0;
+    QTest::newRow("file too large") << "huge.png" << URepairController::imageSizeLimit + 1 << QString() << 4004;
+}
+
+void TestURepairController::screenshot()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QString, text);
+    QFETCH(int, errorCode);
+
+    URepairItem *item = file();
+    QVERIFY(item);
+    QString path;
+    if (!name.isEmpty())
+        path = size >= 0 ? writeFile(name, size) : m_files.filePath(name);
+    QSignalSpy error(m_controller, &URepairController::error);
+    QSignalSpy insert(item, &URepairItem::insertMessage);
+    emit item->uploadTeamviewerScreenShot(path);
+
+    if (text.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(comments(item->id()).isEmpty());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(comments(item->id()).size(), 1, Patience);
+        const QJsonObject request = comments(item->id()).first().toObject();
+        QCOMPARE(ServiceFixture::parameter(request, "autoReply"), QStringLiteral("1"));
+        QCOMPARE(ServiceFixture::parameter(request, "message"), QString());
+        QCOMPARE(rawOf(request), (QJsonObject{{"message", text}}));
+        QCOMPARE(partNamed(request, "attachments[]").value("size").toVariant().toLongLong(),
+                 path.isEmpty() ? 0 : size);
+        QCOMPARE(ServiceFixture::parameter(request, "token"), tokenOf(item->id()));
+        // Posted, and gone.
+        QTRY_COMPARE_WITH_TIMEOUT(automaticMessagesOf(item), 0, Patience);
+
+        // Its event is not shown.
+        QSignalSpy content(item, &URepairItem::statusChanged);
+        item->reload();
+        QVERIFY(content.wait(Patience));
+    }
+    QTRY_COMPARE(automaticMessagesOf(item), 0);
+    QCOMPARE(insert.count(), 0);
+    QVERIFY(item->messageItems().isEmpty());
+    QCOMPARE(error.count(), errorCode ? 1 : 0);
+}
+
+void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
+{
+    QPointer<URepairItem> oldest = file();
+    QVERIFY(oldest);
+    // The first post of the answer fails; it is posted again 15 s later.
+    m_fixture.service().replyNext(500, "{}", "/comment$");
+    QSignalSpy error(m_controller, &URepairController::error);
+    emit oldest->uploadTeamviewerScreenShot(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(comments(oldest->id()).size(), 1, Patience);
+    const QString id = oldest->id();
+
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(file());
+    QVERIFY(!m_controller->repairItemList().contains(oldest.data()));
+    QTest::qWait(300);
+    QVERIFY(!oldest.isNull());
+    QVERIFY(!oldest->reloadTimer()->isActive());
+    QVERIFY(!oldest->clockTimer()->isActive());
+    QCOMPARE(automaticMessagesOf(oldest), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(oldest.isNull(), 15000 + Patience);
+    QCOMPARE(comments(id).size(), 2);
+    QCOMPARE(ServiceFixture::parameter(comments(id).at(1).toObject(), "token"), tokenOf(id));
+    QCOMPARE(error.count(), 0);
+}
+
+void TestURepairController::saveImage()
+{
+    QQuickView view;
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick 2.15\n"
+                      "Rectangle { width: 40; height: 30; color: '#ffff00'\n"
+                      "  Rectangle { width: 10; height: 10; color: '#ff0000' } }",
+                      QUrl());
+    auto *picture = qobject_cast<QQuickItem *>(component.create());
+    QVERIFY2(picture, qPrintable(component.errorString()));
+    picture->setParentItem(view.contentItem());
+    view.resize(100, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    URepairItem *item = file();
+    QVERIFY(item);
+    QTemporaryDir folder;
+    const QString target = folder.filePath("saved.png");
+    answerFileDialog([target](QFileDialog *dialog) { choose(dialog, target); });
+    emit item->saveImage(picture, QSize(80, 60));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), Patience);
+
+    QImage saved;
+    QTRY_VERIFY(saved.load(target));
+    QCOMPARE(saved.size(), QSize(80, 60));
+    // Scaled twice over, children included.
+    QCOMPARE(saved.pixelColor(5, 5), QColor(255, 0, 0));
+    QCOMPARE(saved.pixelColor(30, 30), QColor(255, 255, 0));
+    QCOMPARE(saved.pixelColor(79, 59), QColor(255, 255, 0));
+
+    // Cancelled: nothing is written.
+    QVERIFY(QFile::remove(target));
+    answerFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+    emit item->saveImage(picture, QSize(80, 60));
+    QTest::qWait(300);
+    QVERIFY(QDir(folder.path()).isEmpty());
+    delete picture;
+}
+
+void TestURepairController::restoreStoredTickets()
+{
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QTest::qWait(300);
+    QCOMPARE(listed.count(), 0);
+    QVERIFY(m_controller->repairItemList().isEmpty());
+
+    QPointer<URepairItem> before = file();
+    QVERIFY(before);
+    const QString filedId = before->id();
+    const QJsonObject looked = m_fixture.addTicket({{"status", 9}});
+    QVERIFY(lookUp(looked.value("id").toString()));
+    ServiceFixture::storeTicket("55555", "gone");
+
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QTRY_VERIFY(before.isNull());
+    const QList<URepairItem *> items = m_controller->repairItemList();
+    QCOMPARE(idsOf(items), (QStringList{"55555", looked.value("id").toString(), filedId}));
+    QVERIFY(items.at(0)->token().isEmpty());
+    QVERIFY(items.at(0)->createTime().isEmpty());
+    QVERIFY(!items.at(0)->reloadTimer()->isActive());
+    QVERIFY(items.at(1)->token().isEmpty());
+    QCOMPARE(items.at(1)->statusCode(), 9);
+    QCOMPARE(items.at(2)->token(), tokenOf(filedId));
+    QVERIFY(items.at(2)->reloadTimer()->isActive());
+}
+
+void TestURepairController::appendRepairItem()
+{
+    QSignalSpy changed(m_controller, &URepairController::repairItemsChanged);
+    m_controller->appendRepairItem(nullptr);
+    QCOMPARE(changed.count(), 0);
+    auto *item = new URepairItem(m_controller);
+    m_controller->appendRepairItem(item);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_controller->repairItemList(), QList<URepairItem *>{item});
+}
+
+void TestURepairController::readFromQml()
+{
+    URepairItem *item = file("from the form");
+    QVERIFY(item);
+    registerQmlTypes();
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty("repairController", m_controller);
+    auto evaluate = [&engine](const QString &expression) {
+        QQmlExpression e(engine.rootContext(), nullptr, expression);
+        const QVariant value = e.evaluate();
+        return e.hasError() ? QVariant(e.error().toString()) : value;
+    };
+    QCOMPARE(evaluate("repairController.repairItems.length").toInt(), 1);
+    QCOMPARE(evaluate("repairController.repairItemsLengthLimit").toInt(), 5);
+    QCOMPARE(evaluate("repairController.addRepairItem.id").toString(), item->id());
+    QCOMPARE(evaluate("repairController.repairItems[0].status").toString(), QStringLiteral("Pending"));
+    QCOMPARE(evaluate("repairController.repairItems[0].updateTime").toString(), QStringLiteral("Just a moment"));
+    QCOMPARE(evaluate("repairController.repairItems[0].messages[0].message").toString(),
+             QStringLiteral("from the form"));
+    evaluate("repairController.repairItems[0].isReading = true");
+    QVERIFY(item->isReading());
+}
+
+QTEST_MAIN(TestURepairController)
+#include "tst_urepaircontroller.moc"

@@ -1,0 +1,578 @@
+#include "umessageitem.h"
+#include "unetworktaskalignment.h"
+#include "urepairitem.h"
+#include "ureplyanalyze.h"
+
+#include <QtTest>
+
+using Event = UTroubleshootingContainer::Event;
+using Record = UTroubleshootingContainer::Troubleshooting;
+
+namespace {
+
+const QDateTime Morning(QDate(2026, 3, 10), QTime(10, 0));
+
+Event ticketEvent(int id, const QDateTime &time, const QVariantMap &raw = QVariantMap(), int source = 2)
+{
+    Event e;
+    e.id = id;
+    e.create = time;
+    e.source = source;
+    e.message = QStringLiteral("event %1").arg(id);
+    e.raw = raw;
+    return e;
+}
+
+Record record(const QList<Event> &events = {}, int status = 1)
+{
+    Record r;
+    r.id = QStringLiteral("10001");
+    r.token = QStringLiteral("secret");
+    r.category = 2;
+    r.game = 0;
+    r.status = status;
+    r.url = QStringLiteral("http://example.com/");
+    r.create = Morning;
+    r.update = Morning.addSecs(600);
+    r.resolve = Morning.addSecs(7200);
+    r.events = events;
+    return r;
+}
+
+QList<int> ids(const QList<UMessageItem *> &messages)
+{
+    QList<int> list;
+    for (const UMessageItem *message : messages)
+        list << message->id();
+    return list;
+}
+
+QVariantMap ping(const QString &ip)
+{
+    return {{"type", "ping"}, {"ip", ip}, {"name", "gateway"}};
+}
+
+QVariantMap requires(const QVariantMap &requirement)
+{
+    return {{"require", QVariantList{requirement}}};
+}
+
+QVariantMap suggestDns()
+{
+    return {{"suggest", QVariantList{QVariantMap{{"type", "DNS"}, {"name", "n"},
+                                                 {"preferred", "192.0.2.1"},
+                                                 {"alternate", "192.0.2.2"}}}}};
+}
+
+// The client's own answer as the service returns it.
+QVariantMap requireEcho(int id, const QVariantMap &requirement)
+{
+    return {{"reply", QVariantMap{{"id", QString::number(id)}, {"message", "ping gateway"},
+                                  {"result", "ok"}, {"require", requirement}}}};
+}
+
+QVariantMap suggestEcho(int id)
+{
+    return {{"reply", QVariantMap{{"id", QString::number(id)}, {"message", "Setting DNS server"},
+                                  {"result", "Success"},
+                                  {"suggest", suggestDns().value("suggest").toList().value(0)}}}};
+}
+
+// Records what the merge hands over to requirement runs.
+class RecordingItem : public URepairItem
+{
+public:
+    using URepairItem::URepairItem;
+
+    QStringList pending;
+    QStringList requireEchoes;
+    QStringList suggestEchoes;
+
+protected:
+    void runPendingRequire(int messageId, const QVariant &targets) override
+    {
+        pending << QStringLiteral("%1:%2").arg(messageId).arg(targets.toMap().keys().join(','));
+    }
+    void applyRequireReply(UReplyAnalyze *reply) override { requireEchoes << reply->id(); }
+    void applySuggestReply(UReplyAnalyze *reply) override { suggestEchoes << reply->id(); }
+};
+
+using Inserts = QList<QPair<int, int>>;
+
+Inserts inserts(const QSignalSpy &spy)
+{
+    Inserts list;
+    for (const QList<QVariant> &arguments : spy)
+        list << qMakePair(arguments.at(0).toInt(), arguments.at(1).value<UMessageItem *>()->id());
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Event>)
+
+class TestURepairItem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void createdByQml();
+    void createdFromRecord();
+    void recordWithoutCreationTimeStaysStill();
+    void updateTimeText_data();
+    void updateTimeText();
+    void statusChanges();
+    void statusOutsideRange_data();
+    void statusOutsideRange();
+    void sameRecordTwice();
+    void readingFetchesEventsOnce();
+    void timersDriveReloadAndClock();
+    void merge_data();
+    void merge();
+    void knownEventsNeitherSortNorAnnounce();
+    void typedMessageStaysLast();
+    void consumedEchoesAgainOnReload();
+    void senderDecidesTasks_data();
+    void senderDecidesTasks();
+    void pendingRegisterHandedOver();
+    void createAndSend();
+    void removeAndRelease();
+    void retireWaitsForAutomaticMessages();
+};
+
+void TestURepairItem::initTestCase()
+{
+    qRegisterMetaType<UMessageItem *>();
+}
+
+void TestURepairItem::createdByQml()
+{
+    URepairItem item;
+    QVERIFY(item.id().isEmpty());
+    QVERIFY(item.status().isEmpty());
+    QVERIFY(item.createTime().isEmpty());
+    QVERIFY(item.resolveTime().isEmpty());
+    QVERIFY(!item.isResolved());
+    QVERIFY(!item.isReading());
+    QVERIFY(!item.reloadTimer()->isActive());
+    QVERIFY(!item.clockTimer()->isActive());
+    QVERIFY(item.messageItems().isEmpty());
+}
+
+void TestURepairItem::createdFromRecord()
+{
+    URepairItem item(record({ticketEvent(1, Morning)}, 7), nullptr);
+    QCOMPARE(item.id(), QStringLiteral("10001"));
+    QCOMPARE(item.token(), QStringLiteral("secret"));
+    QCOMPARE(item.url(), QStringLiteral("http://example.com/"));
+    QCOMPARE(item.category(), QStringLiteral("Unable Open Page"));
+    QCOMPARE(item.statusCode(), 7);
+    QCOMPARE(item.status(), QStringLiteral("Resolved"));
+    QVERIFY(item.isResolved());
+    QCOMPARE(item.createTime(), QStringLiteral("03-10"));
+    QCOMPARE(item.resolveTime(), QStringLiteral("2026-03-10 12:00:00"));
+    QCOMPARE(item.updateDateTime(), Morning.addSecs(600));
+    QCOMPARE(ids(item.messageItems()), QList<int>{1});
+    QVERIFY(item.reloadTimer()->isActive());
+    QVERIFY(item.clockTimer()->isActive());
+    QCOMPARE(item.reloadTimer()->interval(), URepairItem::ClosedReloadInterval);
+    QCOMPARE(item.clockTimer()->interval(), URepairItem::ClockInterval);
+}
+
+void TestURepairItem::recordWithoutCreationTimeStaysStill()
+{
+    Record idOnly;
+    idOnly.id = QStringLiteral("10002");
+    URepairItem item(idOnly, nullptr);
+    QCOMPARE(item.id(), QStringLiteral("10002"));
+    QVERIFY(item.createTime().isEmpty());
+    QVERIFY(!item.reloadTimer()->isActive());
+    QVERIFY(!item.clockTimer()->isActive());
+}
+
+void TestURepairItem::updateTimeText_data()
+{
+    QTest::addColumn<QDateTime>("update");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("30 s") << Morning << Morning.addSecs(30) << "Just a moment";
+    QTest::newRow("59 s") << Morning << Morning.addSecs(59) << "Just a moment";
+    QTest::newRow("60 s") << Morning << Morning.addSecs(60) << "1 mins ago";
+    QTest::newRow("300 s") << Morning << Morning.addSecs(300) << "5 mins ago";
+    QTest::newRow("3599 s") << Morning << Morning.addSecs(3599) << "59 mins ago";
+    QTest::newRow("3600 s") << Morning << Morning.addSecs(3600) << "10:00";
+    QTest::newRow("yesterday, minutes before midnight")
+        << QDateTime(QDate(2026, 3, 9), QTime(23, 58)) << QDateTime(QDate(2026, 3, 10), QTime(0, 1))
+        << "03-09";
+    QTest::newRow("future") << Morning.addSecs(120) << Morning << "Just a moment";
+}
+
+void TestURepairItem::updateTimeText()
+{
+    QFETCH(QDateTime, update);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, text);
+
+    Record r = record();
+    r.update = update;
+    URepairItem item(r, nullptr);
+    QCOMPARE(item.updateTimeAt(now), text);
+}
+
+void TestURepairItem::statusChanges()
+{
+    URepairItem item(record({}, 3), nullptr);
+    QSignalSpy resolved(&item, &URepairItem::isResolvedChanged);
+    QCOMPARE(item.reloadTimer()->interval(), URepairItem::OpenReloadInterval);
+
+    item.settingContent(record({}, 7));
+    QCOMPARE(resolved.count(), 1);
+    QCOMPARE(resolved.at(0).at(0).toBool(), true);
+    QCOMPARE(item.reloadTimer()->interval(), URepairItem::ClosedReloadInterval);
+    QVERIFY(item.reloadTimer()->isActive());
+
+    item.settingContent(record({}, 2));
+    QCOMPARE(resolved.count(), 2);
+    QCOMPARE(resolved.at(1).at(0).toBool(), false);
+    QVERIFY(!item.isResolved());
+    QCOMPARE(item.status(), QStringLiteral("Processing"));
+    QCOMPARE(item.reloadTimer()->interval(), URepairItem::OpenReloadInterval);
+
+    item.settingProcessStatus();
+    QCOMPARE(item.statusCode(), 6);
+    QCOMPARE(item.status(), QStringLiteral("Cancelled"));
+    QVERIFY(item.isResolved());
+}
+
+void TestURepairItem::statusOutsideRange_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("0") << 0;
+    QTest::newRow("11") << 11;
+    QTest::newRow("negative") << -3;
+}
+
+void TestURepairItem::statusOutsideRange()
+{
+    QFETCH(int, code);
+    URepairItem item(record({}, 7), nullptr);
+    QSignalSpy status(&item, &URepairItem::statusChanged);
+    item.settingContent(record({}, code));
+    QCOMPARE(item.statusCode(), code);
+    QCOMPARE(item.status(), QStringLiteral("Resolved"));
+    QVERIFY(item.isResolved());
+    QCOMPARE(item.reloadTimer()->interval(), URepairItem::ClosedReloadInterval);
+    QCOMPARE(status.count(), 0);
+}
+
+void TestURepairItem::sameRecordTwice()
+{
+    const Record r = record({ticketEvent(1, Morning)}, 4);
+    URepairItem item(r, nullptr);
+    QSignalSpy all(&item, &URepairItem::statusChanged);
+    QList<QSignalSpy *> others{
+        new QSignalSpy(&item, &URepairItem::idChanged),
+        new QSignalSpy(&item, &URepairItem::urlChanged),
+        new QSignalSpy(&item, &URepairItem::gameChanged),
+        new QSignalSpy(&item, &URepairItem::categoryChanged),
+        new QSignalSpy(&item, &URepairItem::createTimeChanged),
+        new QSignalSpy(&item, &URepairItem::updateTimeChanged),
+        new QSignalSpy(&item, &URepairItem::resolveTimeChanged),
+        new QSignalSpy(&item, &URepairItem::isResolvedChanged),
+        new QSignalSpy(&item, &URepairItem::insertMessage),
+    };
+    item.settingContent(r);
+    item.settingContent(r);
+    QCOMPARE(all.count(), 2);
+    for (QSignalSpy *spy : others) {
+        QCOMPARE(spy->count(), 0);
+        delete spy;
+    }
+}
+
+void TestURepairItem::readingFetchesEventsOnce()
+{
+    URepairItem item(record(), nullptr);
+    QSignalSpy fetch(&item, &URepairItem::updateReapirEvent);
+    QSignalSpy reading(&item, &URepairItem::readingChanged);
+
+    item.setReading(true);
+    item.setReading(true);
+    QCOMPARE(fetch.count(), 1);
+    QCOMPARE(fetch.at(0).at(0).toString(), QStringLiteral("10001"));
+    QCOMPARE(fetch.at(0).at(1).toDateTime(), Morning.addSecs(600));
+
+    item.setReading(false);
+    QCOMPARE(fetch.count(), 1);
+    item.setReading(true);
+    QCOMPARE(fetch.count(), 2);
+    QCOMPARE(reading.count(), 3);
+}
+
+void TestURepairItem::timersDriveReloadAndClock()
+{
+    URepairItem item(record(), nullptr);
+    QSignalSpy reload(&item, &URepairItem::reloadRepair);
+    QSignalSpy clock(&item, &URepairItem::updateTimeChanged);
+
+    item.reloadTimer()->setInterval(20);
+    item.clockTimer()->setInterval(20);
+    QTRY_VERIFY(reload.count() >= 2);
+    QTRY_VERIFY(clock.count() >= 2);
+    QCOMPARE(reload.at(0).at(0).toString(), QStringLiteral("10001"));
+    QCOMPARE(clock.at(0).at(0).toDateTime(), Morning.addSecs(600));
+
+    // The answer to a reload sets the interval again.
+    item.settingContent(record());
+    QCOMPARE(item.reloadTimer()->interval(), URepairItem::OpenReloadInterval);
+}
+
+void TestURepairItem::merge_data()
+{
+    QTest::addColumn<QList<Event>>("first");
+    QTest::addColumn<QList<Event>>("second");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<Inserts>("announced");
+
+    // The signals are those of the second merge.
+    const QDateTime t = Morning;
+    const QList<Event> none;
+    QTest::newRow("first record sorts by id")
+        << none << QList<Event>{ticketEvent(3, t.addSecs(3)), ticketEvent(1, t.addSecs(1)), ticketEvent(2, t.addSecs(2))}
+        << QList<int>{1, 2, 3} << Inserts{{2, 3}, {0, 1}, {1, 2}};
+    QTest::newRow("later id with earlier time comes first after a swap")
+        << none << QList<Event>{ticketEvent(11, t), ticketEvent(10, t.addSecs(300))}
+        << QList<int>{10, 11} << Inserts{{1, 11}, {0, 10}};
+    QTest::newRow("earlier id with later time is swapped behind")
+        << none << QList<Event>{ticketEvent(10, t.addSecs(300)), ticketEvent(11, t)}
+        << QList<int>{11, 10} << Inserts{{1, 10}, {0, 11}};
+    QTest::newRow("equal ids and times stay")
+        << none << QList<Event>{ticketEvent(5, t), ticketEvent(5, t)} << QList<int>{5, 5}
+        << Inserts{{0, 5}, {1, 5}};
+    QTest::newRow("held events dropped, new ones inserted")
+        << QList<Event>{ticketEvent(1, t), ticketEvent(2, t.addSecs(1))}
+        << QList<Event>{ticketEvent(1, t), ticketEvent(2, t.addSecs(1)), ticketEvent(3, t.addSecs(2))}
+        << QList<int>{1, 2, 3} << Inserts{{2, 3}};
+    QTest::newRow("two new events with one id both kept")
+        << QList<Event>{ticketEvent(1, t)}
+        << QList<Event>{ticketEvent(1, t), ticketEvent(4, t.addSecs(4)), ticketEvent(4, t.addSecs(4))}
+        << QList<int>{1, 4, 4} << Inserts{{1, 4}, {2, 4}};
+    QTest::newRow("a held message takes one event away")
+        << QList<Event>{ticketEvent(4, t)} << QList<Event>{ticketEvent(4, t), ticketEvent(4, t)}
+        << QList<int>{4, 4} << Inserts{{1, 4}};
+    QTest::newRow("event without id is matched as 0")
+        << QList<Event>{ticketEvent(0, t)} << QList<Event>{ticketEvent(0, t)} << QList<int>{0} << Inserts();
+    QTest::newRow("payload message hides the event")
+        << none << QList<Event>{ticketEvent(1, t), ticketEvent(2, t, {{"message", "Remote is screenshot success"}})}
+        << QList<int>{1} << Inserts{{0, 1}};
+    QTest::newRow("requirement echo consumed")
+        << none
+        << QList<Event>{ticketEvent(1, t, requires(ping("10.0.0.1"))),
+                        ticketEvent(2, t, requireEcho(1, ping("10.0.0.1")), 4)}
+        << QList<int>{1} << Inserts{{0, 1}};
+    QTest::newRow("suggestion echo consumed")
+        << none << QList<Event>{ticketEvent(1, t, suggestDns()), ticketEvent(2, t, suggestEcho(1), 4)}
+        << QList<int>{1} << Inserts{{0, 1}};
+    QTest::newRow("reply without result is no echo")
+        << none
+        << QList<Event>{ticketEvent(1, t, {{"reply", QVariantMap{{"id", "0"}, {"message", "m"},
+                                                           {"require", ping("10.0.0.1")}}}})}
+        << QList<int>{1} << Inserts{{0, 1}};
+    QTest::newRow("empty list changes nothing")
+        << QList<Event>{ticketEvent(1, t)} << none << QList<int>{1} << Inserts();
+}
+
+void TestURepairItem::merge()
+{
+    QFETCH(QList<Event>, first);
+    QFETCH(QList<Event>, second);
+    QFETCH(QList<int>, order);
+    QFETCH(Inserts, announced);
+
+    URepairItem item;
+    QSignalSpy insert(&item, &URepairItem::insertMessage);
+    item.settingMessages(first);
+    insert.clear();
+    item.settingMessages(second);
+    QCOMPARE(ids(item.messageItems()), order);
+    QCOMPARE(inserts(insert), announced);
+}
+
+void TestURepairItem::knownEventsNeitherSortNorAnnounce()
+{
+    URepairItem item;
+    const QList<Event> events{ticketEvent(1, Morning), ticketEvent(2, Morning.addSecs(1))};
+    item.settingMessages(events);
+    // Put the list out of order: a sort would swap it back.
+    item.messageItems().at(0)->setTime(Morning.addSecs(60));
+
+    QSignalSpy insert(&item, &URepairItem::insertMessage);
+    item.settingMessages(events);
+    QCOMPARE(ids(item.messageItems()), (QList<int>{1, 2}));
+    QCOMPARE(insert.count(), 0);
+}
+
+void TestURepairItem::typedMessageStaysLast()
+{
+    URepairItem item;
+    item.settingMessages({ticketEvent(10, Morning), ticketEvent(11, Morning.addSecs(60))});
+    UMessageItem *typed = item.createMessage();
+    typed->setTime(Morning.addSecs(600));
+
+    QSignalSpy insert(&item, &URepairItem::insertMessage);
+    item.settingMessages({ticketEvent(12, Morning.addSecs(300))});
+    QCOMPARE(ids(item.messageItems()), (QList<int>{10, 11, 12, -1}));
+    QCOMPARE(item.messageItems().last(), typed);
+    QCOMPARE(inserts(insert), (Inserts{{2, 12}}));
+
+    // A pending message earlier than its neighbours moves forward by time.
+    typed->setTime(Morning.addSecs(30));
+    item.settingMessages({ticketEvent(13, Morning.addSecs(900))});
+    QCOMPARE(ids(item.messageItems()), (QList<int>{10, -1, 11, 12, 13}));
+}
+
+void TestURepairItem::consumedEchoesAgainOnReload()
+{
+    RecordingItem item;
+    const QList<Event> events{ticketEvent(1, Morning, requires(ping("10.0.0.1"))),
+                              ticketEvent(2, Morning, requireEcho(1, ping("10.0.0.1")), 4),
+                              ticketEvent(3, Morning, suggestEcho(1), 4)};
+    QSignalSpy insert(&item, &URepairItem::insertMessage);
+    item.settingMessages(events);
+    item.settingMessages(events);
+    QCOMPARE(item.requireEchoes, (QStringList{"1", "1"}));
+    QCOMPARE(item.suggestEchoes, (QStringList{"1", "1"}));
+    QCOMPARE(ids(item.messageItems()), QList<int>{1});
+    QCOMPARE(insert.count(), 1);
+}
+
+void TestURepairItem::senderDecidesTasks_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("system") << 1 << true;
+    QTest::newRow("customer service") << 2 << true;
+    QTest::newRow("user") << 3 << false;
+    QTest::newRow("testing tool") << 4 << false;
+    QTest::newRow("unknown") << 7 << false;
+    QTest::newRow("none") << 0 << false;
+}
+
+void TestURepairItem::senderDecidesTasks()
+{
+    QFETCH(int, source);
+    QFETCH(bool, accepted);
+
+    RecordingItem item;
+    QVariantMap raw = requires(ping("10.0.0.1"));
+    raw.insert(suggestDns());
+    item.settingMessages({ticketEvent(5, Morning, raw, source)});
+
+    QCOMPARE(item.messageItems().size(), 1);
+    UMessageItem *message = item.messageItems().first();
+    QCOMPARE(message->raw()->requireItems().size(), accepted ? 1 : 0);
+    QCOMPARE(message->raw()->suggestItems().size(), accepted ? 1 : 0);
+    QCOMPARE(item.requireMessageItems().size(), accepted ? 1 : 0);
+    QCOMPARE(item.suggestMessageItems().size(), accepted ? 1 : 0);
+    QCOMPARE(item.pending, accepted ? QStringList{"5:10.0.0.1"} : QStringList());
+
+    // Echoes count from any sender.
+    item.settingMessages({ticketEvent(6, Morning, requireEcho(5, ping("10.0.0.1")), source)});
+    QCOMPARE(item.requireEchoes, QStringList{"5"});
+    QCOMPARE(item.messageItems().size(), 1);
+}
+
+void TestURepairItem::pendingRegisterHandedOver()
+{
+    RecordingItem item;
+    const QVariantMap lookup{{"type", "nslookup"}, {"domainname", "a.test"}};
+    item.settingMessages({ticketEvent(9, Morning, requires(ping("10.0.0.9"))),
+                          ticketEvent(10, Morning, {{"require", QVariantList{ping("10.0.0.1"),
+                                                                       ping("10.0.0.2"), lookup}}})});
+    // Ids in text order, then types in key order.
+    QCOMPARE(item.pending, (QStringList{"10:a.test", "10:10.0.0.1,10.0.0.2", "9:10.0.0.9"}));
+    QVERIFY(item.taskAlignment()->tasks().isEmpty());
+    QCOMPARE(ids(item.requireMessageItems()), (QList<int>{9, 10}));
+
+    // Held events are not registered again; an answer in the same merge as
+    // its requirement leaves nothing to run.
+    item.pending.clear();
+    item.settingMessages({ticketEvent(9, Morning, requires(ping("10.0.0.9"))),
+                          ticketEvent(11, Morning, requires(ping("10.0.0.11"))),
+                          ticketEvent(12, Morning, requireEcho(11, ping("10.0.0.11")), 4)});
+    QVERIFY(item.pending.isEmpty());
+    QCOMPARE(ids(item.requireMessageItems()), (QList<int>{9, 10, 11}));
+}
+
+void TestURepairItem::createAndSend()
+{
+    URepairItem item;
+    item.settingMessages({ticketEvent(1, Morning)});
+    QSignalSpy insert(&item, &URepairItem::insertMessage);
+    QSignalSpy send(&item, &URepairItem::sendMessage);
+
+    UMessageItem *message = item.createMessage();
+    QCOMPARE(message->parent(), &item);
+    QCOMPARE(message->id(), -1);
+    QCOMPARE(message->user(), UMessageItem::User);
+    QCOMPARE(message->sendStatus(), UMessageItem::Sending);
+    QCOMPARE(item.messageItems().last(), message);
+    QCOMPARE(insert.count(), 1);
+    QCOMPARE(insert.at(0).at(0).toInt(), 1);
+
+    item.sendingMessage(nullptr);
+    QCOMPARE(send.count(), 0);
+    item.sendingMessage(message);
+    emit message->send();
+    QCOMPARE(send.count(), 2);
+    QCOMPARE(send.at(1).at(0).value<UMessageItem *>(), message);
+}
+
+void TestURepairItem::removeAndRelease()
+{
+    URepairItem item;
+    QVariantMap raw = requires(ping("10.0.0.1"));
+    raw.insert(suggestDns());
+    item.settingMessages({ticketEvent(1, Morning, raw), ticketEvent(2, Morning)});
+    UMessageItem *first = item.messageItems().at(0);
+    QCOMPARE(item.requireMessageItems(), QList<UMessageItem *>{first});
+
+    item.removeMessageItem(nullptr);
+    item.removeMessageItem(first);
+    QCOMPARE(ids(item.messageItems()), QList<int>{2});
+    QPointer<UMessageItem> gone(first);
+    QTRY_VERIFY(gone.isNull());
+    QVERIFY(item.requireMessageItems().isEmpty());
+    QVERIFY(item.suggestMessageItems().isEmpty());
+
+    delete item.messageItems().at(0);
+    QVERIFY(item.messageItems().isEmpty());
+}
+
+void TestURepairItem::retireWaitsForAutomaticMessages()
+{
+    QPointer<URepairItem> idle(new URepairItem(record(), nullptr));
+    idle->retire();
+    QVERIFY(!idle->reloadTimer()->isActive());
+    QTRY_VERIFY(idle.isNull());
+
+    QPointer<URepairItem> busy(new URepairItem(record({ticketEvent(1, Morning, {}, 4)}), nullptr));
+    auto *answer = new UMessageItem(busy);
+    answer->setUser(UMessageItem::TestingTool);
+    QVERIFY(busy->hasWaitingAutomaticMessage());
+    busy->retire();
+    QVERIFY(!busy->reloadTimer()->isActive());
+    QVERIFY(!busy->clockTimer()->isActive());
+    QTest::qWait(50);
+    QVERIFY(!busy.isNull());
+
+    answer->handleSendSuccess(7);
+    answer->deleteLater();
+    QTRY_VERIFY(busy.isNull());
+}
+
+QTEST_MAIN(TestURepairItem)
+#include "tst_urepairitem.moc"
