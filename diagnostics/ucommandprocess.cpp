@@ -9,6 +9,16 @@ UCommandProcess::UCommandProcess(QObject *parent)
 {
 }
 
+UCommandProcess::~UCommandProcess()
+{
+    // A run cut short, as when its ticket goes: nobody waits for its output.
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
 bool UCommandProcess::isRunning() const
 {
     return m_process != nullptr;

@@ -27,6 +27,7 @@ public:
     };
 
     explicit UCommandProcess(QObject *parent = nullptr);
+    ~UCommandProcess() override;
 
     bool isRunning() const;
 

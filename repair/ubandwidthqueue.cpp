@@ -96,6 +96,7 @@ void UBandwidthQueue::advance()
         m_index = 0;
         m_running = false;
         m_queue.clear();
+        emit idle();
         return;
     }
     startNextBandwidthTest(m_index);

@@ -31,6 +31,8 @@ public:
 signals:
     // A measurement ended; success is false when it failed.
     void measured(URequireAnalyze *require, bool success);
+    // The last queued requirement has been dealt with.
+    void idle();
 
 private slots:
     void handleDownloadSpeedTestFinished();

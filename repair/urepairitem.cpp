@@ -1,10 +1,15 @@
 #include "urepairitem.h"
 
+#include "ubandwidthqueue.h"
 #include "umessageitem.h"
 #include "unetworktaskalignment.h"
 #include "uraw.h"
 #include "urepairstatusinfo.h"
 #include "ureplyanalyze.h"
+#include "urequireanalyze.h"
+#include "urequirerunner.h"
+#include "usuggestanalyze.h"
+#include "usuggestrunner.h"
 
 #include <QTimer>
 
@@ -15,6 +20,15 @@ namespace {
 bool maySendTasks(int source)
 {
     return source == UMessageItem::System || source == UMessageItem::CustomerService;
+}
+
+URequireAnalyze *findSameRequire(const URequireAnalyze &require, const QList<URequireAnalyze *> &list)
+{
+    for (URequireAnalyze *candidate : list) {
+        if (candidate->isSame(require))
+            return candidate;
+    }
+    return nullptr;
 }
 
 template<typename T>
@@ -54,6 +68,9 @@ void URepairItem::initialise()
     m_clockTimer->setInterval(ClockInterval);
     connect(m_clockTimer, &QTimer::timeout, this, &URepairItem::updateCurrentTime);
     m_taskAlignment = new UNetworkTaskAlignment(this);
+    m_bandwidthQueue = new UBandwidthQueue(this);
+    connect(m_bandwidthQueue, &UBandwidthQueue::measured, this, &URepairItem::handleBandwidthMeasured);
+    connect(m_bandwidthQueue, &UBandwidthQueue::idle, this, &URepairItem::releaseIfIdle);
     m_shortDateFormat = QStringLiteral("MM-dd");
     m_longDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 }
@@ -74,13 +91,16 @@ void URepairItem::retire()
         auto *message = qobject_cast<UMessageItem *>(child);
         if (message && !m_messageItems.contains(message))
             connect(message, &QObject::destroyed, this, &URepairItem::releaseIfIdle,
-                    Qt::QueuedConnection);
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     }
     releaseIfIdle();
 }
 
 bool URepairItem::hasWaitingAutomaticMessage() const
 {
+    // A measurement's answer is made only when the measurement ends.
+    if (m_bandwidthQueue->isRunning())
+        return true;
     for (QObject *child : children()) {
         auto *message = qobject_cast<UMessageItem *>(child);
         if (message && message->user() == UMessageItem::TestingTool
@@ -259,18 +279,134 @@ void URepairItem::runPendingRequires()
 
 void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
 {
-    Q_UNUSED(messageId)
-    Q_UNUSED(targets)
+    if (targets.type() != QVariant::Map)
+        return;
+    UMessageItem *message = requireMessageOf(messageId);
+    if (!message)
+        return;
+    const QList<URequireAnalyze *> requires = message->raw()->requireItems();
+    if (requires.isEmpty())
+        return;
+
+    const QVariantMap entries = targets.toMap();
+    for (const QVariant &entry : entries) {
+        // Each entry on its own: a field one entry lacks must not take the
+        // value of the entry before it.
+        URequireAnalyze pending;
+        if (!pending.setMap(entry))
+            continue;
+        // The ticket page starts these when it shows them.
+        if (pending.foreground())
+            return;
+        if (URequireAnalyze *held = findSameRequire(pending, requires))
+            createOperatingMessage(messageId, held);
+    }
+}
+
+UMessageItem *URepairItem::requireMessageOf(int id) const
+{
+    for (UMessageItem *message : m_requireMessageItems) {
+        if (message->id() == id)
+            return message;
+    }
+    return nullptr;
 }
 
 void URepairItem::applyRequireReply(UReplyAnalyze *reply)
 {
-    Q_UNUSED(reply)
+    if (reply->id().isEmpty() || reply->require().isEmpty())
+        return;
+    const int id = reply->id().toInt();
+    const QVariantMap echo = reply->require();
+    // The answer carries the requirement as the client wrote it, which
+    // leaves out fields the sameness test needs: compare what was written.
+    for (UMessageItem *message : qAsConst(m_requireMessageItems)) {
+        if (message->id() != id)
+            continue;
+        for (URequireAnalyze *require : message->raw()->requireItems()) {
+            if (require->isEchoedBy(echo)) {
+                require->setOperatingStatus(URequireAnalyze::Success);
+                return;
+            }
+        }
+    }
 }
 
 void URepairItem::applySuggestReply(UReplyAnalyze *reply)
 {
-    Q_UNUSED(reply)
+    if (reply->id().isEmpty() || reply->suggest().isEmpty())
+        return;
+    const int id = reply->id().toInt();
+    USuggestAnalyze echo;
+    echo.setMap(reply->suggest());
+    const bool success = reply->result().value(QStringLiteral("result")).toString() == QLatin1String("Success");
+    for (UMessageItem *message : qAsConst(m_suggestMessageItems)) {
+        if (message->id() != id)
+            continue;
+        for (USuggestAnalyze *suggest : message->raw()->suggestItems()) {
+            if (suggest->isSame(echo)) {
+                suggest->setSettingStatus(success ? USuggestAnalyze::Success : USuggestAnalyze::Fail);
+                m_suggestMessageItems.removeOne(message);
+                return;
+            }
+        }
+    }
+}
+
+void URepairItem::createOperatingMessage(int id, URequireAnalyze *requireAnalyze)
+{
+    if (!requireAnalyze)
+        return;
+    requireAnalyze->setOperatingStatus(URequireAnalyze::Sending);
+    if (requireAnalyze->type() == QLatin1String("bandwidth")) {
+        requireAnalyze->setMessageId(id);
+        m_bandwidthQueue->append(requireAnalyze);
+        return;
+    }
+    // Remote support runs in its panel; other types have nothing to run.
+    if (!URequireRunner::hasTask(requireAnalyze->type()))
+        return;
+
+    UMessageItem *answer =
+        URequireRunner::createAnswer(id, requireAnalyze, URequireRunner::title(requireAnalyze), this);
+    answer->setId(id);
+    connect(answer, &UMessageItem::sendStatusChanged, requireAnalyze,
+            &URequireAnalyze::handleOperatingMessageStatusChanged);
+    adoptAnswer(answer);
+    URequireRunner::start(requireAnalyze, answer, this);
+}
+
+void URepairItem::handleBandwidthMeasured(URequireAnalyze *require, bool success)
+{
+    UMessageItem *answer = URequireRunner::createBandwidthAnswer(require, success, this);
+    adoptAnswer(answer);
+    sendingMessage(answer);
+}
+
+void URepairItem::handleRemoteDownloadFinished(int id, URequireAnalyze *require, const QString &result)
+{
+    if (!require)
+        return;
+    UMessageItem *answer = URequireRunner::createRemoteAnswer(id, require, result, this);
+    adoptAnswer(answer);
+    sendingMessage(answer);
+}
+
+void URepairItem::optimizeDns(int id, USuggestAnalyze *suggest)
+{
+    if (!suggest)
+        return;
+    UMessageItem *answer = USuggestRunner::createAnswer(id, suggest, this);
+    adoptAnswer(answer);
+    USuggestRunner::start(suggest, answer, this);
+}
+
+void URepairItem::adoptAnswer(UMessageItem *answer)
+{
+    connect(answer, &UMessageItem::send, this, &URepairItem::handleSendMessageItem);
+    // A dropped item goes once its last answer has been posted.
+    connect(answer, &QObject::destroyed, this, &URepairItem::releaseIfIdle,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 bool URepairItem::comesAfter(const UMessageItem *a, const UMessageItem *b)

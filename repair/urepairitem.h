@@ -12,9 +12,12 @@
 
 class QQuickItem;
 class QTimer;
+class UBandwidthQueue;
 class UMessageItem;
 class UNetworkTaskAlignment;
 class UReplyAnalyze;
+class URequireAnalyze;
+class USuggestAnalyze;
 
 // One ticket as the client holds it: its fields as display texts, its
 // conversation, a reload timer that keeps it fresh and a clock that keeps
@@ -69,13 +72,14 @@ public:
     QList<UMessageItem *> requireMessageItems() const { return m_requireMessageItems; }
     QList<UMessageItem *> suggestMessageItems() const { return m_suggestMessageItems; }
     UNetworkTaskAlignment *taskAlignment() const { return m_taskAlignment; }
+    UBandwidthQueue *bandwidthQueue() const { return m_bandwidthQueue; }
 
     QTimer *reloadTimer() const { return m_reloadTimer; }
     QTimer *clockTimer() const { return m_clockTimer; }
     void startTimers();
     // For an item that left the ticket list: no more reloads, and the item
     // deletes itself as soon as none of its automatic answers still waits
-    // to be posted.
+    // to be posted or, for a bandwidth measurement, to be made.
     void retire();
     bool hasWaitingAutomaticMessage() const;
 
@@ -90,6 +94,14 @@ public slots:
     UMessageItem *createMessage();
     void sendingMessage(UMessageItem *messageItem);
     void removeMessageItem(UMessageItem *messageItem);
+
+    // Runs one requirement of the message with this id and posts what the
+    // task found. Bandwidth measurements wait for their turn.
+    void createOperatingMessage(int id, URequireAnalyze *requireAnalyze);
+    // Sets the suggested DNS servers and posts the outcome.
+    void optimizeDns(int id, USuggestAnalyze *suggest);
+    // Posts what the remote-support panel reported of its download.
+    void handleRemoteDownloadFinished(int id, URequireAnalyze *require, const QString &result);
 
 signals:
     void isResolvedChanged(bool resolved);
@@ -118,11 +130,12 @@ signals:
     void insertMessage(int index, UMessageItem *messageItem);
 
 protected:
-    // Requirement runs take over here. After each merge that kept events,
-    // the requirements no answer has named yet arrive one message id and
-    // type at a time: targets maps each target to its requirement element.
+    // After each merge that kept events, the requirements no answer has
+    // named yet arrive one message id and type at a time: targets maps each
+    // target to its requirement element. Background ones are run.
     virtual void runPendingRequire(int messageId, const QVariant &targets);
-    // The service's copy of one of the client's own answers.
+    // The service's copy of one of the client's own answers marks what it
+    // answers as done.
     virtual void applyRequireReply(UReplyAnalyze *reply);
     virtual void applySuggestReply(UReplyAnalyze *reply);
 
@@ -131,6 +144,7 @@ private slots:
     void handleSendMessageItem();
     void handleMessageItemRelease(QObject *releaseObject);
     void releaseIfIdle();
+    void handleBandwidthMeasured(URequireAnalyze *require, bool success);
 
 private:
     void initialise();
@@ -140,6 +154,10 @@ private:
     void runPendingRequires();
     void sortMessages();
     void appendMessage(UMessageItem *messageItem);
+    // An automatic answer asks to be posted through the item, also again
+    // after a failed post.
+    void adoptAnswer(UMessageItem *answer);
+    UMessageItem *requireMessageOf(int id) const;
     static bool comesAfter(const UMessageItem *a, const UMessageItem *b);
 
     bool m_isResolved = false;
@@ -163,4 +181,5 @@ private:
     QList<UMessageItem *> m_requireMessageItems;
     QList<UMessageItem *> m_suggestMessageItems;
     UNetworkTaskAlignment *m_taskAlignment = nullptr;
+    UBandwidthQueue *m_bandwidthQueue = nullptr;
 };

@@ -164,6 +164,18 @@ bool URequireAnalyze::isSame(const URequireAnalyze &other) const
         && m_ip == other.m_ip && m_count == other.m_count;
 }
 
+bool URequireAnalyze::isEchoedBy(const QVariantMap &echo) const
+{
+    const QVariantMap own = toMap();
+    if (echo.keys() != own.keys())
+        return false;
+    for (auto it = own.cbegin(); it != own.cend(); ++it) {
+        if (UJsonPaser::toText(echo.value(it.key())) != UJsonPaser::toText(it.value()))
+            return false;
+    }
+    return true;
+}
+
 void URequireAnalyze::handleOperatingMessageStatusChanged()
 {
     setOperatingStatus(Success);

@@ -53,6 +53,10 @@ public:
     QVariantMap speedTestResult() const;
     // Sameness by type, hash, foreground, name, ip and count only.
     bool isSame(const URequireAnalyze &other) const;
+    // Whether a requirement map that came back in an answer is this one's
+    // own map. The service returns every scalar as text, so values compare
+    // by their text.
+    bool isEchoedBy(const QVariantMap &echo) const;
 
     int count() const { return m_count; }
     int samples() const { return m_samples; }

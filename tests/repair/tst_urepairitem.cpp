@@ -2,6 +2,8 @@
 #include "unetworktaskalignment.h"
 #include "urepairitem.h"
 #include "ureplyanalyze.h"
+#include "urequireanalyze.h"
+#include "usuggestanalyze.h"
 
 #include <QtTest>
 
@@ -97,6 +99,30 @@ protected:
     void applySuggestReply(UReplyAnalyze *reply) override { suggestEchoes << reply->id(); }
 };
 
+// Runs nothing in the background, so that echoes can be tried alone.
+class QuietItem : public URepairItem
+{
+public:
+    using URepairItem::URepairItem;
+
+protected:
+    void runPendingRequire(int, const QVariant &) override {}
+};
+
+// The reply of an automatic answer as it would be posted.
+QVariantMap postedReply(UMessageItem *answer)
+{
+    return answer->raw()->toMap().value("raw").toMap().value("reply").toMap();
+}
+
+QStringList postedTitles(const QSignalSpy &spy)
+{
+    QStringList titles;
+    for (const QList<QVariant> &arguments : spy)
+        titles << postedReply(arguments.at(0).value<UMessageItem *>()).value("message").toString();
+    return titles;
+}
+
 using Inserts = QList<QPair<int, int>>;
 
 Inserts inserts(const QSignalSpy &spy)
@@ -139,6 +165,13 @@ private slots:
     void createAndSend();
     void removeAndRelease();
     void retireWaitsForAutomaticMessages();
+    void backgroundRuns_data();
+    void backgroundRuns();
+    void requireEchoMarksDone_data();
+    void requireEchoMarksDone();
+    void suggestEchoSetsStatus_data();
+    void suggestEchoSetsStatus();
+    void remoteResultPosted();
 };
 
 void TestURepairItem::initTestCase()
@@ -533,7 +566,7 @@ void TestURepairItem::createAndSend()
 
 void TestURepairItem::removeAndRelease()
 {
-    URepairItem item;
+    QuietItem item;
     QVariantMap raw = requires(ping("10.0.0.1"));
     raw.insert(suggestDns());
     item.settingMessages({ticketEvent(1, Morning, raw), ticketEvent(2, Morning)});
@@ -576,3 +609,162 @@ void TestURepairItem::retireWaitsForAutomaticMessages()
 
 QTEST_MAIN(TestURepairItem)
 #include "tst_urepairitem.moc"
+
+void TestURepairItem::backgroundRuns_data()
+{
+    QTest::addColumn<QVariantList>("requirements");
+    QTest::addColumn<QStringList>("posted");
+
+    // A ping target that does not validate is answered at once, without
+    // running a tool.
+    const QVariantMap a{{"type", "ping"}, {"ip", "-a"}, {"name", "a"}};
+    const QVariantMap b{{"type", "ping"}, {"ip", "-b"}, {"name", "b"}};
+    QVariantMap foregroundA = a;
+    foregroundA.insert("foreground", true);
+    QVariantMap foregroundB = b;
+    foregroundB.insert("foreground", true);
+    QVariantMap countedA = a;
+    countedA.insert("count", 10);
+
+    QTest::newRow("background ping") << QVariantList{a} << QStringList{"ping a"};
+    QTest::newRow("foreground first stops its type") << QVariantList{foregroundA, b} << QStringList();
+    QTest::newRow("foreground after a background one") << QVariantList{a, foregroundB} << QStringList{"ping a"};
+    QTest::newRow("each entry read on its own") << QVariantList{countedA, b} << QStringList{"ping a", "ping b"};
+    QTest::newRow("type without a task")
+        << QVariantList{QVariantMap{{"type", "whois"}, {"ip", "192.0.2.1"}}} << QStringList();
+    QTest::newRow("remote is left to its panel")
+        << QVariantList{QVariantMap{{"type", "remote"}, {"file", "http://192.0.2.1/r.bin"}}} << QStringList();
+    QTest::newRow("element without type")
+        << QVariantList{QVariantMap{{"ip", "-a"}}} << QStringList();
+}
+
+void TestURepairItem::backgroundRuns()
+{
+    QFETCH(QVariantList, requirements);
+    QFETCH(QStringList, posted);
+
+    URepairItem item;
+    QSignalSpy send(&item, &URepairItem::sendMessage);
+    item.settingMessages({ticketEvent(5, Morning, {{"require", requirements}})});
+    QCOMPARE(postedTitles(send), posted);
+    for (const QList<QVariant> &arguments : send) {
+        auto *answer = arguments.at(0).value<UMessageItem *>();
+        QCOMPARE(answer->parent(), &item);
+        QCOMPARE(answer->user(), UMessageItem::TestingTool);
+        QCOMPARE(postedReply(answer).value("id").toString(), QStringLiteral("5"));
+        QVERIFY(!item.messageItems().contains(answer));
+    }
+    // Nothing runs a second time when the same events come again.
+    item.settingMessages({ticketEvent(5, Morning, {{"require", requirements}})});
+    QCOMPARE(send.count(), posted.size());
+}
+
+void TestURepairItem::requireEchoMarksDone_data()
+{
+    QTest::addColumn<QVariantMap>("held");
+    QTest::addColumn<int>("repliedId");
+    QTest::addColumn<QVariantMap>("echo");
+    QTest::addColumn<bool>("done");
+
+    const QVariantMap held{{"type", "ping"}, {"ip", "10.0.0.1"}, {"name", "gateway"}, {"count", 4}};
+    // The service returns every scalar as text.
+    const QVariantMap posted{{"type", "ping"}, {"ip", "10.0.0.1"}, {"name", "gateway"}, {"count", "4"}};
+    QVariantMap otherCount = posted;
+    otherCount.insert("count", "5");
+    QVariantMap withoutType = posted;
+    withoutType.remove("type");
+    QVariantMap heldWithHash = held;
+    heldWithHash.insert("hash", "0cc175b9c0f1b6a831c399e269772661");
+    heldWithHash.insert("foreground", true);
+    const QVariantMap remote{{"type", "remote"}, {"file", "http://192.0.2.1/r.bin"}, {"autoDownload", true},
+                             {"hash", "0cc175b9c0f1b6a831c399e269772661"}, {"name", "help"}};
+    const QVariantMap remoteEcho{{"type", "remote"}, {"file", "http://192.0.2.1/r.bin"},
+                                 {"autoDownload", "true"}, {"autoExecute", "false"},
+                                 {"autoScreenshot", "false"}, {"minimumVersion", ""},
+                                 {"hash", "0cc175b9c0f1b6a831c399e269772661"}, {"foreground", "false"},
+                                 {"name", "help"}};
+
+    QTest::newRow("as posted") << held << 5 << posted << true;
+    QTest::newRow("fields the answer leaves out") << heldWithHash << 5 << posted << true;
+    QTest::newRow("remote with its flags") << remote << 5 << remoteEcho << true;
+    QTest::newRow("another count") << held << 5 << otherCount << false;
+    QTest::newRow("another message") << held << 6 << posted << false;
+    QTest::newRow("without type") << held << 5 << withoutType << false;
+}
+
+void TestURepairItem::requireEchoMarksDone()
+{
+    QFETCH(QVariantMap, held);
+    QFETCH(int, repliedId);
+    QFETCH(QVariantMap, echo);
+    QFETCH(bool, done);
+
+    QuietItem item;
+    item.settingMessages({ticketEvent(5, Morning, requires(held)), ticketEvent(6, Morning)});
+    URequireAnalyze *require = item.requireMessageItems().at(0)->raw()->requireItems().at(0);
+    QCOMPARE(require->operatingStatus(), URequireAnalyze::Sending);
+    item.settingMessages({ticketEvent(7, Morning, requireEcho(repliedId, echo), 4)});
+    QCOMPARE(require->operatingStatus(), done ? URequireAnalyze::Success : URequireAnalyze::Sending);
+}
+
+void TestURepairItem::suggestEchoSetsStatus_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("preferred");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("set") << "Success" << "192.0.2.1" << int(USuggestAnalyze::Success);
+    QTest::newRow("failed") << "Fail" << "192.0.2.1" << int(USuggestAnalyze::Fail);
+    QTest::newRow("another suggestion") << "Success" << "192.0.2.9" << int(USuggestAnalyze::NotSet);
+}
+
+void TestURepairItem::suggestEchoSetsStatus()
+{
+    QFETCH(QString, result);
+    QFETCH(QString, preferred);
+    QFETCH(int, status);
+
+    QuietItem item;
+    item.settingMessages({ticketEvent(3, Morning, suggestDns())});
+    UMessageItem *message = item.suggestMessageItems().value(0);
+    QVERIFY(message);
+    USuggestAnalyze *suggest = message->raw()->suggestItems().at(0);
+
+    QVariantMap echo = suggestEcho(3);
+    QVariantMap reply = echo.value("reply").toMap();
+    QVariantMap suggested = reply.value("suggest").toMap();
+    suggested.insert("preferred", preferred);
+    reply.insert("suggest", suggested);
+    reply.insert("result", result);
+    echo.insert("reply", reply);
+    item.settingMessages({ticketEvent(4, Morning, echo, 4)});
+
+    QCOMPARE(int(suggest->settingStatus()), status);
+    // An answered message leaves the list; the next echo finds nothing.
+    QCOMPARE(item.suggestMessageItems().contains(message), status == USuggestAnalyze::NotSet);
+}
+
+void TestURepairItem::remoteResultPosted()
+{
+    URepairItem item;
+    item.settingMessages({ticketEvent(8, Morning, requires({{"type", "remote"}, {"file", "http://192.0.2.1/r.bin"}}))});
+    URequireAnalyze *require = item.requireMessageItems().at(0)->raw()->requireItems().at(0);
+    QSignalSpy send(&item, &URepairItem::sendMessage);
+
+    item.handleRemoteDownloadFinished(8, nullptr, "{}");
+    QCOMPARE(send.count(), 0);
+    item.handleRemoteDownloadFinished(8, require, R"({"success":true})");
+    QCOMPARE(send.count(), 1);
+    auto *answer = send.at(0).at(0).value<UMessageItem *>();
+    QCOMPARE(answer->user(), UMessageItem::TestingTool);
+    const QVariantMap reply = postedReply(answer);
+    QCOMPARE(reply.value("id").toString(), QStringLiteral("8"));
+    QCOMPARE(reply.value("message").toString(), QStringLiteral("Downloading remote is finished"));
+    QCOMPARE(reply.value("result").toString(), QStringLiteral(R"({"success":true})"));
+    QCOMPARE(reply.value("require").toMap(), require->toMap());
+
+    // Posted: it goes, and a dropped item with it.
+    QPointer<UMessageItem> gone(answer);
+    answer->handleSendSuccess(21);
+    QTRY_VERIFY(gone.isNull());
+}
