@@ -2,6 +2,8 @@
 
 #include "ujsonpaser.h"
 
+#include <QUrl>
+
 UNetworkTaskAlignment::UNetworkTaskAlignment(QObject *parent)
     : QObject(parent)
 {
@@ -92,5 +94,10 @@ QString UNetworkTaskAlignment::targetOf(const QVariantMap &element)
         key = QStringLiteral("ip");
     else
         return QString();
-    return UJsonPaser::toText(element.value(key));
+    const QString target = UJsonPaser::toText(element.value(key));
+    // The client's answer writes an address back in QUrl's display form,
+    // which decodes what the service had percent-encoded.
+    if (key == QLatin1String("url"))
+        return QUrl(target).toString();
+    return target;
 }

@@ -96,6 +96,11 @@ void TestUNetworkTaskAlignment::registerAndRemove_data()
                        {9, QVariantMap{{"reply", QVariantMap{{"require", gw1}}}}},
                        {10, reply("", gw1)}}
         << QVariantMap{{"7", QVariantMap{{"ping", QVariantMap{{"10.0.0.1", gw1}}}}}};
+    const QVariantMap source{{"type", "mg_connect_source"}, {"url", "http://192.0.2.1/s?q=a%20b"}};
+    QTest::newRow("reply with the address in display form")
+        << QList<Step>{{7, requires({source})},
+                       {8, reply("7", QVariantMap{{"type", "mg_connect_source"}, {"url", "http://192.0.2.1/s?q=a b"}})}}
+        << QVariantMap();
     QVariantMap both = requires({gw1, gw2});
     both.insert(reply("7", gw1));
     QTest::newRow("require and reply in one payload")

@@ -1,0 +1,310 @@
+#include "httpstandin.h"
+#include "servicefixture.h"
+#include "standinstate.h"
+#include "standintool.h"
+#include "udnsprocess.h"
+#include "umessageitem.h"
+#include "urepaircontroller.h"
+#include "urepairitem.h"
+#include "urequireanalyze.h"
+#include "usuggestanalyze.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <memory>
+
+// A ticket's requirements and suggestions answered end to end: the
+// engineer's event on the stand-in ticket service, the client's tasks with
+// stand-in console tools and local pages, the automatic comments it posts,
+// and the service's copies of them coming back.
+class TestRequirementRuns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyTypeAnsweredOnce();
+    void bandwidthOneAfterTheOther();
+    void dnsSuggestion_data();
+    void dnsSuggestion();
+
+private:
+    // The stored tickets as a fresh start lists them.
+    QList<URepairItem *> restore();
+    QJsonArray comments(const QString &id) { return m_fixture.requestsTo("POST", "/troubleshooting/" + id + "/comment"); }
+    // The "raw" payload a comment was posted with.
+    static QVariantMap payloadOf(const QJsonValue &comment);
+    static URequireAnalyze *requirement(URepairItem *item, int messageId, int index);
+
+    ServiceFixture m_fixture;
+    HttpStandIn m_pages;
+    StandInTool m_tools{{QStringLiteral("ping"), QStringLiteral("traceroute"), QStringLiteral("nslookup")}};
+    QTemporaryDir m_folder;
+    std::unique_ptr<StandinState> m_dns;
+    URepairController *m_controller = nullptr;
+};
+
+namespace {
+
+const int Patience = 60000;
+
+} // namespace
+
+void TestRequirementRuns::initTestCase()
+{
+    QVERIFY(m_fixture.service().isRunning());
+    QVERIFY(m_pages.start());
+    QVERIFY(m_tools.isValid());
+    m_pages.setTestTimeRoute(QStringLiteral("/?body=A%20%3A%201%3CBR%3ESITE_SERVER_ALIAS%20%3A%20web7"));
+    m_tools.setStdout("first line\n\nsecond line\n");
+
+    const QString tool = m_folder.filePath(QStringLiteral("parvela"));
+    QVERIFY(QFile::copy(UDnsProcess::toolResourcePath(), tool));
+    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
+    UDnsProcess::setToolPath(tool);
+    qRegisterMetaType<URepairItem *>();
+    qRegisterMetaType<UMessageItem *>();
+}
+
+void TestRequirementRuns::init()
+{
+    m_fixture.service().reset();
+    ServiceFixture::clearStore();
+    m_dns = std::make_unique<StandinState>();
+    m_controller = new URepairController;
+}
+
+void TestRequirementRuns::cleanup()
+{
+    delete m_controller;
+    m_controller = nullptr;
+    m_dns.reset();
+    qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
+}
+
+QList<URepairItem *> TestRequirementRuns::restore()
+{
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    if (!listed.wait(Patience))
+        return {};
+    return m_controller->repairItemList();
+}
+
+QVariantMap TestRequirementRuns::payloadOf(const QJsonValue &comment)
+{
+    const QString raw = ServiceFixture::parameter(comment.toObject(), QStringLiteral("raw"));
+    return QJsonDocument::fromJson(raw.toUtf8()).object().toVariantMap();
+}
+
+URequireAnalyze *TestRequirementRuns::requirement(URepairItem *item, int messageId, int index)
+{
+    for (UMessageItem *message : item->requireMessageItems()) {
+        if (message->id() == messageId)
+            return message->raw()->requireItems().value(index);
+    }
+    return nullptr;
+}
+
+void TestRequirementRuns::everyTypeAnsweredOnce()
+{
+    const QJsonObject ticket = m_fixture.addTicket();
+    const QString id = ticket.value("id").toString();
+    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+
+    const QString page = m_pages.host();
+    const QString source = m_pages.url("/source?body=I%20am%20MG2.");
+    const QString file = m_pages.url("/speed?size=50000000");
+    const QJsonArray requires{
+        QJsonObject{{"type", "ping"}, {"name", "gateway"}, {"ip", "10.1.2.3"}, {"count", 4}},
+        QJsonObject{{"type", "trace"}, {"name", "route"}, {"ip", "10.9.8.7"}},
+        QJsonObject{{"type", "nslookup"}, {"name", "look"}, {"domainname", "game.example"}},
+        QJsonObject{{"type", "fetch-ipl"}, {"domainname", page}},
+        QJsonObject{{"type", "mg_connect_source"}, {"domainname", "mg.example"}, {"url", source}},
+        QJsonObject{{"type", "bandwidth"}, {"name", "node"}, {"file", file}, {"samples", 3}},
+        QJsonObject{{"type", "whois"}, {"name", "who"}, {"ip", "10.0.0.5"}},
+        // After the background trace in target order: that one still runs.
+        QJsonObject{{"type", "trace"}, {"name", "shown"}, {"ip", "10.99.9.9"}, {"foreground", true}},
+    };
+    const int asked = m_fixture.service().addEngineerEvent(
+        id, {{"message", "Please run these"}, {"source", 2}, {"raw", QJsonObject{{"require", requires}}}});
+
+    QList<URepairItem *> items = restore();
+    QCOMPARE(items.size(), 1);
+    URepairItem *item = items.first();
+    QTRY_COMPARE_WITH_TIMEOUT(comments(id).size(), 6, Patience);
+    QTest::qWait(500);
+    QCOMPARE(comments(id).size(), 6);
+
+    // Each answer names the message, what was run and its outcome, and
+    // carries the requirement as the client read it; scalars as text.
+    QMap<QString, QVariantMap> replies;
+    for (const QJsonValue &comment : comments(id)) {
+        QCOMPARE(ServiceFixture::parameter(comment.toObject(), "autoReply"), QStringLiteral("1"));
+        QCOMPARE(ServiceFixture::parameter(comment.toObject(), "message"), QString());
+        const QVariantMap payload = payloadOf(comment);
+        QCOMPARE(payload.keys(), QStringList{"reply"});
+        const QVariantMap reply = payload.value("reply").toMap();
+        QCOMPARE(reply.value("id").toString(), QString::number(asked));
+        replies.insert(reply.value("message").toString(), reply);
+    }
+    const QString lines = QStringLiteral("first line\nsecond line");
+    QCOMPARE(replies.value("ping gateway").value("result").toString(), lines);
+    QCOMPARE(replies.value("ping gateway").value("require").toMap(),
+             (QVariantMap{{"type", "ping"}, {"ip", "10.1.2.3"}, {"name", "gateway"}, {"count", "4"}}));
+    QCOMPARE(replies.value("trace route").value("result").toString(), lines);
+    QCOMPARE(replies.value("trace route").value("require").toMap(),
+             (QVariantMap{{"type", "trace"}, {"ip", "10.9.8.7"}, {"name", "route"}}));
+    QCOMPARE(replies.value("nslookup look").value("result").toString(), lines);
+    QCOMPARE(replies.value("nslookup look").value("require").toMap(),
+             (QVariantMap{{"type", "nslookup"}, {"domainname", "game.example"}, {"name", "look"}}));
+
+    const QVariantMap fetch = replies.value(QStringLiteral("Detection %1 website connection").arg(page));
+    QVERIFY(QRegularExpression(R"(^\{"env":"web7","timeused":"[0-9.e-]+","success":true\}$)")
+                .match(fetch.value("result").toString())
+                .hasMatch());
+    QCOMPARE(fetch.value("require").toMap(), (QVariantMap{{"type", "fetch-ipl"}, {"domainname", page}}));
+
+    const QVariantMap probe = replies.value("mg.example detect connection source");
+    QVERIFY(probe.value("result").toString().contains("MG2"));
+    // The address goes back in its display form.
+    QCOMPARE(probe.value("require").toMap(), (QVariantMap{{"type", "mg_connect_source"},
+                                                          {"domainname", "mg.example"},
+                                                          {"url", QUrl(source).toString()}}));
+
+    const QVariantMap speed = replies.value("node detect speed is finished");
+    const QVariantMap measured = speed.value("result").toMap();
+    QCOMPARE(measured.keys(), (QStringList{"average", "name", "samples"}));
+    QCOMPARE(measured.value("name").toString(), QStringLiteral("node"));
+    QVERIFY(measured.value("average").toString().toDouble() > 0);
+    QVERIFY(measured.value("samples").toList().size() >= 3);
+    QCOMPARE(speed.value("require").toMap(),
+             (QVariantMap{{"type", "bandwidth"}, {"file", file}, {"name", "node"}, {"samples", "3"}}));
+
+    // Posted answers settle their requirements; a measurement waits for the
+    // service's copy of its answer.
+    for (int index : {0, 1, 2, 3, 4})
+        QCOMPARE(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success);
+    URequireAnalyze *bandwidth = requirement(item, asked, 5);
+    QCOMPARE(bandwidth->operatingStatus(), URequireAnalyze::Sending);
+    item->reload();
+    QTRY_COMPARE_WITH_TIMEOUT(bandwidth->operatingStatus(), URequireAnalyze::Success, Patience);
+    QCOMPARE(item->messageItems().size(), 1);
+
+    // A new start reads the answers back and runs nothing again.
+    delete m_controller;
+    m_controller = new URepairController;
+    items = restore();
+    QCOMPARE(items.size(), 1);
+    item = items.first();
+    QTest::qWait(2000);
+    QCOMPARE(comments(id).size(), 6);
+    for (int index : {0, 1, 2, 3, 4, 5})
+        QCOMPARE(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success);
+    QCOMPARE(item->messageItems().size(), 1);
+}
+
+void TestRequirementRuns::bandwidthOneAfterTheOther()
+{
+    const QJsonObject ticket = m_fixture.addTicket();
+    const QString id = ticket.value("id").toString();
+    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+    // Queued in the order of their addresses.
+    const QJsonArray requires{
+        QJsonObject{{"type", "bandwidth"}, {"name", "near"}, {"file", m_pages.url("/a-near?size=50000000")}, {"samples", 4}},
+        QJsonObject{{"type", "bandwidth"}, {"name", "far"}, {"file", m_pages.url("/b-far?size=50000000")}, {"samples", 4}},
+    };
+    const int asked = m_fixture.service().addEngineerEvent(id, {{"raw", QJsonObject{{"require", requires}}}});
+
+    const QList<URepairItem *> items = restore();
+    QCOMPARE(items.size(), 1);
+    QPointer<URepairItem> item = items.first();
+    URequireAnalyze *near = requirement(item, asked, 0);
+    URequireAnalyze *far = requirement(item, asked, 1);
+    QVERIFY(near && far);
+    // The second starts only once the first has its measurement.
+    bool nearMeasuredFirst = false;
+    connect(far, &URequireAnalyze::downloadSpeedTestStarted, this,
+            [&] { nearMeasuredFirst = near->average() > 0 && far->sampleValues().size() == 1; });
+    QVERIFY(item->hasWaitingAutomaticMessage());
+
+    // Dropped from the list while measuring: it stays until both answers are
+    // posted, then goes.
+    for (int i = 0; i < 5; ++i) {
+        QSignalSpy filed(m_controller, &URepairController::addRepairSuccess);
+        m_controller->addRepair(2, 0, "user@example.com", "more", "player", "http://example.com/", QVariantMap());
+        QVERIFY(filed.wait(Patience));
+    }
+    QVERIFY(!m_controller->repairItemList().contains(item.data()));
+    QVERIFY(item);
+    QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), Patience);
+
+    QVERIFY(nearMeasuredFirst);
+    const QJsonArray posted = comments(id);
+    QCOMPARE(posted.size(), 2);
+    QCOMPARE(payloadOf(posted.at(0)).value("reply").toMap().value("message").toString(),
+             QStringLiteral("near detect speed is finished"));
+    QCOMPARE(payloadOf(posted.at(1)).value("reply").toMap().value("message").toString(),
+             QStringLiteral("far detect speed is finished"));
+}
+
+void TestRequirementRuns::dnsSuggestion_data()
+{
+    QTest::addColumn<QString>("pkexecExit");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("set") << "0" << "Success" << int(USuggestAnalyze::Success);
+    QTest::newRow("prompt dismissed") << "126" << "Fail" << int(USuggestAnalyze::Fail);
+}
+
+void TestRequirementRuns::dnsSuggestion()
+{
+    QFETCH(QString, pkexecExit);
+    QFETCH(QString, result);
+    QFETCH(int, status);
+    qputenv("HELVANE_STANDIN_PKEXEC_EXIT", pkexecExit.toUtf8());
+
+    const QJsonObject ticket = m_fixture.addTicket();
+    const QString id = ticket.value("id").toString();
+    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+    const QJsonObject dns{{"type", "DNS"}, {"name", "fast"}, {"preferred", "8.8.8.8"}, {"alternate", "8.8.4.4"}};
+    const int suggested = m_fixture.service().addEngineerEvent(
+        id, {{"message", "Try these servers"}, {"raw", QJsonObject{{"suggest", QJsonArray{dns}}}}});
+
+    const QList<URepairItem *> items = restore();
+    QCOMPARE(items.size(), 1);
+    URepairItem *item = items.first();
+    QCOMPARE(item->suggestMessageItems().size(), 1);
+    UMessageItem *message = item->suggestMessageItems().first();
+    USuggestAnalyze *suggest = message->raw()->suggestItems().first();
+    QCOMPARE(suggest->settingStatus(), USuggestAnalyze::NotSet);
+    // Nothing is changed before the user asks for it.
+    QTest::qWait(300);
+    QVERIFY(comments(id).isEmpty());
+
+    item->optimizeDns(suggested, suggest);
+    QTRY_COMPARE_WITH_TIMEOUT(comments(id).size(), 1, Patience);
+    QCOMPARE(int(suggest->settingStatus()), status);
+    const QVariantMap payload = payloadOf(comments(id).first());
+    QCOMPARE(payload.keys(), QStringList{"reply"});
+    const QVariantMap reply = payload.value("reply").toMap();
+    QCOMPARE(reply.value("id").toString(), QString::number(suggested));
+    QCOMPARE(reply.value("message").toString(), QStringLiteral("Setting DNS server"));
+    QCOMPARE(reply.value("result").toString(), result);
+    QCOMPARE(reply.value("suggest").toMap(), dns.toVariantMap());
+
+    // The service's copy confirms it; the message has its answer.
+    item->reload();
+    QTRY_VERIFY_WITH_TIMEOUT(item->suggestMessageItems().isEmpty(), Patience);
+    QCOMPARE(int(suggest->settingStatus()), status);
+    QCOMPARE(item->messageItems().size(), 1);
+    QCOMPARE(comments(id).size(), 1);
+}
+
+QTEST_MAIN(TestRequirementRuns)
+#include "tst_requirementruns.moc"
