@@ -6,6 +6,7 @@
 #include "uloadrepairs.h"
 #include "umessageitem.h"
 #include "uraw.h"
+#include "uscreenshotcontroler.h"
 
 #include <QAtomicPointer>
 #include <QDir>
@@ -326,8 +327,15 @@ void URepairController::uploadTeamviewerScreenShot(const QString &path)
                                               : tr("Remote is screenshot success"));
     connect(message, &UMessageItem::send, item, [item, message] { item->sendingMessage(message); });
     connect(message, &UMessageItem::sendStatusChanged, message, [message] {
-        if (message->sendStatus() == UMessageItem::Success)
-            message->deleteLater();
+        if (message->sendStatus() != UMessageItem::Success)
+            return;
+        // The picture shows the remote-support access codes: once the
+        // service has it, the copy the capture left behind goes.
+        const QFileInfo picture(message->attachments().value(0));
+        if (picture.isFile()
+            && picture.canonicalPath() == QFileInfo(UScreenshotControler::pictureFolder()).canonicalFilePath())
+            QFile::remove(picture.absoluteFilePath());
+        message->deleteLater();
     });
 
     if (!path.isEmpty()) {

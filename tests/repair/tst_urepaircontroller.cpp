@@ -3,6 +3,7 @@
 #include "uqmltypes.h"
 #include "urepaircontroller.h"
 #include "urepairitem.h"
+#include "uscreenshotcontroler.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -496,11 +497,17 @@ void TestURepairController::screenshot_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("errorCode");
+    QTest::addColumn<bool>("captured");
 
-    QTest::newRow("capture failed") << QString() << qint64(0) << "Remote is screenshot failed" << 0;
-    QTest::newRow("capture saved") << "capture.png" << qint64(2048) << "Remote is screenshot success" << 0;
-    QTest::newRow("file missing") << "missing.png" << qint64(-1) << QString() << 0;
-    QTest::newRow("file too large") << "huge.png" << URepairController::imageSizeLimit + 1 << QString() << 4004;
+    QTest::newRow("capture failed") << QString() << qint64(0) << "Remote is screenshot failed" << 0 << false;
+    QTest::newRow("picture saved elsewhere stays") << "capture.png" << qint64(2048)
+                                                   << "Remote is screenshot success" << 0 << false;
+    // It shows the access codes: gone once posted.
+    QTest::newRow("captured picture removed") << "Teamviewer.png" << qint64(2048)
+                                              << "Remote is screenshot success" << 0 << true;
+    QTest::newRow("file missing") << "missing.png" << qint64(-1) << QString() << 0 << false;
+    QTest::newRow("file too large") << "huge.png" << URepairController::imageSizeLimit + 1 << QString() << 4004
+                                    << false;
 }
 
 void TestURepairController::screenshot()
@@ -509,12 +516,19 @@ void TestURepairController::screenshot()
     QFETCH(qint64, size);
     QFETCH(QString, text);
     QFETCH(int, errorCode);
+    QFETCH(bool, captured);
 
     URepairItem *item = file();
     QVERIFY(item);
     QString path;
-    if (!name.isEmpty())
+    if (captured) {
+        QVERIFY(QDir().mkpath(UScreenshotControler::pictureFolder()));
+        path = UScreenshotControler::pictureFolder() + "/" + name;
+        QFile picture(path);
+        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.resize(size));
+    } else if (!name.isEmpty()) {
         path = size >= 0 ? writeFile(name, size) : m_files.filePath(name);
+    }
     QSignalSpy error(m_controller, &URepairController::error);
     QSignalSpy insert(item, &URepairItem::insertMessage);
     emit item->uploadTeamviewerScreenShot(path);
@@ -533,6 +547,7 @@ void TestURepairController::screenshot()
         QCOMPARE(ServiceFixture::parameter(request, "token"), tokenOf(item->id()));
         // Posted, and gone.
         QTRY_COMPARE_WITH_TIMEOUT(automaticMessagesOf(item), 0, Patience);
+        QCOMPARE(QFile::exists(path), !path.isEmpty() && !captured);
 
         // Its event is not shown.
         QSignalSpy content(item, &URepairItem::statusChanged);
