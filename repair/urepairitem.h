@@ -72,7 +72,6 @@ public:
     QList<UMessageItem *> requireMessageItems() const { return m_requireMessageItems; }
     QList<UMessageItem *> suggestMessageItems() const { return m_suggestMessageItems; }
     UNetworkTaskAlignment *taskAlignment() const { return m_taskAlignment; }
-    UBandwidthQueue *bandwidthQueue() const { return m_bandwidthQueue; }
 
     QTimer *reloadTimer() const { return m_reloadTimer; }
     QTimer *clockTimer() const { return m_clockTimer; }
