@@ -105,6 +105,12 @@ bool URequireRunner::start(const URequireAnalyze *require, UMessageItem *answer,
         return false;
     const QString type = require->type();
     if (type == QLatin1String("fetch-ipl")) {
+        // Without a domain the fetch would start nothing and end never.
+        if (require->domainName().isEmpty()) {
+            answer->appendOperatingInfo(failureText(UCommandProcess::InvalidParameter));
+            emit answer->send();
+            return true;
+        }
         // It starts fetching as soon as it is built; the answer comes later.
         auto *fetch = new UFetchProcess(require->domainName(), item);
         QObject::connect(fetch, &UFetchProcess::result, answer, &UMessageItem::appendOperatingInfo);

@@ -45,27 +45,27 @@
 <context>
     <name>URepairController</name>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="285"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="288"/>
         <source>Selection Image</source>
         <translation>选择图片</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="297"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="300"/>
         <source>Image size exceed %1MB limit</source>
         <translation>图片大小超过 %1MB 限制</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="323"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="326"/>
         <source>Remote is screenshot failed</source>
         <translation>远程截图失败</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="324"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="327"/>
         <source>Remote is screenshot success</source>
         <translation>远程截图成功</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="352"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="362"/>
         <source>Save as...</source>
         <translation>另存为...</translation>
     </message>
@@ -93,12 +93,12 @@
         <translation>%1 检测连接来源</translation>
     </message>
     <message>
-        <location filename="../../repair/urepairitem.cpp" line="113"/>
+        <location filename="../../repair/urepairitem.cpp" line="133"/>
         <source> mins ago</source>
         <translation> 分钟前</translation>
     </message>
     <message>
-        <location filename="../../repair/urepairitem.cpp" line="114"/>
+        <location filename="../../repair/urepairitem.cpp" line="134"/>
         <source>Just a moment</source>
         <translation>刚刚</translation>
     </message>

@@ -74,6 +74,9 @@ private slots:
                                    << "0" << QString("Detection %1 website connection").arg(host)
                                    << R"(^\{"env":"web7","timeused":"[0-9.e-]+","success":true\}$)"
                                    << QStringList{"<not run>"};
+        QTest::newRow("fetch-ipl without a domain")
+            << QVariantMap{{"type", "fetch-ipl"}} << QByteArray() << "0" << "Detection  website connection"
+            << "^The detection was not run: its parameters are not valid$" << QStringList{"<not run>"};
         QTest::newRow("mg_connect_source")
             << QVariantMap{{"type", "mg_connect_source"},
                            {"domainname", "mg.example"},
