@@ -9,24 +9,24 @@ QDateTime UDateTimeParser::parse(const QString &text)
         return QDateTime(date, QTime(0, 0), Qt::LocalTime);
 
     QString time = text.mid(11);
-    Qt::TimeSpec spec = Qt::LocalTime;
+    Qt::TimeSpec timeSpec = Qt::LocalTime;
     int offset = 0;
     if (time.endsWith(QLatin1Char('Z'))) {
-        spec = Qt::UTC;
+        timeSpec = Qt::UTC;
         time.chop(1);
     } else {
         const int sign = time.indexOf(QRegExp(QStringLiteral("[+-]")));
         if (sign >= 0) {
             if (!parseOffset(time.mid(sign), &offset))
                 return QDateTime();
-            spec = Qt::OffsetFromUTC;
+            timeSpec = Qt::OffsetFromUTC;
             time.truncate(sign);
         }
     }
     const QTime clock = QTime::fromString(time, Qt::ISODate);
     if (!clock.isValid())
         return QDateTime();
-    return QDateTime(date, clock, spec, offset);
+    return QDateTime(date, clock, timeSpec, offset);
 }
 
 QDateTime UDateTimeParser::fromVariant(const QVariant &value)
