@@ -27,8 +27,3 @@ bool USystemCommand::run(const QString &program, const QStringList &arguments, Q
         *output = process.readAllStandardOutput();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
-
-bool USystemCommand::isAvailable(const QString &program)
-{
-    return !QStandardPaths::findExecutable(program).isEmpty();
-}

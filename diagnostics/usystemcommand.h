@@ -18,5 +18,4 @@ public:
     // output when given.
     static bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
                     int timeoutMs = DefaultTimeoutMs);
-    static bool isAvailable(const QString &program);
 };
