@@ -29,6 +29,13 @@ void UDnsBackend::takeServers(NetworkAdapterInfo &adapter, const QStringList &se
     }
 }
 
+QStringList UDnsBackend::givenServers(const QString &preferred, const QString &alternate)
+{
+    QStringList servers{preferred, alternate};
+    servers.removeAll(QString());
+    return servers;
+}
+
 QList<NetworkAdapterInfo> UDnsBackend::adaptersWhere(const QList<NetworkAdapterInfo> &adapters,
                                                      const std::function<bool(const NetworkAdapterInfo &)> &test)
 {

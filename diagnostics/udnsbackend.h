@@ -31,6 +31,8 @@ protected:
     // The first two IPv4 servers of a list become the preferred and the
     // alternate server; others are ignored.
     static void takeServers(NetworkAdapterInfo &adapter, const QStringList &servers);
+    // The servers of a change, in order, empty ones left out.
+    static QStringList givenServers(const QString &preferred, const QString &alternate);
     static QList<NetworkAdapterInfo> adaptersWhere(const QList<NetworkAdapterInfo> &adapters,
                                                    const std::function<bool(const NetworkAdapterInfo &)> &test);
 };

@@ -107,12 +107,7 @@ bool UNmcliDnsBackend::setAutomatic(const NetworkAdapterInfo &adapter) const
 bool UNmcliDnsBackend::setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
                                  const QString &alternate) const
 {
-    QStringList servers;
-    for (const QString &server : {preferred, alternate}) {
-        if (!server.isEmpty())
-            servers.append(server);
-    }
-    return changeConnection(adapter, servers.join(QLatin1Char(',')), true);
+    return changeConnection(adapter, givenServers(preferred, alternate).join(QLatin1Char(',')), true);
 }
 
 bool UNmcliDnsBackend::activeConnections(QHash<QString, QString> &connections)

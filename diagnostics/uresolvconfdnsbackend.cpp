@@ -63,10 +63,8 @@ bool UResolvConfDnsBackend::setManual(const NetworkAdapterInfo &, const QString 
         return false;
 
     QByteArray servers;
-    for (const QString &server : {preferred, alternate}) {
-        if (!server.isEmpty())
-            servers += "nameserver " + server.toLatin1() + '\n';
-    }
+    for (const QString &server : givenServers(preferred, alternate))
+        servers += "nameserver " + server.toLatin1() + '\n';
     QByteArray content;
     bool serversWritten = false;
     QList<QByteArray> lines = readAll(filePath).split('\n');

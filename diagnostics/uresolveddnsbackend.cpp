@@ -74,12 +74,8 @@ bool UResolvedDnsBackend::setAutomatic(const NetworkAdapterInfo &adapter) const
 bool UResolvedDnsBackend::setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
                                     const QString &alternate) const
 {
-    QStringList arguments{QStringLiteral("dns"), QString::number(adapter.index)};
-    for (const QString &server : {preferred, alternate}) {
-        if (!server.isEmpty())
-            arguments.append(server);
-    }
-    return USystemCommand::run(Resolvectl, arguments);
+    return USystemCommand::run(Resolvectl, QStringList{QStringLiteral("dns"), QString::number(adapter.index)}
+                                               + givenServers(preferred, alternate));
 }
 
 bool UResolvedDnsBackend::linkServers(QHash<uint, QStringList> &servers)
