@@ -25,21 +25,31 @@ QStringList splitTerse(const QString &line)
     return fields;
 }
 
-// "nmcli -t -e yes -f ... show" prints one "NAME:value" or "NAME[n]:value"
-// line per value; the values of one name are gathered in order.
-bool showFields(const QStringList &arguments, QHash<QString, QStringList> &fields)
+// The lines of "nmcli -t -e yes ...", each split into its fields.
+bool terseRows(const QStringList &arguments, QList<QStringList> &rows)
 {
+    rows.clear();
     QByteArray output;
     if (!USystemCommand::run(Nmcli, QStringList{QStringLiteral("-t"), QStringLiteral("-e"), QStringLiteral("yes")}
                                         + arguments,
                              &output))
         return false;
-    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList parts = splitTerse(line);
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows.append(splitTerse(line));
+    return true;
+}
+
+// "nmcli -t -e yes -f ... show" prints one "NAME:value" or "NAME[n]:value"
+// line per value; the values of one name are gathered in order.
+bool showFields(const QStringList &arguments, QHash<QString, QStringList> &fields)
+{
+    QList<QStringList> rows;
+    if (!terseRows(arguments, rows))
+        return false;
+    for (const QStringList &parts : qAsConst(rows)) {
         if (parts.size() < 2)
             continue;
-        QString name = parts.first();
-        name.truncate(name.indexOf(QLatin1Char('[')) >= 0 ? name.indexOf(QLatin1Char('[')) : name.size());
+        const QString name = parts.first().left(parts.first().indexOf(QLatin1Char('[')));
         fields[name].append(parts.mid(1).join(QLatin1Char(':')));
     }
     return true;
@@ -113,14 +123,12 @@ bool UNmcliDnsBackend::setManual(const NetworkAdapterInfo &adapter, const QStrin
 bool UNmcliDnsBackend::activeConnections(QHash<QString, QString> &connections)
 {
     connections.clear();
-    QByteArray output;
-    if (!USystemCommand::run(Nmcli, {QStringLiteral("-t"), QStringLiteral("-e"), QStringLiteral("yes"),
-                                     QStringLiteral("-f"), QStringLiteral("DEVICE,STATE,CON-UUID"),
-                                     QStringLiteral("device"), QStringLiteral("status")},
-                             &output))
+    QList<QStringList> rows;
+    if (!terseRows({QStringLiteral("-f"), QStringLiteral("DEVICE,STATE,CON-UUID"), QStringLiteral("device"),
+                    QStringLiteral("status")},
+                   rows))
         return false;
-    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList fields = splitTerse(line);
+    for (const QStringList &fields : qAsConst(rows)) {
         if (fields.size() >= 3 && fields.at(1) != QLatin1String("unmanaged") && !fields.at(2).isEmpty())
             connections.insert(fields.at(0), fields.at(2));
     }
