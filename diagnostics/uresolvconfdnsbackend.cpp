@@ -38,9 +38,10 @@ bool UResolvConfDnsBackend::readDns(QList<NetworkAdapterInfo> &adapters) const
     if (servers.contains(ResolvedStub) && QFile::exists(path(ResolvedServers)))
         servers = nameservers(readAll(path(ResolvedServers)));
     servers.removeAll(ResolvedStub);
+    const bool serviceOwned = QFileInfo(path(ResolvConf)).isSymLink();
     for (NetworkAdapterInfo &adapter : adapters) {
         takeServers(adapter, servers);
-        adapter.dnsStatic = !adapter.preferredDns.isEmpty() && !QFileInfo(path(ResolvConf)).isSymLink();
+        adapter.dnsStatic = !adapter.preferredDns.isEmpty() && !serviceOwned;
     }
     return true;
 }
