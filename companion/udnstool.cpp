@@ -42,11 +42,13 @@ bool UDnsTool::parse(const QStringList &arguments)
             m_alternate = arguments.at(++i);
     }
 
+    // The values reach commands run as the administrator: only server
+    // addresses pass.
     switch (m_verb) {
     case SetAllDnsManually:
-        return serversAreAddresses();
+        return areDnsServerAddresses(m_preferred, m_alternate);
     case SetDnsManually:
-        return !m_alternate.isEmpty() && serversAreAddresses();
+        return !m_alternate.isEmpty() && areDnsServerAddresses(m_preferred, m_alternate);
     default:
         return true;
     }
@@ -69,13 +71,6 @@ bool UDnsTool::run(const UNetworkAdapters &adapters) const
         break;
     }
     return false;
-}
-
-bool UDnsTool::serversAreAddresses() const
-{
-    // The values reach commands run as the administrator: only server
-    // addresses pass. The preferred server is required.
-    return isDottedIpv4(m_preferred) && (m_alternate.isEmpty() || isDottedIpv4(m_alternate));
 }
 
 bool UDnsTool::setAllDnsAutomatically(const UNetworkAdapters &adapters) const

@@ -28,7 +28,6 @@ public:
     bool run(const UNetworkAdapters &adapters) const;
 
 private:
-    bool serversAreAddresses() const;
     bool setAllDnsAutomatically(const UNetworkAdapters &adapters) const;
     bool setAllDnsManually(const UNetworkAdapters &adapters) const;
     static bool setDnsAutomatically(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter);

@@ -77,3 +77,8 @@ bool isDottedIpv4(const QString &text)
         "(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\z"));
     return pattern.match(text).hasMatch();
 }
+
+bool areDnsServerAddresses(const QString &preferred, const QString &alternate)
+{
+    return isDottedIpv4(preferred) && (alternate.isEmpty() || isDottedIpv4(alternate));
+}

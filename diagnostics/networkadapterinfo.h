@@ -56,3 +56,6 @@ uint establishedTcpConnectionCount();
 // True for four decimal numbers 0-255 joined by dots, without blanks, signs
 // or leading zeros: the only DNS server text that may reach a command.
 bool isDottedIpv4(const QString &text);
+// The servers of a manual change: the preferred one required, the alternate
+// empty or an address too.
+bool areDnsServerAddresses(const QString &preferred, const QString &alternate);

@@ -126,10 +126,8 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
         return;
     }
     // The values go to a program running as the administrator: only server
-    // addresses pass. The preferred one is required, the alternate may be
-    // empty.
-    if (!servers.isEmpty()
-        && (!isDottedIpv4(servers.first()) || (!servers.last().isEmpty() && !isDottedIpv4(servers.last())))) {
+    // addresses pass.
+    if (!servers.isEmpty() && !areDnsServerAddresses(servers.first(), servers.last())) {
         emit finished(ProcessReturnError);
         return;
     }
