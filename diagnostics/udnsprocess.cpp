@@ -132,7 +132,7 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
         return;
     }
     const QString tool = QFileInfo(toolPath()).absoluteFilePath();
-    if (!QFile::exists(tool) || !isCarriedTool(tool)) {
+    if (!isCarriedTool(tool)) {
         emit finished(ProcessNotExist);
         return;
     }
