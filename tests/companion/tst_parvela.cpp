@@ -59,15 +59,21 @@ private:
         return arguments;
     }
 
+    // The stand-ins first on PATH, with their state, for a process of the tool.
+    static QProcessEnvironment standinEnvironment(const StandinState &state)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", state.standinDirectory() + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"));
+        environment.insert("HELVANE_STANDIN_STATE", state.path());
+        return environment;
+    }
+
     // Runs the tool in the namespace; its exit code, or -1 when it did not
     // end normally. The tool must print nothing.
     int runTool(const StandinState &state, const QStringList &arguments) const
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PATH", state.standinDirectory() + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"));
-        environment.insert("HELVANE_STANDIN_STATE", state.path());
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(standinEnvironment(state));
         const QStringList command = m_namespace->execCommand(tool(), arguments);
         process.start(command.first(), command.mid(1));
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -87,6 +93,17 @@ private:
         for (const QStringList &run : state.runs("nmcli")) {
             if (run.value(0) == QLatin1String("connection") && run.value(1) == QLatin1String("modify"))
                 changes.append(run.value(2) + QLatin1Char(' ') + run.value(4) + QLatin1Char(' ') + run.value(6));
+        }
+        return changes;
+    }
+
+    // Every resolvectl run that changes a link, in order.
+    static QList<QStringList> resolvedChanges(const StandinState &state)
+    {
+        QList<QStringList> changes;
+        for (const QStringList &run : state.runs("resolvectl")) {
+            if (run.size() > 1)
+                changes.append(run);
         }
         return changes;
     }
@@ -243,21 +260,12 @@ private slots:
         QCOMPARE(runTool(state, {"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
                                  ""}),
                  0);
-        QList<QStringList> changes;
-        for (const QStringList &run : state.runs("resolvectl")) {
-            if (run.size() > 1)
-                changes.append(run);
-        }
-        QCOMPARE(changes, QList<QStringList>({{"dns", d0, "1.1.1.1", "10.0.0.2"}, {"dns", d1, "1.1.1.1", "0.0.0.0"}}));
+        QCOMPARE(resolvedChanges(state),
+                 QList<QStringList>({{"dns", d0, "1.1.1.1", "10.0.0.2"}, {"dns", d1, "1.1.1.1", "0.0.0.0"}}));
 
         state.clearLog();
         QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
-        changes.clear();
-        for (const QStringList &run : state.runs("resolvectl")) {
-            if (run.size() > 1)
-                changes.append(run);
-        }
-        QCOMPARE(changes, QList<QStringList>({{"revert", d0}, {"revert", d1}, {"revert", d2}}));
+        QCOMPARE(resolvedChanges(state), QList<QStringList>({{"revert", d0}, {"revert", d1}, {"revert", d2}}));
     }
 
     void resolvConf()
@@ -285,10 +293,7 @@ private slots:
         QFile::setPermissions(state.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                                 | QFile::WriteOther | QFile::ExeOther);
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PATH", state.standinDirectory() + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"));
-        environment.insert("HELVANE_STANDIN_STATE", state.path());
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(standinEnvironment(state));
         process.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", tool(), "SetAllDnsAutomatically"});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
