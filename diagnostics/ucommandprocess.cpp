@@ -30,11 +30,11 @@ void UCommandProcess::start()
         emit fail(InvalidParameter);
         return;
     }
-    const Command toRun = command();
     if (m_process) {
         emit fail(AlreadyRunning);
         return;
     }
+    const Command toRun = command();
 
     m_process = new QProcess(this);
     connect(m_process, &QProcess::errorOccurred, this, &UCommandProcess::handleProcessError);

@@ -1,5 +1,7 @@
 #include "udownload.h"
 
+#include "uredirect.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -72,8 +74,7 @@ QString UDownload::fileNameOf(const QUrl &url)
     // The address comes from outside: it may only fetch over HTTP and may only
     // name a plain file directly in the home folder.
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!URedirect::isWebUrl(url))
         return QString();
     QString name = QFileInfo(url.path()).fileName();
     if (name.isEmpty())

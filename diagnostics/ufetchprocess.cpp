@@ -80,8 +80,6 @@ void UFetchProcess::startFetch(const QString &host)
 
 void UFetchProcess::requestUrl(const QUrl &url)
 {
-    if (url.isEmpty())
-        return;
     m_reply = m_manager->get(QNetworkRequest(url));
     connect(m_reply, &QNetworkReply::finished, this, &UFetchProcess::handleReplyFinished);
 }

@@ -24,8 +24,8 @@ public:
     Q_ENUM(DnsOrder)
 
     explicit UNetworkDiagnostic(QObject *parent = nullptr);
-    // Asks the worker to quit and returns without waiting; the worker's
-    // objects and the thread go once its loop has ended.
+    // Asks the worker to quit and waits for it; the tester goes as the
+    // worker's loop ends.
     ~UNetworkDiagnostic() override;
 
     uint limitDownloadBps() const;

@@ -22,7 +22,7 @@ bool UTargetCheck::isIpv4Address(const QString &text)
 bool UTargetCheck::isHostName(const QString &text)
 {
     static const QRegularExpression hostName(QRegularExpression::anchoredPattern(QStringLiteral(
-        R"(^(?:[a-zA-Z0-9][a-zA-Z0-9-]{0,61}[a-zA-Z0-9]\.)+[a-zA-Z]{2,}$)")));
+        R"((?:[a-zA-Z0-9][a-zA-Z0-9-]{0,61}[a-zA-Z0-9]\.)+[a-zA-Z]{2,})")));
     return matchesWhole(hostName, text);
 }
 

@@ -33,11 +33,6 @@ bool HttpStandIn::start()
     return m_port > 0;
 }
 
-int HttpStandIn::port() const
-{
-    return m_port;
-}
-
 QString HttpStandIn::url(const QString &pathAndQuery) const
 {
     return QStringLiteral("http://") + host() + pathAndQuery;

@@ -12,7 +12,6 @@ public:
     ~HttpStandIn();
 
     bool start();
-    int port() const;
     // "http://127.0.0.1:<port>" followed by pathAndQuery.
     QString url(const QString &pathAndQuery) const;
     QString host() const;

@@ -34,11 +34,6 @@ bool ProcFixture::replace(const QString &relativePath, const QByteArray &content
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-bool ProcFixture::remove(const QString &relativePath)
-{
-    return QFile::remove(m_root.filePath(relativePath));
-}
-
 USystemSource ProcFixture::source()
 {
     USystemSource source;

@@ -19,7 +19,6 @@ public:
     // Copies the later snapshot over the tree and moves the monotonic clock on.
     bool advance(qint64 nanoseconds = 2000000000);
     bool replace(const QString &relativePath, const QByteArray &content);
-    bool remove(const QString &relativePath);
 
     // Reads this tree; two processors, a 1000-byte disk with 400 free, 16 GB.
     USystemSource source();
