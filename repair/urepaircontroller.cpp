@@ -8,13 +8,10 @@
 #include "uraw.h"
 #include "uscreenshotcontroler.h"
 
-#include <QAtomicPointer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -33,14 +30,9 @@ URepairController::~URepairController()
 
 URepairController *URepairController::instance()
 {
-    static QAtomicPointer<URepairController> controller;
-    static QMutex mutex;
-    if (!controller.loadAcquire()) {
-        QMutexLocker locker(&mutex);
-        if (!controller.loadAcquire())
-            controller.storeRelease(new URepairController);
-    }
-    return controller.loadAcquire();
+    // Made once even when first asked for from several threads; never deleted.
+    static URepairController *const controller = new URepairController;
+    return controller;
 }
 
 QQmlListProperty<URepairItem> URepairController::repairItems()
