@@ -188,9 +188,7 @@ void URepairController::handleGetRepairSuccess(const UTroubleshootingContainer::
     UTroubleshootingContainer::Troubleshooting record = troubleshooting;
     record.token = storedToken(record.id);
 
-    auto *setting = new UHelvaneSetting(this);
-    setting->handleAddTroubleshooting(record.id, QString());
-    setting->deleteLater();
+    UHelvaneSetting().handleAddTroubleshooting(record.id, QString());
 
     // A listed ticket is handed back as it is: a second item would reload
     // and answer requirements beside the first one.
