@@ -106,8 +106,7 @@ void URaw::setReply(const QVariantMap &reply)
 {
     if (reply.isEmpty())
         return;
-    if (m_reply)
-        m_reply->deleteLater();
+    clearReply();
     m_reply = new UReplyAnalyze(reply, this);
     connect(m_reply, &QObject::destroyed, this, &URaw::handleReplyDestroyed);
     connect(m_reply, &UReplyAnalyze::idChanged, this, &URaw::replyChanged);

@@ -8,13 +8,10 @@
 #include "uraw.h"
 #include "uscreenshotcontroler.h"
 
-#include <QAtomicPointer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -33,14 +30,9 @@ URepairController::~URepairController()
 
 URepairController *URepairController::instance()
 {
-    static QAtomicPointer<URepairController> controller;
-    static QMutex mutex;
-    if (!controller.loadAcquire()) {
-        QMutexLocker locker(&mutex);
-        if (!controller.loadAcquire())
-            controller.storeRelease(new URepairController);
-    }
-    return controller.loadAcquire();
+    // Made once even when first asked for from several threads; never deleted.
+    static URepairController *const controller = new URepairController;
+    return controller;
 }
 
 QQmlListProperty<URepairItem> URepairController::repairItems()
@@ -196,9 +188,7 @@ void URepairController::handleGetRepairSuccess(const UTroubleshootingContainer::
     UTroubleshootingContainer::Troubleshooting record = troubleshooting;
     record.token = storedToken(record.id);
 
-    auto *setting = new UHelvaneSetting(this);
-    setting->handleAddTroubleshooting(record.id, QString());
-    setting->deleteLater();
+    UHelvaneSetting().handleAddTroubleshooting(record.id, QString());
 
     // A listed ticket is handed back as it is: a second item would reload
     // and answer requirements beside the first one.

@@ -15,6 +15,9 @@
 
 namespace {
 
+const QString ShortDateFormat = QStringLiteral("MM-dd");
+const QString LongDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
 // Only the service's own senders may ask the client to run tasks or change
 // its settings; anything else could be the user's own comment replayed.
 bool maySendTasks(int source)
@@ -71,8 +74,6 @@ void URepairItem::initialise()
     m_bandwidthQueue = new UBandwidthQueue(this);
     connect(m_bandwidthQueue, &UBandwidthQueue::measured, this, &URepairItem::handleBandwidthMeasured);
     connect(m_bandwidthQueue, &UBandwidthQueue::idle, this, &URepairItem::releaseIfIdle);
-    m_shortDateFormat = QStringLiteral("MM-dd");
-    m_longDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 }
 
 void URepairItem::startTimers()
@@ -125,7 +126,7 @@ QString URepairItem::updateTime() const
 QString URepairItem::updateTimeAt(const QDateTime &now) const
 {
     if (m_updateDateTime.daysTo(now) > 0)
-        return m_updateDateTime.toString(m_shortDateFormat);
+        return m_updateDateTime.toString(ShortDateFormat);
     const qint64 seconds = m_updateDateTime.secsTo(now);
     if (seconds > 3599)
         return m_updateDateTime.toString(QStringLiteral("hh:mm"));
@@ -166,13 +167,13 @@ void URepairItem::settingContent(const UTroubleshootingContainer::Troubleshootin
             &URepairItem::categoryChanged);
     setStatusCode(repairContent.status);
     setText(this, m_url, repairContent.url, &URepairItem::urlChanged);
-    setText(this, m_createTime, repairContent.create.toString(m_shortDateFormat),
+    setText(this, m_createTime, repairContent.create.toString(ShortDateFormat),
             &URepairItem::createTimeChanged);
     if (m_updateDateTime != repairContent.update) {
         m_updateDateTime = repairContent.update;
         emit updateTimeChanged(m_updateDateTime);
     }
-    setText(this, m_resolveTime, repairContent.resolve.toString(m_longDateFormat),
+    setText(this, m_resolveTime, repairContent.resolve.toString(LongDateFormat),
             &URepairItem::resolveTimeChanged);
     settingMessages(repairContent.events);
     setText(this, m_game, URepairStatusInfo::gameCategoryText(repairContent.game),

@@ -169,8 +169,6 @@ private:
     QString m_category;
     QString m_createTime;
     QString m_resolveTime;
-    QString m_shortDateFormat;
-    QString m_longDateFormat;
     QDateTime m_updateDateTime;
     bool m_isReading = false;
     bool m_retired = false;

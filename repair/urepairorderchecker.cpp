@@ -115,7 +115,6 @@ void URepairOrderChecker::receiveMaintenanceInfoList(
             {endTimeKey(), endText(info.start, info.end)},
         });
     }
-    m_data.insert(QStringLiteral("gameItemsMaintenanceInfo"), entries);
     emit maintenanceInfoUpdated(entries);
 }
 

@@ -58,6 +58,5 @@ private:
 
     bool m_serviceUnderMaintenance = false;
     QTimer *m_timer;
-    QVariantMap m_data;
     UHelvaneApiManager *m_apiManager;
 };
