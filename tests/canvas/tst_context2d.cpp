@@ -116,14 +116,20 @@ QString textOfWidth(const QFontMetrics &metrics, int width)
     return QString();
 }
 
-QImage drawText(const QString &text, const QString &align, const QString &baseline, qreal x, qreal y)
+enum class TextPaint { Fill, Stroke };
+
+QImage drawText(const QString &text, const QString &align, const QString &baseline, qreal x, qreal y,
+                TextPaint paint = TextPaint::Fill)
 {
     Context2D ctx;
     ctx.setSize(300, 150);
     ctx.setFont(textFont);
     ctx.setTextAlign(align);
     ctx.setTextBaseline(baseline);
-    ctx.fillText(text, x, y);
+    if (paint == TextPaint::Fill)
+        ctx.fillText(text, x, y);
+    else
+        ctx.strokeText(text, x, y);
     return ctx.image();
 }
 
@@ -543,22 +549,14 @@ void TestContext2D::alphabeticBaselineSitsOnY()
 
 void TestContext2D::strokeTextPlacedLikeFillText()
 {
-    Context2D filled;
-    filled.setSize(300, 150);
-    filled.setFont(textFont);
-    filled.setTextBaseline(QStringLiteral("top"));
-    filled.setTextAlign(QStringLiteral("center"));
-    filled.fillText(QStringLiteral("HIH"), 150, 50);
+    const QString text = QStringLiteral("HIH");
+    const QString align = QStringLiteral("center");
+    const QString baseline = QStringLiteral("top");
+    const QImage filled = drawText(text, align, baseline, 150, 50);
+    const QImage stroked = drawText(text, align, baseline, 150, 50, TextPaint::Stroke);
 
-    Context2D stroked;
-    stroked.setSize(300, 150);
-    stroked.setFont(textFont);
-    stroked.setTextBaseline(QStringLiteral("top"));
-    stroked.setTextAlign(QStringLiteral("center"));
-    stroked.strokeText(QStringLiteral("HIH"), 150, 50);
-
-    const QPair<int, int> f = inkRows(filled.image());
-    const QPair<int, int> s = inkRows(stroked.image());
+    const QPair<int, int> f = inkRows(filled);
+    const QPair<int, int> s = inkRows(stroked);
     QVERIFY(f.first >= 0 && s.first >= 0);
     QVERIFY2(qAbs(f.first - s.first) <= 1 && qAbs(f.second - s.second) <= 1,
              qPrintable(QStringLiteral("fill %1-%2, stroke %3-%4").arg(f.first).arg(f.second).arg(s.first).arg(s.second)));
