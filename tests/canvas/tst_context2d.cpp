@@ -92,12 +92,15 @@ QPair<int, int> inkRows(const QImage &image)
 
 const QString textFont = QStringLiteral("14px DejaVu Sans");
 
-QFontMetrics metricsOf(Context2D &ctx)
+QFontMetrics textMetrics()
 {
     // The image exists after the first operation and carries the resolution
     // that text is measured with.
-    ctx.fillRect(0, 0, 0, 0);
-    return QFontMetrics(Context2D::fontFromString(textFont), &const_cast<QImage &>(ctx.image()));
+    Context2D probe;
+    probe.setSize(10, 10);
+    probe.fillRect(0, 0, 0, 0);
+    QImage surface = probe.image();
+    return QFontMetrics(Context2D::fontFromString(textFont), &surface);
 }
 
 // A text with the given advance in the test font, built from a few glyphs.
@@ -490,9 +493,7 @@ void TestContext2D::fillTextAlignment()
     QFETCH(bool, rightToLeft);
     QFETCH(int, left);
 
-    Context2D probe;
-    probe.setSize(10, 10);
-    const QString text = textOfWidth(metricsOf(probe), width);
+    const QString text = textOfWidth(textMetrics(), width);
     if (text.isEmpty())
         QSKIP("no text of that width in the test font");
 
@@ -524,9 +525,7 @@ void TestContext2D::fillTextBaselines()
     QFETCH(int, ascents);
     QFETCH(int, heights);
 
-    Context2D probe;
-    probe.setSize(10, 10);
-    const QFontMetrics metrics = metricsOf(probe);
+    const QFontMetrics metrics = textMetrics();
     const QString text = QStringLiteral("Hgjy");
 
     const QImage placed = drawText(text, QStringLiteral("left"), baseline, 10, 70);
