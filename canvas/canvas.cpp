@@ -104,8 +104,7 @@ void Canvas::setColor(const QColor &color)
 
 bool Canvas::save(const QString &filename)
 {
-    const QImage copy = m_context->image();
-    return copy.save(filename);
+    return m_context->image().save(filename);
 }
 
 void Canvas::setInterval(const QJSValue &handler, long timeout)

@@ -542,7 +542,6 @@ bool Context2D::beginPainting()
         pushState();
     } else if (m_painter.isActive()) {
         applyState();
-        m_state.flags = 0;
     } else {
         if (!m_painter.begin(&m_image))
             return false;
@@ -553,16 +552,9 @@ bool Context2D::beginPainting()
 
 void Context2D::pushState()
 {
-    m_painter.setRenderHint(QPainter::Antialiasing, true);
-    if (!m_state.clipPath.isEmpty())
-        m_painter.setClipPath(m_state.clipPath, Qt::ReplaceClip);
-    m_painter.setBrush(m_state.fillStyle);
-    m_painter.setOpacity(m_state.globalAlpha);
-    m_painter.setCompositionMode(m_state.globalCompositeOperation);
-    QPen pen(m_state.strokeStyle, m_state.lineWidth, Qt::SolidLine, m_state.lineCap, m_state.lineJoin);
-    pen.setMiterLimit(m_state.miterLimit);
-    m_painter.setPen(pen);
-    m_state.flags = 0;
+    // A freshly begun painter lacks all of the state.
+    m_state.flags = DirtyAll;
+    applyState();
 }
 
 void Context2D::applyState()
@@ -596,6 +588,7 @@ void Context2D::applyState()
             pen.setMiterLimit(m_state.miterLimit);
         m_painter.setPen(pen);
     }
+    m_state.flags = 0;
 }
 
 // --- transforms ---------------------------------------------------------------

@@ -186,7 +186,9 @@ private:
 
     void reset();
     bool beginPainting();
+    // Hands the flagged parts of the state to the painter and clears the flags.
     void applyState();
+    // The same for the whole state, on a painter just begun.
     void pushState();
     void scheduleChange();
     QColor fillColor() const;

@@ -7,10 +7,7 @@
 // then renders the scene at once (polish, onPaint, sync, render). Run it
 // with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software, as the tests run.
 
-#include "canvas.h"
-#include "canvasgradient.h"
-#include "canvasimage.h"
-#include "context2d.h"
+#include "uqmltypes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,10 +82,7 @@ Result run(const QString &file, int frames)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    qmlRegisterType<Canvas>("Canvas", 1, 0, "Canvas");
-    qmlRegisterType<Context2D>("Canvas", 1, 0, "Context2D");
-    qmlRegisterUncreatableType<CanvasImage>("Canvas", 1, 0, "CanvasImage", QString());
-    qmlRegisterUncreatableType<CanvasGradient>("Canvas", 1, 0, "Gradient", QString());
+    registerQmlTypes();
 
     QStringList args = app.arguments().mid(1);
     QString saveDir;

@@ -1,22 +1,11 @@
 #include "canvastestview.h"
 
 #include "canvas.h"
-#include "canvasgradient.h"
-#include "canvasimage.h"
-#include "context2d.h"
 #include "testpaths.h"
 
-#include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QTest>
-
-void registerCanvasTypes()
-{
-    qmlRegisterType<Canvas>("Canvas", 1, 0, "Canvas");
-    qmlRegisterType<Context2D>("Canvas", 1, 0, "Context2D");
-    qmlRegisterUncreatableType<CanvasImage>("Canvas", 1, 0, "CanvasImage", QString());
-    qmlRegisterUncreatableType<CanvasGradient>("Canvas", 1, 0, "Gradient", QString());
-}
 
 bool CanvasTestView::load(const QString &fileName)
 {

@@ -5,9 +5,6 @@
 
 class Canvas;
 
-// Registers the canvas module as the program does, for the item tests.
-void registerCanvasTypes();
-
 // A QQuickWidget showing one QML file of tests/canvas/data.
 class CanvasTestView : public QQuickWidget
 {

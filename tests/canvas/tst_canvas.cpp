@@ -1,6 +1,7 @@
 #include "canvas.h"
 #include "canvastestview.h"
 #include "context2d.h"
+#include "uqmltypes.h"
 
 #include <QtTest>
 
@@ -44,7 +45,7 @@ int settledPaints(Canvas *canvas)
 
 void TestCanvas::initTestCase()
 {
-    registerCanvasTypes();
+    registerQmlTypes();
 }
 
 void TestCanvas::getContext_data()

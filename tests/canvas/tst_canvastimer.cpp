@@ -1,6 +1,7 @@
 #include "canvas.h"
 #include "canvastestview.h"
 #include "canvastimer.h"
+#include "uqmltypes.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -33,7 +34,7 @@ private:
 
 void TestCanvasTimer::initTestCase()
 {
-    registerCanvasTypes();
+    registerQmlTypes();
 }
 
 void TestCanvasTimer::init()

@@ -92,12 +92,15 @@ QPair<int, int> inkRows(const QImage &image)
 
 const QString textFont = QStringLiteral("14px DejaVu Sans");
 
-QFontMetrics metricsOf(Context2D &ctx)
+QFontMetrics textMetrics()
 {
     // The image exists after the first operation and carries the resolution
     // that text is measured with.
-    ctx.fillRect(0, 0, 0, 0);
-    return QFontMetrics(Context2D::fontFromString(textFont), &const_cast<QImage &>(ctx.image()));
+    Context2D probe;
+    probe.setSize(10, 10);
+    probe.fillRect(0, 0, 0, 0);
+    QImage surface = probe.image();
+    return QFontMetrics(Context2D::fontFromString(textFont), &surface);
 }
 
 // A text with the given advance in the test font, built from a few glyphs.
@@ -116,14 +119,20 @@ QString textOfWidth(const QFontMetrics &metrics, int width)
     return QString();
 }
 
-QImage drawText(const QString &text, const QString &align, const QString &baseline, qreal x, qreal y)
+enum class TextPaint { Fill, Stroke };
+
+QImage drawText(const QString &text, const QString &align, const QString &baseline, qreal x, qreal y,
+                TextPaint paint = TextPaint::Fill)
 {
     Context2D ctx;
     ctx.setSize(300, 150);
     ctx.setFont(textFont);
     ctx.setTextAlign(align);
     ctx.setTextBaseline(baseline);
-    ctx.fillText(text, x, y);
+    if (paint == TextPaint::Fill)
+        ctx.fillText(text, x, y);
+    else
+        ctx.strokeText(text, x, y);
     return ctx.image();
 }
 
@@ -484,9 +493,7 @@ void TestContext2D::fillTextAlignment()
     QFETCH(bool, rightToLeft);
     QFETCH(int, left);
 
-    Context2D probe;
-    probe.setSize(10, 10);
-    const QString text = textOfWidth(metricsOf(probe), width);
+    const QString text = textOfWidth(textMetrics(), width);
     if (text.isEmpty())
         QSKIP("no text of that width in the test font");
 
@@ -518,9 +525,7 @@ void TestContext2D::fillTextBaselines()
     QFETCH(int, ascents);
     QFETCH(int, heights);
 
-    Context2D probe;
-    probe.setSize(10, 10);
-    const QFontMetrics metrics = metricsOf(probe);
+    const QFontMetrics metrics = textMetrics();
     const QString text = QStringLiteral("Hgjy");
 
     const QImage placed = drawText(text, QStringLiteral("left"), baseline, 10, 70);
@@ -543,22 +548,14 @@ void TestContext2D::alphabeticBaselineSitsOnY()
 
 void TestContext2D::strokeTextPlacedLikeFillText()
 {
-    Context2D filled;
-    filled.setSize(300, 150);
-    filled.setFont(textFont);
-    filled.setTextBaseline(QStringLiteral("top"));
-    filled.setTextAlign(QStringLiteral("center"));
-    filled.fillText(QStringLiteral("HIH"), 150, 50);
+    const QString text = QStringLiteral("HIH");
+    const QString align = QStringLiteral("center");
+    const QString baseline = QStringLiteral("top");
+    const QImage filled = drawText(text, align, baseline, 150, 50);
+    const QImage stroked = drawText(text, align, baseline, 150, 50, TextPaint::Stroke);
 
-    Context2D stroked;
-    stroked.setSize(300, 150);
-    stroked.setFont(textFont);
-    stroked.setTextBaseline(QStringLiteral("top"));
-    stroked.setTextAlign(QStringLiteral("center"));
-    stroked.strokeText(QStringLiteral("HIH"), 150, 50);
-
-    const QPair<int, int> f = inkRows(filled.image());
-    const QPair<int, int> s = inkRows(stroked.image());
+    const QPair<int, int> f = inkRows(filled);
+    const QPair<int, int> s = inkRows(stroked);
     QVERIFY(f.first >= 0 && s.first >= 0);
     QVERIFY2(qAbs(f.first - s.first) <= 1 && qAbs(f.second - s.second) <= 1,
              qPrintable(QStringLiteral("fill %1-%2, stroke %3-%4").arg(f.first).arg(f.second).arg(s.first).arg(s.second)));
