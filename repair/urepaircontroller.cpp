@@ -315,7 +315,7 @@ void URepairController::uploadTeamviewerScreenShot(const QString &path)
     message->setUser(UMessageItem::TestingTool);
     message->raw()->setMessage(path.isEmpty() ? tr("Remote is screenshot failed")
                                               : tr("Remote is screenshot success"));
-    connect(message, &UMessageItem::send, item, [item, message] { item->sendingMessage(message); });
+    item->adoptAutomaticAnswer(message);
     connect(message, &UMessageItem::sendStatusChanged, message, [message] {
         if (message->sendStatus() != UMessageItem::Success)
             return;

@@ -373,14 +373,14 @@ void URepairItem::createOperatingMessage(int id, URequireAnalyze *requireAnalyze
     answer->setId(id);
     connect(answer, &UMessageItem::sendStatusChanged, requireAnalyze,
             &URequireAnalyze::handleOperatingMessageStatusChanged);
-    adoptAnswer(answer);
+    adoptAutomaticAnswer(answer);
     URequireRunner::start(requireAnalyze, answer, this);
 }
 
 void URepairItem::handleBandwidthMeasured(URequireAnalyze *require, bool success)
 {
     UMessageItem *answer = URequireRunner::createBandwidthAnswer(require, success, this);
-    adoptAnswer(answer);
+    adoptAutomaticAnswer(answer);
     sendingMessage(answer);
 }
 
@@ -389,7 +389,7 @@ void URepairItem::handleRemoteDownloadFinished(int id, URequireAnalyze *require,
     if (!require)
         return;
     UMessageItem *answer = URequireRunner::createRemoteAnswer(id, require, result, this);
-    adoptAnswer(answer);
+    adoptAutomaticAnswer(answer);
     sendingMessage(answer);
 }
 
@@ -398,11 +398,11 @@ void URepairItem::optimizeDns(int id, USuggestAnalyze *suggest)
     if (!suggest)
         return;
     UMessageItem *answer = USuggestRunner::createAnswer(id, suggest, this);
-    adoptAnswer(answer);
+    adoptAutomaticAnswer(answer);
     USuggestRunner::start(suggest, answer, this);
 }
 
-void URepairItem::adoptAnswer(UMessageItem *answer)
+void URepairItem::adoptAutomaticAnswer(UMessageItem *answer)
 {
     connect(answer, &UMessageItem::send, this, &URepairItem::handleSendMessageItem);
     // A dropped item goes once its last answer has been posted.

@@ -93,6 +93,9 @@ public slots:
     UMessageItem *createMessage();
     void sendingMessage(UMessageItem *messageItem);
     void removeMessageItem(UMessageItem *messageItem);
+    // An automatic answer, a child of the item, is posted through the item,
+    // also again after a failed post, and a dropped item waits for it.
+    void adoptAutomaticAnswer(UMessageItem *answer);
 
     // Runs one requirement of the message with this id and posts what the
     // task found. Bandwidth measurements wait for their turn.
@@ -153,9 +156,6 @@ private:
     void runPendingRequires();
     void sortMessages();
     void appendMessage(UMessageItem *messageItem);
-    // An automatic answer asks to be posted through the item, also again
-    // after a failed post.
-    void adoptAnswer(UMessageItem *answer);
     UMessageItem *requireMessageOf(int id) const;
     static bool comesAfter(const UMessageItem *a, const UMessageItem *b);
 

@@ -580,9 +580,18 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
     QVERIFY(!oldest->clockTimer()->isActive());
     QCOMPARE(automaticMessagesOf(oldest), 1);
 
+    // A second answer made after the drop, whose first post fails too, is
+    // the last to go: the item waits for it as well.
+    m_fixture.service().replyNext(500, "{}", "/comment$");
+    emit oldest->uploadTeamviewerScreenShot(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(comments(id).size(), 2, Patience);
+
+    QTRY_COMPARE_WITH_TIMEOUT(comments(id).size(), 3, 15000 + Patience);
+    QTest::qWait(300);
+    QVERIFY(!oldest.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(oldest.isNull(), 15000 + Patience);
-    QCOMPARE(comments(id).size(), 2);
-    QCOMPARE(ServiceFixture::parameter(comments(id).at(1).toObject(), "token"), tokenOf(id));
+    QCOMPARE(comments(id).size(), 4);
+    QCOMPARE(ServiceFixture::parameter(comments(id).at(2).toObject(), "token"), tokenOf(id));
     QCOMPARE(error.count(), 0);
 }
 
