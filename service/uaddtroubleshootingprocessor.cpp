@@ -27,8 +27,10 @@ UAddTroubleshootingProcessor::UAddTroubleshootingProcessor(const AddTroubleshoot
 
 void UAddTroubleshootingProcessor::handleReply(const QByteArray &body)
 {
-    const QString id = UJsonPaser::toText(replyMember(body, QStringLiteral("id")));
-    const QString token = UJsonPaser::toText(replyMember(body, QStringLiteral("token")));
+    UJsonPaser parser;
+    const QScriptValue root = parser.parse(body);
+    const QString id = UJsonPaser::toText(root.property(QStringLiteral("id")).toVariant());
+    const QString token = UJsonPaser::toText(root.property(QStringLiteral("token")).toVariant());
     // Without both the ticket can never be restored; storing it would break
     // every later restore.
     if (id.isEmpty() || token.isEmpty()) {

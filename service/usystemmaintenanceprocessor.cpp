@@ -1,6 +1,9 @@
 #include "usystemmaintenanceprocessor.h"
 
 #include "udatetimeparser.h"
+#include "ujsonpaser.h"
+
+#include <QScriptValue>
 
 namespace {
 
@@ -27,7 +30,9 @@ void USystemMaintenanceProcessor::handleReply(const QByteArray &)
 
 void USystemMaintenanceProcessor::handleAlternativeReply(const QByteArray &body)
 {
+    UJsonPaser parser;
+    const QScriptValue root = parser.parse(body);
     emit troubleshootingSystemUnderMaintenance(
-        UDateTimeParser::fromVariant(replyMember(body, QStringLiteral("start"))),
-        UDateTimeParser::fromVariant(replyMember(body, QStringLiteral("end"))));
+        UDateTimeParser::fromVariant(root.property(QStringLiteral("start")).toVariant()),
+        UDateTimeParser::fromVariant(root.property(QStringLiteral("end")).toVariant()));
 }

@@ -16,6 +16,8 @@ class ServiceFixture
 public:
     ServiceFixture();
 
+    // The private store folder exists and the service answers.
+    bool isReady() const { return m_home.isValid() && m_service.isRunning(); }
     StandInService &service() { return m_service; }
 
     // Creates a ticket on the service; returns {"id", "token"}.

@@ -1,9 +1,8 @@
-#include "standinservice.h"
+#include "servicefixture.h"
 #include "umachineidentity.h"
 #include "urepairorderchecker.h"
 
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The order checker against the stand-in service. Day names come from the
@@ -29,30 +28,25 @@ private:
     // Lets the checker's first round of requests finish.
     void waitForRequests(int count);
 
-    QTemporaryDir m_home;
-    QScopedPointer<StandInService> m_service;
+    ServiceFixture m_fixture;
+    StandInService &m_service = m_fixture.service();
 };
 
 void TestURepairOrderChecker::initTestCase()
 {
     // The Chinese run must really see a Chinese system locale.
     QCOMPARE(chinese(), qEnvironmentVariable("LC_ALL").startsWith("zh"));
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
-    StandInService::trustTestCa();
-    m_service.reset(new StandInService);
-    QVERIFY(m_service->isRunning());
-    m_service->useAsServiceHost();
+    QVERIFY(m_fixture.isReady());
 }
 
 void TestURepairOrderChecker::init()
 {
-    m_service->reset();
+    m_service.reset();
 }
 
 void TestURepairOrderChecker::waitForRequests(int count)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), count, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests().size(), count, 60000);
     // The answers are on their way; let them arrive.
     QTest::qWait(500);
 }
@@ -64,13 +58,13 @@ void TestURepairOrderChecker::checksAtOnceAndEveryThirtySeconds()
     URepairOrderChecker checker;
     waitForRequests(3);
     QStringList targets;
-    for (const QJsonValue &request : m_service->requests())
+    for (const QJsonValue &request : m_service.requests())
         targets << request["target"].toString();
     targets.sort();
     QCOMPARE(targets, (QStringList{"/api/v1/?", "/api/v1/maintenance?",
                                    "/api/v1/troubleshooting/recent/" + machineIdentity() + "?"}));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 6, 90000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests().size(), 6, 90000);
     QVERIFY2(clock.elapsed() >= 29000, qPrintable(QString::number(clock.elapsed())));
 }
 
@@ -106,7 +100,7 @@ void TestURepairOrderChecker::serviceMaintenanceTexts()
     QFETCH(QString, startText);
     QFETCH(QString, endText);
 
-    m_service->setServiceMaintenance(start, end);
+    m_service.setServiceMaintenance(start, end);
     URepairOrderChecker checker;
     QSignalSpy underMaintenance(&checker, &URepairOrderChecker::troubleshootingSystemUnderMaintenance);
     QVERIFY(underMaintenance.wait(60000));
@@ -116,7 +110,7 @@ void TestURepairOrderChecker::serviceMaintenanceTexts()
 
 void TestURepairOrderChecker::serviceMaintenanceGatesOtherChecks()
 {
-    m_service->setServiceMaintenance("2015-06-01 23:00:00", "2015-06-01 23:30:00");
+    m_service.setServiceMaintenance("2015-06-01 23:00:00", "2015-06-01 23:30:00");
     URepairOrderChecker checker;
     QSignalSpy underMaintenance(&checker, &URepairOrderChecker::troubleshootingSystemUnderMaintenance);
     QSignalSpy finished(&checker, &URepairOrderChecker::troubleshootingSystemMaintenanceFinished);
@@ -125,14 +119,14 @@ void TestURepairOrderChecker::serviceMaintenanceGatesOtherChecks()
 
     // While the service is down only the service itself is asked, and it
     // is reported at every check.
-    m_service->clearRequests();
+    m_service.clearRequests();
     checker.periodicCheckTask();
     QTRY_COMPARE_WITH_TIMEOUT(underMaintenance.count(), 2, 60000);
-    QCOMPARE(m_service->requests().size(), 1);
-    QCOMPARE(m_service->lastRequest().value("target").toString(), QStringLiteral("/api/v1/?"));
+    QCOMPARE(m_service.requests().size(), 1);
+    QCOMPARE(m_service.lastRequest().value("target").toString(), QStringLiteral("/api/v1/?"));
 
     // The end is reported once, at the change.
-    m_service->endServiceMaintenance();
+    m_service.endServiceMaintenance();
     checker.periodicCheckTask();
     QVERIFY(finished.wait(60000));
     checker.periodicCheckTask();
@@ -143,12 +137,12 @@ void TestURepairOrderChecker::serviceMaintenanceGatesOtherChecks()
 
 void TestURepairOrderChecker::gameMaintenanceList()
 {
-    m_service->setGameMaintenance({QJsonObject{{"category", 1000},
-                                               {"start", "2015-06-01 23:00:00"},
-                                               {"end", "2015-06-01 23:30:00"}},
-                                   QJsonObject{{"category", 12},
-                                               {"start", "2015-06-01 23:00:00"},
-                                               {"end", "2015-06-02 01:00:00"}}});
+    m_service.setGameMaintenance({QJsonObject{{"category", 1000},
+                                              {"start", "2015-06-01 23:00:00"},
+                                              {"end", "2015-06-01 23:30:00"}},
+                                  QJsonObject{{"category", 12},
+                                              {"start", "2015-06-01 23:00:00"},
+                                              {"end", "2015-06-02 01:00:00"}}});
     URepairOrderChecker checker;
     QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
     QVERIFY(updated.wait(60000));
@@ -163,7 +157,7 @@ void TestURepairOrderChecker::gameMaintenanceList()
              chinese() ? QStringLiteral("06/02(周二) 01:00") : QStringLiteral("06/02(Tue) 01:00"));
     QCOMPARE(checker.property("START_TIME_KEY").toString(), QStringLiteral("startTime"));
 
-    m_service->setGameMaintenance({});
+    m_service.setGameMaintenance({});
     checker.periodicCheckTask();
     QVERIFY(updated.wait(60000));
     QVERIFY(updated.last().at(0).toList().isEmpty());
@@ -171,13 +165,13 @@ void TestURepairOrderChecker::gameMaintenanceList()
 
 void TestURepairOrderChecker::recentTicketDecidesSendable()
 {
-    m_service->setRecentIds({"10001"}, machineIdentity());
+    m_service.setRecentIds({"10001"}, machineIdentity());
     URepairOrderChecker checker;
     QSignalSpy sendable(&checker, &URepairOrderChecker::repairOrderSendableUpdated);
     QVERIFY(sendable.wait(60000));
     QCOMPARE(sendable.last().at(0).toBool(), false);
 
-    m_service->setRecentIds({}, machineIdentity());
+    m_service.setRecentIds({}, machineIdentity());
     checker.periodicCheckTask();
     QVERIFY(sendable.wait(60000));
     QCOMPARE(sendable.last().at(0).toBool(), true);
@@ -185,7 +179,7 @@ void TestURepairOrderChecker::recentTicketDecidesSendable()
 
 void TestURepairOrderChecker::failedCheckOnlyReportsError()
 {
-    m_service->replyNext(500, "{}", "/maintenance");
+    m_service.replyNext(500, "{}", "/maintenance");
     URepairOrderChecker checker;
     QSignalSpy errors(&checker, &URepairOrderChecker::networkError);
     QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
@@ -201,7 +195,7 @@ void TestURepairOrderChecker::failedCheckOnlyReportsError()
 
 void TestURepairOrderChecker::verifyUrl()
 {
-    m_service->setKnownHosts({"game.example.org"});
+    m_service.setKnownHosts({"game.example.org"});
     URepairOrderChecker checker;
     waitForRequests(3);
     QSignalSpy verified(&checker, &URepairOrderChecker::verifyUrlFinished);
@@ -214,7 +208,7 @@ void TestURepairOrderChecker::verifyUrl()
     QVERIFY(verified.wait(60000));
     QCOMPARE(verified.last().at(0).toBool(), false);
 
-    m_service->replyNext(400, "{\"error\":3002}", "/host/");
+    m_service.replyNext(400, "{\"error\":3002}", "/host/");
     checker.verifyUrl("game.example.org");
     QVERIFY(errors.wait(60000));
     QCOMPARE(errors.last().at(0).toInt(), 3002);

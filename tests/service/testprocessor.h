@@ -15,6 +15,12 @@ public:
         setSuccessStatusCode(successStatus);
     }
 
+    void addParameters(const QMap<QString, QString> &parameters)
+    {
+        for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+            addParameter(it.key(), it.value());
+    }
+
     void handleReply(const QByteArray &body) override { emit handled(body); }
     void handleAlternativeReply(const QByteArray &body) override { emit alternative(body); }
 

@@ -1,4 +1,4 @@
-#include "standinservice.h"
+#include "servicefixture.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "umachineidentity.h"
@@ -47,27 +47,22 @@ private:
     bool succeeds(UHelvaneNetworkReply *reply);
     QJsonObject newTicket();
 
-    QTemporaryDir m_home;
-    QScopedPointer<StandInService> m_service;
+    // Keeps the local store in the test's own folder.
+    ServiceFixture m_fixture;
+    StandInService &m_service = m_fixture.service();
     QScopedPointer<UHelvaneApiManager> m_api;
     QPair<int, QString> m_error;
 };
 
 void TestUHelvaneApiManager::initTestCase()
 {
-    // The local store goes below the data folder: keep it in the test's own.
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
-    StandInService::trustTestCa();
-    m_service.reset(new StandInService);
-    QVERIFY(m_service->isRunning());
-    m_service->useAsServiceHost();
+    QVERIFY(m_fixture.isReady());
 }
 
 void TestUHelvaneApiManager::init()
 {
-    m_service->reset();
-    m_service->useAsServiceHost();
+    m_service.reset();
+    m_service.useAsServiceHost();
     m_api.reset(new UHelvaneApiManager);
     m_error = {-1, QString()};
 }
@@ -84,7 +79,7 @@ bool TestUHelvaneApiManager::succeeds(UHelvaneNetworkReply *reply)
 
 QJsonObject TestUHelvaneApiManager::newTicket()
 {
-    return m_service->addTicket(QJsonObject{{"identity", machineIdentity()}, {"username", "player"}});
+    return m_service.addTicket(QJsonObject{{"identity", machineIdentity()}, {"username", "player"}});
 }
 
 void TestUHelvaneApiManager::addTroubleshootingSendsFormAndStoresTicket()
@@ -112,9 +107,9 @@ void TestUHelvaneApiManager::addTroubleshootingSendsFormAndStoresTicket()
     QVERIFY(!id.isEmpty());
     QVERIFY(!storedBeforeReceivers);
 
-    const QJsonObject ticket = m_service->ticket(id);
+    const QJsonObject ticket = m_service.ticket(id);
     QCOMPARE(ticket.value("token").toString(), token);
-    const QJsonObject received = m_service->lastRequest();
+    const QJsonObject received = m_service.lastRequest();
     QCOMPARE(received.value("method").toString(), QStringLiteral("POST"));
     QCOMPARE(received.value("target").toString(), QStringLiteral("/api/v1/troubleshooting"));
     QStringList names;
@@ -164,7 +159,7 @@ void TestUHelvaneApiManager::addTroubleshootingReply()
     QFETCH(int, errorCode);
 
     const int storedBefore = m_api->recentTroubleshootings().size();
-    m_service->replyNext(status, body.toUtf8());
+    m_service.replyNext(status, body.toUtf8());
     AddTroubleshootingForm form;
     form.url = "example.com";
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->addTroubleshooting(form));
@@ -198,8 +193,8 @@ void TestUHelvaneApiManager::getTroubleshooting()
     const QJsonObject created = newTicket();
     const QString id = created.value("id").toString();
     const QString token = withToken ? created.value("token").toString() : QString();
-    m_service->updateTicket(id, {{"status", 3}, {"url", "http://example.com/"}});
-    m_service->addEngineerEvent(id, {{"message", "hello"}});
+    m_service.updateTicket(id, {{"status", 3}, {"url", "http://example.com/"}});
+    m_service.addEngineerEvent(id, {{"message", "hello"}});
 
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->getTroubleshooting(id, token, reading));
     UTroubleshootingContainer::Troubleshooting record;
@@ -214,7 +209,7 @@ void TestUHelvaneApiManager::getTroubleshooting()
 
     const QString query = withToken ? QStringLiteral("reading=1&token=") + token
                                     : QStringLiteral("reading=0");
-    QCOMPARE(m_service->lastRequest().value("target").toString(),
+    QCOMPARE(m_service.lastRequest().value("target").toString(),
              "/api/v1/troubleshooting/" + id + "?" + query);
 }
 
@@ -234,10 +229,10 @@ void TestUHelvaneApiManager::ticketIdStaysOneSegment()
     QFETCH(QString, id);
     QFETCH(QString, segment);
 
-    m_service->addTicket({{"id", id}, {"token", "t"}});
+    m_service.addTicket({{"id", id}, {"token", "t"}});
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->getTroubleshootingEvents(id, QDateTime(), "t", false));
     QVERIFY(succeeds(reply.data()));
-    QCOMPARE(m_service->lastRequest().value("path").toString(),
+    QCOMPARE(m_service.lastRequest().value("path").toString(),
              "/api/v1/troubleshooting/" + segment + "/events");
 }
 
@@ -267,7 +262,7 @@ void TestUHelvaneApiManager::dotSegmentIdIsRefused()
         QCOMPARE(m_error.second, QStringLiteral("Invalid parameter, please recheck"));
         m_error = {-1, QString()};
     }
-    QVERIFY(m_service->requests().isEmpty());
+    QVERIFY(m_service.requests().isEmpty());
 }
 
 void TestUHelvaneApiManager::addCommentWithImage()
@@ -290,12 +285,12 @@ void TestUHelvaneApiManager::addCommentWithImage()
             [&](int newId) { commentId = newId; });
     QVERIFY(succeeds(reply.data()));
 
-    const QJsonArray events = m_service->ticket(id).value("events").toArray();
+    const QJsonArray events = m_service.ticket(id).value("events").toArray();
     QCOMPARE(commentId, events.last()["id"].toInt());
     QCOMPARE(events.last()["source"].toInt(), 4);
     QCOMPARE(events.last()["attachmentAddresses"].toArray().size(), 1);
 
-    const QJsonObject received = m_service->lastRequest();
+    const QJsonObject received = m_service.lastRequest();
     QCOMPARE(received.value("target").toString(), "/api/v1/troubleshooting/" + id + "/comment");
     QStringList names;
     for (const QJsonValue &part : received.value("parts").toArray())
@@ -314,7 +309,7 @@ void TestUHelvaneApiManager::addCommentWithoutRawEntry()
         m_api->addTroubleshootingComment(id, "text only", QVariantMap{{"other", 1}}, QString(),
                                          false, QString()));
     QVERIFY(succeeds(reply.data()));
-    const QJsonArray parts = m_service->lastRequest().value("parts").toArray();
+    const QJsonArray parts = m_service.lastRequest().value("parts").toArray();
     QCOMPARE(parts.size(), 4);
     QCOMPARE(parts[0]["body"].toString(), QStringLiteral("0"));
     QCOMPARE(parts[2]["body"].toString(), QStringLiteral("{}"));
@@ -331,9 +326,9 @@ void TestUHelvaneApiManager::modifyStatus()
     QSignalSpy success(reply.data(), &UHelvaneNetworkReply::modifyTroubleshootingStatusSuccess);
     QVERIFY(succeeds(reply.data()));
     QCOMPARE(success.count(), 1);
-    QCOMPARE(m_service->ticket(id).value("status").toInt(), 6);
+    QCOMPARE(m_service.ticket(id).value("status").toInt(), 6);
 
-    const QJsonObject received = m_service->lastRequest();
+    const QJsonObject received = m_service.lastRequest();
     QCOMPARE(received.value("method").toString(), QStringLiteral("PATCH"));
     QCOMPARE(received.value("target").toString(), "/api/v1/troubleshooting/" + id + "/status");
     QCOMPARE(received.value("body").toString(), "token=" + created.value("token").toString());
@@ -357,10 +352,10 @@ void TestUHelvaneApiManager::getEvents()
     QFETCH(QString, query);
     QFETCH(QStringList, messages);
 
-    const QString id = m_service->addTicket().value("id").toString();
-    m_service->addEngineerEvent(id, {{"message", "old"}, {"create", "2015-06-01 12:00:00"}});
+    const QString id = m_service.addTicket().value("id").toString();
+    m_service.addEngineerEvent(id, {{"message", "old"}, {"create", "2015-06-01 12:00:00"}});
     const QJsonObject raw{{"require", QJsonArray{QJsonObject{{"type", "ping"}, {"ip", "127.0.0.1"}}}}};
-    m_service->addEngineerEvent(
+    m_service.addEngineerEvent(
         id, {{"message", "new"}, {"create", "2015-06-01 12:00:05"}, {"raw", raw}});
 
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->getTroubleshootingEvents(id, since, QString(), true));
@@ -374,16 +369,16 @@ void TestUHelvaneApiManager::getEvents()
     QCOMPARE(received, messages);
     QCOMPARE(events.last().raw, raw.toVariantMap());
     QCOMPARE(events.last().source, 2);
-    QCOMPARE(m_service->lastRequest().value("target").toString(),
+    QCOMPARE(m_service.lastRequest().value("target").toString(),
              "/api/v1/troubleshooting/" + id + "/events?" + query);
 }
 
 void TestUHelvaneApiManager::getMaintenanceInfo()
 {
-    m_service->setGameMaintenance({QJsonObject{{"category", 1000},
-                                               {"start", "2015-06-01 23:00:00"},
-                                               {"end", "2015-06-02T01:00:00"}},
-                                   QJsonObject{{"category", 7}}});
+    m_service.setGameMaintenance({QJsonObject{{"category", 1000},
+                                              {"start", "2015-06-01 23:00:00"},
+                                              {"end", "2015-06-02T01:00:00"}},
+                                  QJsonObject{{"category", 7}}});
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->getMaintenanceInfo());
     QList<UTroubleshootingContainer::MaintenanceInfo> windows;
     connect(reply.data(), &UHelvaneNetworkReply::sendMaintenanceInfoList, this,
@@ -394,7 +389,7 @@ void TestUHelvaneApiManager::getMaintenanceInfo()
     QCOMPARE(windows[0].start, QDateTime(QDate(2015, 6, 1), QTime(23, 0)));
     QCOMPARE(windows[0].end, QDateTime(QDate(2015, 6, 2), QTime(1, 0)));
     QVERIFY(windows[1].start.isNull());
-    QCOMPARE(m_service->lastRequest().value("target").toString(), QStringLiteral("/api/v1/maintenance?"));
+    QCOMPARE(m_service.lastRequest().value("target").toString(), QStringLiteral("/api/v1/maintenance?"));
 }
 
 void TestUHelvaneApiManager::getRecentIds_data()
@@ -413,13 +408,13 @@ void TestUHelvaneApiManager::getRecentIds()
     QFETCH(QString, body);
     QFETCH(QStringList, ids);
 
-    m_service->replyNext(200, body.toUtf8());
+    m_service.replyNext(200, body.toUtf8());
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->getRecentTroubleshootingId());
     QSignalSpy success(reply.data(), &UHelvaneNetworkReply::getRecentTroubleshootingIdSuccess);
     QVERIFY(succeeds(reply.data()));
     QCOMPARE(success.count(), 1);
     QCOMPARE(success.first().at(0).toStringList(), ids);
-    QCOMPARE(m_service->lastRequest().value("target").toString(),
+    QCOMPARE(m_service.lastRequest().value("target").toString(),
              "/api/v1/troubleshooting/recent/" + machineIdentity() + "?");
 }
 
@@ -444,15 +439,15 @@ void TestUHelvaneApiManager::verifyUrl()
 
     // The service's own keys, then only one host known.
     const QString key =
-        m_service->setKnownHosts({"game.example.org", "other.example.org"}).value(host).toString();
-    m_service->setKnownHosts({"game.example.org"});
+        m_service.setKnownHosts({"game.example.org", "other.example.org"}).value(host).toString();
+    m_service.setKnownHosts({"game.example.org"});
 
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->verifyUrl(url));
     QSignalSpy verdict(reply.data(), &UHelvaneNetworkReply::verifyUrlFinish);
     QVERIFY(succeeds(reply.data()));
     QCOMPARE(verdict.count(), 1);
     QCOMPARE(verdict.first().at(0).toBool(), known);
-    QCOMPARE(m_service->lastRequest().value("target").toString(), "/api/v1/host/" + key + "?");
+    QCOMPARE(m_service.lastRequest().value("target").toString(), "/api/v1/host/" + key + "?");
 }
 
 void TestUHelvaneApiManager::checkSystemMaintenance()
@@ -461,9 +456,9 @@ void TestUHelvaneApiManager::checkSystemMaintenance()
     QSignalSpy finished(open.data(), &UHelvaneNetworkReply::troubleshootingSystemMaintenanceFinished);
     QVERIFY(succeeds(open.data()));
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(m_service->lastRequest().value("target").toString(), QStringLiteral("/api/v1/?"));
+    QCOMPARE(m_service.lastRequest().value("target").toString(), QStringLiteral("/api/v1/?"));
 
-    m_service->setServiceMaintenance("2015-06-01 23:00:00", "2015-06-02 01:00:00");
+    m_service.setServiceMaintenance("2015-06-01 23:00:00", "2015-06-02 01:00:00");
     QScopedPointer<UHelvaneNetworkReply> closed(m_api->checkSystemMaintenance());
     QDateTime start, end;
     connect(closed.data(), &UHelvaneNetworkReply::troubleshootingSystemUnderMaintenance, this,
@@ -497,27 +492,27 @@ void TestUHelvaneApiManager::addRequirementAnswer()
 {
     const QJsonObject created = newTicket();
     const QString id = created.value("id").toString();
-    m_service->updateTicket(id, {{"requirements", QJsonArray{QJsonObject{{"id", 5}, {"replied", false}}}}});
+    m_service.updateTicket(id, {{"requirements", QJsonArray{QJsonObject{{"id", 5}, {"replied", false}}}}});
     QScopedPointer<UHelvaneNetworkReply> reply(
         m_api->addTroubleshootingRequirement(id, 5, "pinged: 0% loss", QString()));
     QSignalSpy success(reply.data(), &UHelvaneNetworkReply::addTroubleshootingRequirementSuccess);
     QVERIFY(succeeds(reply.data()));
     QCOMPARE(success.count(), 1);
-    const QJsonObject received = m_service->lastRequest();
+    const QJsonObject received = m_service.lastRequest();
     QCOMPARE(received.value("target").toString(), "/api/v1/troubleshooting/" + id + "/requirement/5");
     QCOMPARE(received.value("body").toString(), QStringLiteral("reply=pinged%3A%200%25%20loss&token="));
-    QVERIFY(m_service->ticket(id).value("requirements")[0]["replied"].toBool());
+    QVERIFY(m_service.ticket(id).value("requirements")[0]["replied"].toBool());
 }
 
 void TestUHelvaneApiManager::getMinimumVersion()
 {
-    m_service->setMinimumVersion("1.7.0");
+    m_service.setMinimumVersion("1.7.0");
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->getMinimumVersionSupport());
     QSignalSpy success(reply.data(), &UHelvaneNetworkReply::getMinimumVersionSupportSuccess);
     QVERIFY(succeeds(reply.data()));
     QCOMPARE(success.count(), 1);
     QCOMPARE(success.first().at(0).toString(), QStringLiteral("1.7.0"));
-    QCOMPARE(m_service->lastRequest().value("target").toString(), QStringLiteral("/api/v1/version/min?"));
+    QCOMPARE(m_service.lastRequest().value("target").toString(), QStringLiteral("/api/v1/version/min?"));
 }
 
 QTEST_GUILESS_MAIN(TestUHelvaneApiManager)

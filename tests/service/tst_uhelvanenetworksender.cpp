@@ -120,8 +120,7 @@ void TestUHelvaneNetworkSender::getCarriesQueryAndUserAgent()
     QFETCH(QString, target);
 
     auto *processor = new TestProcessor(path);
-    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-        processor->addParameter(it.key(), it.value());
+    processor->addParameters(parameters);
     const QJsonObject received = sendAndReceive(&UHelvaneNetworkSender::get, processor);
     QCOMPARE(received.value("method").toString(), QStringLiteral("GET"));
     QCOMPARE(received.value("target").toString(), target);
@@ -147,8 +146,7 @@ void TestUHelvaneNetworkSender::patchSendsFormBody()
     QFETCH(QString, body);
 
     auto *processor = new TestProcessor("/troubleshooting/1/status", 204);
-    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-        processor->addParameter(it.key(), it.value());
+    processor->addParameters(parameters);
     const QJsonObject received = sendAndReceive(&UHelvaneNetworkSender::patch, processor);
     QCOMPARE(received.value("method").toString(), QStringLiteral("PATCH"));
     QCOMPARE(received.value("target").toString(), QStringLiteral("/api/v1/troubleshooting/1/status"));
@@ -188,8 +186,7 @@ void TestUHelvaneNetworkSender::postSendsTextPartsThenImage()
 
     auto *processor = new TestProcessor("/troubleshooting/1/comment", 201);
     const Parameters parameters = textParameters();
-    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-        processor->addParameter(it.key(), it.value());
+    processor->addParameters(parameters);
     processor->setUploadFile(file.fileName());
     const QJsonObject received = sendAndReceive(&UHelvaneNetworkSender::post, processor);
 

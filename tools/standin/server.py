@@ -208,6 +208,16 @@ def recorded_part(part):
     }
 
 
+def find_route(routes, method, path):
+    """The route of a (method, pattern, route) table that serves the request,
+    with its path arguments decoded; (None, None) when none does."""
+    for route_method, pattern, route in routes:
+        match = re.fullmatch(pattern, path)
+        if match and route_method == method:
+            return route, [urllib.parse.unquote(g) for g in match.groups()]
+    return None, None
+
+
 class Request:
     """One received request as the routes see it."""
 
@@ -266,16 +276,12 @@ class Api:
         ]
 
     def handle(self, request):
-        path = request.path[len(API):]
-        for method, pattern, route in self.routes:
-            match = re.fullmatch(pattern, path)
-            if match and method == request.method:
-                if self.state.service_maintenance and route != self.probe:
-                    return Reply(503, dict(self.state.service_maintenance,
-                                           error=ERROR_MAINTENANCE))
-                args = [urllib.parse.unquote(g) for g in match.groups()]
-                return route(request, *args)
-        return Reply(404, {})
+        route, args = find_route(self.routes, request.method, request.path[len(API):])
+        if route is None:
+            return Reply(404, {})
+        if self.state.service_maintenance and route != self.probe:
+            return Reply(503, dict(self.state.service_maintenance, error=ERROR_MAINTENANCE))
+        return route(request, *args)
 
     def ticket_for(self, ticket_id, token):
         """The ticket, or the error reply; an empty token may read and post."""
@@ -427,13 +433,10 @@ class Control:
             data = json.loads(request.body or b"{}")
         except ValueError:
             return Reply(400, {"message": "body is not JSON"})
-        path = request.path[len(CONTROL):]
-        for method, pattern, route in self.routes:
-            match = re.fullmatch(pattern, path)
-            if match and method == request.method:
-                args = [urllib.parse.unquote(g) for g in match.groups()]
-                return route(data, *args)
-        return Reply(404, {"message": "no such control"})
+        route, args = find_route(self.routes, request.method, request.path[len(CONTROL):])
+        if route is None:
+            return Reply(404, {"message": "no such control"})
+        return route(data, *args)
 
     def reset(self, data):
         self.state.reset()
