@@ -19,7 +19,6 @@ UInstanceChannel::UInstanceChannel(const QString &key, const QString &instanceId
             stale.detach();
     }
 
-    m_pollTimerId = startTimer(1000);
     if (m_segment.create(SegmentSize, QSharedMemory::ReadWrite)) {
         m_role = Role::Primary;
     } else if (m_segment.error() == QSharedMemory::AlreadyExists) {
@@ -27,9 +26,9 @@ UInstanceChannel::UInstanceChannel(const QString &key, const QString &instanceId
     } else {
         // No channel at all: work on alone rather than wait hidden for ever.
         qWarning("single-instance segment unavailable: %s", qPrintable(m_segment.errorString()));
-        killTimer(m_pollTimerId);
-        m_pollTimerId = 0;
+        return;
     }
+    m_pollTimerId = startTimer(1000);
 }
 
 bool UInstanceChannel::isSecondary() const

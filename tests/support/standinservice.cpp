@@ -155,11 +155,6 @@ void StandInService::delayNext(double seconds, const QString &path)
     setNextReply({{"delay", seconds}, {"path", path}});
 }
 
-void StandInService::closeNext(const QString &path, int count)
-{
-    setNextReply({{"close", true}, {"path", path}, {"count", count}});
-}
-
 void StandInService::setGameMaintenance(const QJsonArray &games)
 {
     control("POST", "/maintenance", QJsonObject{{"games", games}});
@@ -179,11 +174,6 @@ void StandInService::setRecentIds(const QStringList &ids, const QString &identit
 {
     control("POST", "/recent",
             QJsonObject{{"identity", identity}, {"ids", QJsonArray::fromStringList(ids)}});
-}
-
-void StandInService::clearRecentIds(const QString &identity)
-{
-    control("POST", "/recent", QJsonObject{{"identity", identity}, {"ids", QJsonValue()}});
 }
 
 QJsonObject StandInService::setKnownHosts(const QStringList &hosts)

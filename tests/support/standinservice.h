@@ -21,7 +21,6 @@ public:
     StandInService &operator=(const StandInService &) = delete;
 
     bool isRunning() const { return m_port != 0; }
-    quint16 port() const { return m_port; }
     // "127.0.0.1:<port>", the form of the service host setting.
     QString host() const;
     // Points the client's settings at this service: the service host and the
@@ -51,14 +50,12 @@ public:
     void setNextReply(const QJsonObject &treatment);
     void replyNext(int status, const QByteArray &body, const QString &path = QString());
     void delayNext(double seconds, const QString &path = QString());
-    void closeNext(const QString &path = QString(), int count = 1);
 
     void setGameMaintenance(const QJsonArray &games);
     void setServiceMaintenance(const QString &start, const QString &end);
     void endServiceMaintenance();
     // Recent ticket ids for one identity, or for every identity.
     void setRecentIds(const QStringList &ids, const QString &identity = QString());
-    void clearRecentIds(const QString &identity = QString());
     // Replaces the known hosts; returns host -> key as the service computes it.
     QJsonObject setKnownHosts(const QStringList &hosts);
     void setMinimumVersion(const QString &version);
