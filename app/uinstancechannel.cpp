@@ -11,15 +11,20 @@ UInstanceChannel::UInstanceChannel(const QString &key, const QString &instanceId
     , m_segment(key)
     , m_instanceId(instanceId)
 {
-    // A System V segment outlives a killed owner. Attaching and detaching a
-    // throw-away handle removes a segment nobody holds and leaves a live one.
-    {
+    // A System V segment outlives a killed owner, and its key is the key
+    // file's inode: once a temp cleaner deletes that file, a new key file
+    // can be given the same inode and meet the orphan. Attaching and
+    // detaching a throw-away handle removes a segment nobody holds and
+    // leaves a live one, so a clash is cleared and tried once more.
+    bool created = m_segment.create(SegmentSize, QSharedMemory::ReadWrite);
+    if (!created && m_segment.error() == QSharedMemory::AlreadyExists) {
         QSharedMemory stale(key);
         if (stale.attach())
             stale.detach();
+        created = m_segment.create(SegmentSize, QSharedMemory::ReadWrite);
     }
 
-    if (m_segment.create(SegmentSize, QSharedMemory::ReadWrite)) {
+    if (created) {
         m_role = Role::Primary;
     } else if (m_segment.error() == QSharedMemory::AlreadyExists) {
         m_role = Role::Secondary;

@@ -1,11 +1,16 @@
 #include "uinstancechannel.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QSharedMemory>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
 #include <cstring>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +86,43 @@ private slots:
         QCOMPARE(naive.error(), QSharedMemory::AlreadyExists);
 
         UInstanceChannel next(m_key, QStringLiteral("1"));
+        QVERIFY(!next.isSecondary());
+    }
+
+    // The orphan's key file was deleted (a temp cleaner) and the new key file
+    // was given the same inode, so both name the same segment.
+    void orphanMetThroughARecycledInodeIsReplaced()
+    {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            QSharedMemory owner(m_key);
+            _exit(owner.create(UInstanceChannel::SegmentSize) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        const auto keyFile = [&] {
+            const QStringList files = QDir(temp.path()).entryList({QStringLiteral("qipc_sharedmemory_*")});
+            return files.size() == 1 ? temp.filePath(files.first()) : QString();
+        };
+        const QString path = keyFile();
+        QVERIFY(!path.isEmpty());
+        const key_t orphanKey = ftok(QFile::encodeName(path).constData(), 'Q');
+        QVERIFY(QFile::remove(path));
+
+        UInstanceChannel next(m_key, QStringLiteral("1"));
+        if (ftok(QFile::encodeName(keyFile()).constData(), 'Q') != orphanKey) {
+            shmctl(shmget(orphanKey, 0, 0), IPC_RMID, nullptr);
+            QSKIP("this file system gave the new key file another inode");
+        }
         QVERIFY(!next.isSecondary());
     }
 
