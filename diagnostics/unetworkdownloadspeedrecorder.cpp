@@ -2,6 +2,7 @@
 
 #include "uredirect.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -138,14 +139,21 @@ void UNetworkDownloadSpeedRecorder::handleCollectTimerTimeout()
         return;
     const bool finished = m_getReply->isFinished();
     QNetworkReply::NetworkError code = m_getReply->error();
-    const QString text = m_getReply->errorString();
+    QString text = m_getReply->errorString();
 
     bool failing = false;
-    if (code == QNetworkReply::RemoteHostClosedError && finished) {
-        // A close after the announced length (or with none announced) is the end of the body.
+    if (finished && (code == QNetworkReply::NoError || code == QNetworkReply::RemoteHostClosedError)) {
+        // A close after the announced length (or with none announced) is
+        // the end of the body. Before it the body was cut short, even when
+        // Qt, seeing the close only after the last byte was read, finishes
+        // the reply without an error.
         const std::optional<SpeedSample> last = lastSample();
         const qint64 received = m_getReply->bytesAvailable() + (last ? last->totalBytes : 0);
         failing = received < m_contentLength;
+        if (failing && code == QNetworkReply::NoError) {
+            code = QNetworkReply::RemoteHostClosedError;
+            text = QCoreApplication::translate("QHttp", "Connection closed");
+        }
     } else {
         failing = code != QNetworkReply::NoError;
     }
