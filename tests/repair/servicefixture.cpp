@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -18,6 +19,19 @@ ServiceFixture::ServiceFixture()
 QJsonObject ServiceFixture::addTicket(const QJsonObject &fields)
 {
     return m_service.addTicket(fields);
+}
+
+QString ServiceFixture::addStoredTicket(const QJsonObject &fields)
+{
+    const QJsonObject ticket = addTicket(fields);
+    const QString id = ticket.value("id").toString();
+    storeTicket(id, ticket.value("token").toString());
+    return id;
+}
+
+QString ServiceFixture::tokenOf(const QString &id)
+{
+    return m_service.ticket(id).value("token").toString();
 }
 
 void ServiceFixture::clearStore()
@@ -52,6 +66,11 @@ QJsonArray ServiceFixture::requestsTo(const QString &method, const QString &path
     return matching;
 }
 
+QJsonArray ServiceFixture::comments(const QString &id)
+{
+    return requestsTo("POST", "/troubleshooting/" + id + "/comment");
+}
+
 QString ServiceFixture::parameter(const QJsonObject &request, const QString &name)
 {
     if (request.value("parts").isArray()) {
@@ -66,4 +85,9 @@ QString ServiceFixture::parameter(const QJsonObject &request, const QString &nam
     if (!query.hasQueryItem(name))
         return QString();
     return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QVariantMap ServiceFixture::payload(const QJsonValue &comment)
+{
+    return QJsonDocument::fromJson(parameter(comment.toObject(), "raw").toUtf8()).object().toVariantMap();
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 // What the repair tests that talk to the ticket service share: the stand-in
 // service over HTTPS, trusted as the program trusts its own, and a local
@@ -22,6 +23,10 @@ public:
 
     // Creates a ticket on the service; returns {"id", "token"}.
     QJsonObject addTicket(const QJsonObject &fields = QJsonObject());
+    // Creates a ticket and stores it locally, as if filed here; returns its id.
+    QString addStoredTicket(const QJsonObject &fields = QJsonObject());
+    // The token the service holds for a ticket.
+    QString tokenOf(const QString &id);
 
     static void clearStore();
     static void storeTicket(const QString &id, const QString &token);
@@ -30,9 +35,13 @@ public:
 
     // The recorded API requests whose path matches.
     QJsonArray requestsTo(const QString &method, const QString &pathPattern);
+    // The recorded comments posted to a ticket.
+    QJsonArray comments(const QString &id);
     // A text part of a recorded multipart request, or a query parameter of
     // a recorded GET; a null string when it is absent.
     static QString parameter(const QJsonObject &request, const QString &name);
+    // The "raw" payload a recorded comment was posted with.
+    static QVariantMap payload(const QJsonValue &comment);
 
 private:
     QTemporaryDir m_home;

@@ -10,7 +10,6 @@
 #include "usuggestanalyze.h"
 
 #include <QApplication>
-#include <QJsonDocument>
 #include <QtTest>
 
 #include <memory>
@@ -35,9 +34,6 @@ private slots:
 private:
     // The stored tickets as a fresh start lists them.
     QList<URepairItem *> restore();
-    QJsonArray comments(const QString &id) { return m_fixture.requestsTo("POST", "/troubleshooting/" + id + "/comment"); }
-    // The "raw" payload a comment was posted with.
-    static QVariantMap payloadOf(const QJsonValue &comment);
     static URequireAnalyze *requirement(URepairItem *item, int messageId, int index);
 
     ServiceFixture m_fixture;
@@ -95,12 +91,6 @@ QList<URepairItem *> TestRequirementRuns::restore()
     return m_controller->repairItemList();
 }
 
-QVariantMap TestRequirementRuns::payloadOf(const QJsonValue &comment)
-{
-    const QString raw = ServiceFixture::parameter(comment.toObject(), QStringLiteral("raw"));
-    return QJsonDocument::fromJson(raw.toUtf8()).object().toVariantMap();
-}
-
 URequireAnalyze *TestRequirementRuns::requirement(URepairItem *item, int messageId, int index)
 {
     for (UMessageItem *message : item->requireMessageItems()) {
@@ -112,9 +102,7 @@ URequireAnalyze *TestRequirementRuns::requirement(URepairItem *item, int message
 
 void TestRequirementRuns::everyTypeAnsweredOnce()
 {
-    const QJsonObject ticket = m_fixture.addTicket();
-    const QString id = ticket.value("id").toString();
-    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+    const QString id = m_fixture.addStoredTicket();
 
     const QString page = m_pages.host();
     const QString source = m_pages.url("/source?body=I%20am%20MG2.");
@@ -136,17 +124,17 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
     QList<URepairItem *> items = restore();
     QCOMPARE(items.size(), 1);
     URepairItem *item = items.first();
-    QTRY_COMPARE_WITH_TIMEOUT(comments(id).size(), 6, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 6, Patience);
     QTest::qWait(500);
-    QCOMPARE(comments(id).size(), 6);
+    QCOMPARE(m_fixture.comments(id).size(), 6);
 
     // Each answer names the message, what was run and its outcome, and
     // carries the requirement as the client read it; scalars as text.
     QMap<QString, QVariantMap> replies;
-    for (const QJsonValue &comment : comments(id)) {
+    for (const QJsonValue &comment : m_fixture.comments(id)) {
         QCOMPARE(ServiceFixture::parameter(comment.toObject(), "autoReply"), QStringLiteral("1"));
         QCOMPARE(ServiceFixture::parameter(comment.toObject(), "message"), QString());
-        const QVariantMap payload = payloadOf(comment);
+        const QVariantMap payload = ServiceFixture::payload(comment);
         QCOMPARE(payload.keys(), QStringList{"reply"});
         const QVariantMap reply = payload.value("reply").toMap();
         QCOMPARE(reply.value("id").toString(), QString::number(asked));
@@ -202,7 +190,7 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
     QCOMPARE(items.size(), 1);
     item = items.first();
     QTest::qWait(2000);
-    QCOMPARE(comments(id).size(), 6);
+    QCOMPARE(m_fixture.comments(id).size(), 6);
     for (int index : {0, 1, 2, 3, 4, 5})
         QCOMPARE(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success);
     QCOMPARE(item->messageItems().size(), 1);
@@ -210,9 +198,7 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
 
 void TestRequirementRuns::bandwidthOneAfterTheOther()
 {
-    const QJsonObject ticket = m_fixture.addTicket();
-    const QString id = ticket.value("id").toString();
-    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+    const QString id = m_fixture.addStoredTicket();
     // Queued in the order of their addresses.
     const QJsonArray requires{
         QJsonObject{{"type", "bandwidth"}, {"name", "near"}, {"file", m_pages.url("/a-near?size=50000000")}, {"samples", 4}},
@@ -244,11 +230,11 @@ void TestRequirementRuns::bandwidthOneAfterTheOther()
     QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), Patience);
 
     QVERIFY(nearMeasuredFirst);
-    const QJsonArray posted = comments(id);
+    const QJsonArray posted = m_fixture.comments(id);
     QCOMPARE(posted.size(), 2);
-    QCOMPARE(payloadOf(posted.at(0)).value("reply").toMap().value("message").toString(),
+    QCOMPARE(ServiceFixture::payload(posted.at(0)).value("reply").toMap().value("message").toString(),
              QStringLiteral("near detect speed is finished"));
-    QCOMPARE(payloadOf(posted.at(1)).value("reply").toMap().value("message").toString(),
+    QCOMPARE(ServiceFixture::payload(posted.at(1)).value("reply").toMap().value("message").toString(),
              QStringLiteral("far detect speed is finished"));
 }
 
@@ -269,9 +255,7 @@ void TestRequirementRuns::dnsSuggestion()
     QFETCH(int, status);
     qputenv("HELVANE_STANDIN_PKEXEC_EXIT", pkexecExit.toUtf8());
 
-    const QJsonObject ticket = m_fixture.addTicket();
-    const QString id = ticket.value("id").toString();
-    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+    const QString id = m_fixture.addStoredTicket();
     const QJsonObject dns{{"type", "DNS"}, {"name", "fast"}, {"preferred", "8.8.8.8"}, {"alternate", "8.8.4.4"}};
     const int suggested = m_fixture.service().addEngineerEvent(
         id, {{"message", "Try these servers"}, {"raw", QJsonObject{{"suggest", QJsonArray{dns}}}}});
@@ -285,12 +269,12 @@ void TestRequirementRuns::dnsSuggestion()
     QCOMPARE(suggest->settingStatus(), USuggestAnalyze::NotSet);
     // Nothing is changed before the user asks for it.
     QTest::qWait(300);
-    QVERIFY(comments(id).isEmpty());
+    QVERIFY(m_fixture.comments(id).isEmpty());
 
     item->optimizeDns(suggested, suggest);
-    QTRY_COMPARE_WITH_TIMEOUT(comments(id).size(), 1, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 1, Patience);
     QCOMPARE(int(suggest->settingStatus()), status);
-    const QVariantMap payload = payloadOf(comments(id).first());
+    const QVariantMap payload = ServiceFixture::payload(m_fixture.comments(id).first());
     QCOMPARE(payload.keys(), QStringList{"reply"});
     const QVariantMap reply = payload.value("reply").toMap();
     QCOMPARE(reply.value("id").toString(), QString::number(suggested));
@@ -303,7 +287,7 @@ void TestRequirementRuns::dnsSuggestion()
     QTRY_VERIFY_WITH_TIMEOUT(item->suggestMessageItems().isEmpty(), Patience);
     QCOMPARE(int(suggest->settingStatus()), status);
     QCOMPARE(item->messageItems().size(), 1);
-    QCOMPARE(comments(id).size(), 1);
+    QCOMPARE(m_fixture.comments(id).size(), 1);
 }
 
 QTEST_MAIN(TestRequirementRuns)

@@ -26,7 +26,6 @@ private slots:
 private:
     // Three tickets on the service, stored oldest first; ids newest first.
     QStringList storeThree();
-    QString tokenOf(const QString &id) { return m_fixture.service().ticket(id).value("token").toString(); }
 
     ServiceFixture m_fixture;
     UHelvaneApiManager *m_apiManager = nullptr;
@@ -84,9 +83,7 @@ QStringList TestULoadRepairs::storeThree()
 {
     QStringList ids;
     for (int i = 0; i < 3; ++i) {
-        const QJsonObject ticket = m_fixture.addTicket({{"status", 2}, {"url", "http://example.com/"}});
-        ServiceFixture::storeTicket(ticket.value("id").toString(), ticket.value("token").toString());
-        ids.prepend(ticket.value("id").toString());
+        ids.prepend(m_fixture.addStoredTicket({{"status", 2}, {"url", "http://example.com/"}}));
     }
     return ids;
 }
@@ -104,7 +101,7 @@ void TestULoadRepairs::restoresInStoredOrder()
     const Records records = run.records();
     QCOMPARE(idsOf(records), ids);
     for (const Record &record : records) {
-        QCOMPARE(record.token, tokenOf(record.id));
+        QCOMPARE(record.token, m_fixture.tokenOf(record.id));
         QCOMPARE(record.status, 2);
     }
     QCOMPARE(run.finish.count(), 1);
@@ -115,7 +112,7 @@ void TestULoadRepairs::restoresInStoredOrder()
     QCOMPARE(requests.size(), 3);
     for (const QJsonValue &request : requests) {
         const QString id = request.toObject().value("path").toString().section('/', -1);
-        QCOMPARE(ServiceFixture::parameter(request.toObject(), "token"), tokenOf(id));
+        QCOMPARE(ServiceFixture::parameter(request.toObject(), "token"), m_fixture.tokenOf(id));
         QCOMPARE(ServiceFixture::parameter(request.toObject(), "reading"), QStringLiteral("0"));
     }
 }
@@ -134,7 +131,7 @@ void TestULoadRepairs::unknownTicketKeepsItsPlace()
     QVERIFY(records.first().token.isEmpty());
     QVERIFY(!records.first().create.isValid());
     QCOMPARE(records.first().status, 0);
-    QCOMPARE(records.at(1).token, tokenOf(ids.at(1)));
+    QCOMPARE(records.at(1).token, m_fixture.tokenOf(ids.at(1)));
     QCOMPARE(run.error.count(), 0);
     // Not found is final: no retry.
     QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/99999").size(), 1);
@@ -165,10 +162,10 @@ void TestULoadRepairs::retries()
     const Records records = run.records();
     QCOMPARE(idsOf(records), ids);
     QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/" + failing).size(), qMin(failures + 1, 4));
-    QCOMPARE(records.at(1).token, loaded ? tokenOf(failing) : QString());
+    QCOMPARE(records.at(1).token, loaded ? m_fixture.tokenOf(failing) : QString());
     QCOMPARE(records.at(1).create.isValid(), loaded);
-    QCOMPARE(records.at(0).token, tokenOf(ids.at(0)));
-    QCOMPARE(records.at(2).token, tokenOf(ids.at(2)));
+    QCOMPARE(records.at(0).token, m_fixture.tokenOf(ids.at(0)));
+    QCOMPARE(records.at(2).token, m_fixture.tokenOf(ids.at(2)));
     QCOMPARE(run.error.count(), loaded ? 0 : 1);
     if (!loaded)
         QCOMPARE(run.error.first().first().toInt(), 299);

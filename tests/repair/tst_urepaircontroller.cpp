@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QJsonDocument>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -49,8 +48,6 @@ private slots:
 private:
     URepairItem *file(const QString &message = QString());
     URepairItem *lookUp(const QString &id);
-    QString tokenOf(const QString &id) { return m_fixture.service().ticket(id).value("token").toString(); }
-    QJsonArray comments(const QString &id) { return m_fixture.requestsTo("POST", "/troubleshooting/" + id + "/comment"); }
     QString writeFile(const QString &name, qint64 size);
     // Answers the next modal file dialog.
     static void answerFileDialog(const std::function<void(QFileDialog *)> &answer);
@@ -78,11 +75,6 @@ QJsonObject partNamed(const QJsonObject &request, const QString &name)
             return part.toObject();
     }
     return QJsonObject();
-}
-
-QJsonObject rawOf(const QJsonObject &request)
-{
-    return QJsonDocument::fromJson(ServiceFixture::parameter(request, "raw").toUtf8()).object();
 }
 
 int automaticMessagesOf(const URepairItem *item)
@@ -182,7 +174,7 @@ void TestURepairController::filingListsFiveNewestFirst()
         filed << item;
         ids.prepend(item->id());
         QCOMPARE(m_controller->addRepairItem(), item);
-        QCOMPARE(item->token(), tokenOf(item->id()));
+        QCOMPARE(item->token(), m_fixture.tokenOf(item->id()));
         QVERIFY(!item->createTime().isEmpty());
         QVERIFY(item->reloadTimer()->isActive());
     }
@@ -197,7 +189,7 @@ void TestURepairController::filingListsFiveNewestFirst()
     QStringList stored;
     for (const RecentTroubleshooting &entry : ServiceFixture::storedTickets()) {
         stored << entry.id;
-        QCOMPARE(entry.token, tokenOf(entry.id));
+        QCOMPARE(entry.token, m_fixture.tokenOf(entry.id));
     }
     QCOMPARE(stored, ids.mid(0, 5));
 }
@@ -278,12 +270,10 @@ void TestURepairController::lookupByNumber()
 
 void TestURepairController::lookupOfStoredTicketUsesItsToken()
 {
-    const QJsonObject ticket = m_fixture.addTicket();
-    const QString id = ticket.value("id").toString();
-    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+    const QString id = m_fixture.addStoredTicket();
     URepairItem *item = lookUp(id);
     QVERIFY(item);
-    QCOMPARE(item->token(), ticket.value("token").toString());
+    QCOMPARE(item->token(), m_fixture.tokenOf(id));
     QCOMPARE(ServiceFixture::storedTickets().size(), 1);
 }
 
@@ -303,7 +293,7 @@ void TestURepairController::tokensOnEveryTicketCall()
     URepairItem *item = file();
     QVERIFY(item);
     const QString id = item->id();
-    const QString token = tokenOf(id);
+    const QString token = m_fixture.tokenOf(id);
     // Only the calls below.
     item->reloadTimer()->stop();
     m_fixture.service().clearRequests();
@@ -399,7 +389,7 @@ void TestURepairController::userMessageFailsAndIsResent()
 
     emit message->send();
     QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Success, Patience);
-    const QJsonArray posted = comments(item->id());
+    const QJsonArray posted = m_fixture.comments(item->id());
     QCOMPARE(posted.size(), 2);
     for (const QJsonValue &request : posted) {
         QCOMPARE(ServiceFixture::parameter(request.toObject(), "message"), QStringLiteral("are you there?"));
@@ -459,7 +449,7 @@ void TestURepairController::pictures()
     } else {
         QTest::qWait(300);
         QCOMPARE(insert.count(), 0);
-        QVERIFY(comments(item->id()).isEmpty());
+        QVERIFY(m_fixture.comments(item->id()).isEmpty());
     }
     QCOMPARE(error.count(), errorCode ? 1 : 0);
     if (errorCode) {
@@ -481,14 +471,14 @@ void TestURepairController::pictureFromDialog()
     });
     emit item->uploadImageFile();
     QCOMPARE(startFolder, QDir::homePath());
-    QTRY_COMPARE_WITH_TIMEOUT(comments(item->id()).size(), 1, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(item->id()).size(), 1, Patience);
     QCOMPARE(item->messageItems().last()->attachments(), QStringList{path});
 
     // Cancelled: nothing.
     answerFileDialog([](QFileDialog *dialog) { dialog->reject(); });
     emit item->uploadImageFile();
     QTest::qWait(300);
-    QCOMPARE(comments(item->id()).size(), 1);
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
 }
 
 void TestURepairController::screenshot_data()
@@ -535,16 +525,16 @@ void TestURepairController::screenshot()
 
     if (text.isEmpty()) {
         QTest::qWait(300);
-        QVERIFY(comments(item->id()).isEmpty());
+        QVERIFY(m_fixture.comments(item->id()).isEmpty());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(comments(item->id()).size(), 1, Patience);
-        const QJsonObject request = comments(item->id()).first().toObject();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(item->id()).size(), 1, Patience);
+        const QJsonObject request = m_fixture.comments(item->id()).first().toObject();
         QCOMPARE(ServiceFixture::parameter(request, "autoReply"), QStringLiteral("1"));
         QCOMPARE(ServiceFixture::parameter(request, "message"), QString());
-        QCOMPARE(rawOf(request), (QJsonObject{{"message", text}}));
+        QCOMPARE(ServiceFixture::payload(request), (QVariantMap{{"message", text}}));
         QCOMPARE(partNamed(request, "attachments[]").value("size").toVariant().toLongLong(),
                  path.isEmpty() ? 0 : size);
-        QCOMPARE(ServiceFixture::parameter(request, "token"), tokenOf(item->id()));
+        QCOMPARE(ServiceFixture::parameter(request, "token"), m_fixture.tokenOf(item->id()));
         // Posted, and gone.
         QTRY_COMPARE_WITH_TIMEOUT(automaticMessagesOf(item), 0, Patience);
         QCOMPARE(QFile::exists(path), !path.isEmpty() && !captured);
@@ -568,7 +558,7 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
     m_fixture.service().replyNext(500, "{}", "/comment$");
     QSignalSpy error(m_controller, &URepairController::error);
     emit oldest->uploadTeamviewerScreenShot(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(comments(oldest->id()).size(), 1, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(oldest->id()).size(), 1, Patience);
     const QString id = oldest->id();
 
     for (int i = 0; i < 5; ++i)
@@ -584,14 +574,14 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
     // the last to go: the item waits for it as well.
     m_fixture.service().replyNext(500, "{}", "/comment$");
     emit oldest->uploadTeamviewerScreenShot(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(comments(id).size(), 2, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 2, Patience);
 
-    QTRY_COMPARE_WITH_TIMEOUT(comments(id).size(), 3, 15000 + Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 3, 15000 + Patience);
     QTest::qWait(300);
     QVERIFY(!oldest.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(oldest.isNull(), 15000 + Patience);
-    QCOMPARE(comments(id).size(), 4);
-    QCOMPARE(ServiceFixture::parameter(comments(id).at(2).toObject(), "token"), tokenOf(id));
+    QCOMPARE(m_fixture.comments(id).size(), 4);
+    QCOMPARE(ServiceFixture::parameter(m_fixture.comments(id).at(2).toObject(), "token"), m_fixture.tokenOf(id));
     QCOMPARE(error.count(), 0);
 }
 
@@ -660,7 +650,7 @@ void TestURepairController::restoreStoredTickets()
     QVERIFY(!items.at(0)->reloadTimer()->isActive());
     QVERIFY(items.at(1)->token().isEmpty());
     QCOMPARE(items.at(1)->statusCode(), 9);
-    QCOMPARE(items.at(2)->token(), tokenOf(filedId));
+    QCOMPARE(items.at(2)->token(), m_fixture.tokenOf(filedId));
     QVERIFY(items.at(2)->reloadTimer()->isActive());
 }
 
