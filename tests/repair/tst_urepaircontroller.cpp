@@ -571,13 +571,15 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
     QCOMPARE(automaticMessagesOf(oldest), 1);
 
     // A second answer made after the drop, whose first post fails too, is
-    // the last to go: the item waits for it as well.
+    // the last to go: the item waits for it as well. Made a while after the
+    // first, so that the first's second post is done well before its own.
+    QTest::qWait(2000);
     m_fixture.service().replyNext(500, "{}", "/comment$");
     emit oldest->uploadTeamviewerScreenShot(QString());
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 2, Patience);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 3, 15000 + Patience);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(oldest.isNull() || automaticMessagesOf(oldest) == 1, Patience);
     QVERIFY(!oldest.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(oldest.isNull(), 15000 + Patience);
     QCOMPARE(m_fixture.comments(id).size(), 4);
