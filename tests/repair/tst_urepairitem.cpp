@@ -1,3 +1,4 @@
+#include "postedreply.h"
 #include "umessageitem.h"
 #include "unetworktaskalignment.h"
 #include "urepairitem.h"
@@ -108,12 +109,6 @@ public:
 protected:
     void runPendingRequire(int, const QVariant &) override {}
 };
-
-// The reply of an automatic answer as it would be posted.
-QVariantMap postedReply(UMessageItem *answer)
-{
-    return answer->raw()->toMap().value("raw").toMap().value("reply").toMap();
-}
 
 QStringList postedTitles(const QSignalSpy &spy)
 {

@@ -1,4 +1,5 @@
 #include "httpstandin.h"
+#include "postedreply.h"
 #include "standintool.h"
 #include "umessageitem.h"
 #include "ureplyanalyze.h"
@@ -19,12 +20,6 @@ class TestURequireRunner : public QObject
 private:
     HttpStandIn m_server;
     StandInTool m_tools{{QStringLiteral("ping"), QStringLiteral("traceroute"), QStringLiteral("nslookup")}};
-
-    // The reply member of the answer's posted payload.
-    static QVariantMap postedReply(UMessageItem *answer)
-    {
-        return answer->raw()->toMap().value(QStringLiteral("raw")).toMap().value(QStringLiteral("reply")).toMap();
-    }
 
 private slots:
     void initTestCase()

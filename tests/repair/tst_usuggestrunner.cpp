@@ -1,3 +1,4 @@
+#include "postedreply.h"
 #include "standinstate.h"
 #include "udnsprocess.h"
 #include "umessageitem.h"
@@ -22,11 +23,6 @@ class TestUSuggestRunner : public QObject
 private:
     std::unique_ptr<StandinState> m_state;
     QTemporaryDir m_folder;
-
-    static QVariantMap postedReply(UMessageItem *answer)
-    {
-        return answer->raw()->toMap().value(QStringLiteral("raw")).toMap().value(QStringLiteral("reply")).toMap();
-    }
 
 private slots:
     void initTestCase()
