@@ -602,9 +602,6 @@ void TestURepairItem::retireWaitsForAutomaticMessages()
     QTRY_VERIFY(busy.isNull());
 }
 
-QTEST_MAIN(TestURepairItem)
-#include "tst_urepairitem.moc"
-
 void TestURepairItem::backgroundRuns_data()
 {
     QTest::addColumn<QVariantList>("requirements");
@@ -763,3 +760,6 @@ void TestURepairItem::remoteResultPosted()
     answer->handleSendSuccess(21);
     QTRY_VERIFY(gone.isNull());
 }
+
+QTEST_MAIN(TestURepairItem)
+#include "tst_urepairitem.moc"
