@@ -7,6 +7,7 @@
 #include "urequirerunner.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -122,6 +123,8 @@ private slots:
     {
         // Nothing named traceroute on the search path.
         const QByteArray path = qgetenv("PATH");
+        // Put back even when a check below fails, for the cases after it.
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
         qputenv("PATH", QFile::encodeName(m_tools.directory() + QStringLiteral("/nowhere")));
         QObject item;
         URequireAnalyze require(QVariantMap{{"type", "trace"}, {"name", "route"}, {"ip", "10.9.8.7"}}, nullptr);
@@ -129,7 +132,6 @@ private slots:
         QSignalSpy send(answer, &UMessageItem::send);
         QVERIFY(URequireRunner::start(&require, answer, &item));
         QTRY_COMPARE_WITH_TIMEOUT(send.count(), 1, 30000);
-        qputenv("PATH", path);
         QCOMPARE(postedReply(answer).value("result").toString(),
                  QStringLiteral("The detection was not run: the tool could not be started"));
         QTest::qWait(300);

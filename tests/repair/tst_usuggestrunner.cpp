@@ -7,6 +7,7 @@
 #include "usuggestrunner.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +70,8 @@ private slots:
         QFETCH(int, pkexecRuns);
         qputenv("HELVANE_STANDIN_PKEXEC_EXIT", pkexecExit.toUtf8());
         const QString tool = UDnsProcess::toolPath();
+        // Put back even when a check below fails, for the rows after it.
+        const auto restoreTool = qScopeGuard([&tool] { UDnsProcess::setToolPath(tool); });
         if (!toolPresent)
             UDnsProcess::setToolPath(m_folder.filePath(QStringLiteral("absent")));
 
@@ -80,7 +83,6 @@ private slots:
         QSignalSpy send(answer.data(), &UMessageItem::send);
         USuggestRunner::start(&suggest, answer, &item);
         QTRY_COMPARE_WITH_TIMEOUT(send.count(), 1, 30000);
-        UDnsProcess::setToolPath(tool);
 
         QCOMPARE(int(suggest.settingStatus()), status);
         const QVariantMap reply = postedReply(answer);
