@@ -37,7 +37,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_server.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        qRegisterMetaType<QNetworkReply::NetworkError>();
+    }
 
     void init()
     {
@@ -151,10 +155,18 @@ private slots:
     {
         // The measurement has no parent; the queue takes it down with it.
         auto queue = std::make_unique<UBandwidthQueue>();
-        queue->append(requirement("cut", "/cut?size=50000000"));
+        URequireAnalyze *cut = requirement("cut", "/cut?size=50000000");
+        queue->append(cut);
         QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests().filter("/cut").isEmpty(), 30000);
+        QSignalSpy samples(cut, &URequireAnalyze::notifyCurrentDownloadBps);
+        QSignalSpy finished(cut, &URequireAnalyze::downloadSpeedTestFinished);
+        QSignalSpy failed(cut, &URequireAnalyze::downloadSpeedTestError);
         queue.reset();
-        QTest::qWait(200);
+        // Well past the one second it would have measured for.
+        QTest::qWait(3000);
+        QCOMPARE(samples.count(), 0);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(failed.count(), 0);
     }
 };
 
