@@ -1,4 +1,4 @@
-#include "standinservice.h"
+#include "servicefixture.h"
 #include "uhelvanecontroller.h"
 #include "urepaircontroller.h"
 
@@ -11,15 +11,11 @@ class TestUHelvaneController : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    // The ticket list is restored from a store of the test's own.
+    ServiceFixture m_fixture;
 
 private slots:
-    void initTestCase()
-    {
-        // The ticket list is restored from a store of the test's own.
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
-    }
+    void initTestCase() { QVERIFY(m_fixture.isReady()); }
 
     void versionText()
     {
@@ -119,10 +115,8 @@ private slots:
 
     void inquireMinimumVersion()
     {
-        StandInService service;
-        QVERIFY(service.isRunning());
-        StandInService::trustTestCa();
-        service.useAsServiceHost();
+        StandInService &service = m_fixture.service();
+        service.reset();
         service.setMinimumVersion(QStringLiteral("1.7.2"));
 
         UHelvaneController controller;
