@@ -21,7 +21,8 @@ void UBandwidthQueue::append(URequireAnalyze *require)
     if (!require)
         return;
     m_queue.append(require);
-    if (!m_running)
+    // The queue holds requirements only while it runs.
+    if (m_queue.size() == 1)
         startNextBandwidthTest(0);
 }
 
@@ -40,11 +41,9 @@ void UBandwidthQueue::startNextBandwidthTest(int index)
     // One that is answered already, or gone with its message, is passed over
     // so that the ones behind it still run.
     if (!require || require->operatingStatus() == URequireAnalyze::Success) {
-        m_running = true;
         advance();
         return;
     }
-    m_running = true;
     UNetworkDiagnostic *diagnostic = createSpeedDiagnostic(require);
     diagnostic->setTotalTestTime(testTime(require->samples()));
     diagnostic->startDownloadSpeedTest(require->file());
@@ -94,7 +93,6 @@ void UBandwidthQueue::advance()
     ++m_index;
     if (m_index >= m_queue.size()) {
         m_index = 0;
-        m_running = false;
         m_queue.clear();
         emit idle();
         return;

@@ -22,7 +22,7 @@ public:
 
     // Queues the requirement and starts the queue when it is idle.
     void append(URequireAnalyze *require);
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return !m_queue.isEmpty(); }
     int index() const { return m_index; }
     int size() const { return m_queue.size(); }
     // How long a measurement of this many samples runs.
@@ -45,6 +45,5 @@ private:
 
     QList<QPointer<URequireAnalyze>> m_queue;
     int m_index = 0;
-    bool m_running = false;
     QPointer<UNetworkDiagnostic> m_diagnostic;
 };

@@ -68,8 +68,8 @@ UMessageItem *URequireRunner::createBandwidthAnswer(const URequireAnalyze *requi
                                                     QObject *parent)
 {
     const QString title = success
-        ? require->name() + QObject::tr(" detect speed is finished")
-        : require->name() + QObject::tr(" detect speed failed, please check detect url : %1 ").arg(require->file());
+        ? require->name() + tr(" detect speed is finished")
+        : require->name() + tr(" detect speed failed, please check detect url : %1 ").arg(require->file());
     UMessageItem *answer = createAnswer(require->messageId(), require, title, parent);
     answer->raw()->reply()->setResult(require->speedTestResult());
     return answer;
@@ -78,7 +78,7 @@ UMessageItem *URequireRunner::createBandwidthAnswer(const URequireAnalyze *requi
 UMessageItem *URequireRunner::createRemoteAnswer(int messageId, const URequireAnalyze *require,
                                                  const QString &result, QObject *parent)
 {
-    UMessageItem *answer = createAnswer(messageId, require, QObject::tr("Downloading remote is finished"), parent);
+    UMessageItem *answer = createAnswer(messageId, require, tr("Downloading remote is finished"), parent);
     answer->raw()->reply()->setResult(result);
     return answer;
 }
@@ -117,7 +117,7 @@ bool URequireRunner::start(const URequireAnalyze *require, UMessageItem *answer,
         QObject::connect(fetch, &UFetchProcess::finished, answer, &UMessageItem::send);
         QObject::connect(fetch, &UFetchProcess::finished, fetch, &QObject::deleteLater);
     } else if (type == QLatin1String("mg_connect_source")) {
-        auto *probe = new UMGConnectiontSource(require->url().toString());
+        auto *probe = new UMGConnectiontSource(require->url().toString(), item);
         QObject::connect(probe, &UMGConnectiontSource::detectResult, answer, &UMessageItem::appendOperatingInfo);
         QObject::connect(probe, &UMGConnectiontSource::finished, answer, &UMessageItem::send);
         QObject::connect(probe, &UMGConnectiontSource::finished, probe, &QObject::deleteLater);
@@ -127,7 +127,7 @@ bool URequireRunner::start(const URequireAnalyze *require, UMessageItem *answer,
     } else if (type == QLatin1String("trace")) {
         connectRunner(new UTraceRouteProcess(require->ip(), item), answer);
     } else if (type == QLatin1String("nslookup")) {
-        connectRunner(new UNslookupProcess(require->domainName(), QString()), answer);
+        connectRunner(new UNslookupProcess(require->domainName(), QString(), item), answer);
     } else {
         return false;
     }

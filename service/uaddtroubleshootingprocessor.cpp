@@ -27,10 +27,9 @@ UAddTroubleshootingProcessor::UAddTroubleshootingProcessor(const AddTroubleshoot
 
 void UAddTroubleshootingProcessor::handleReply(const QByteArray &body)
 {
-    UJsonPaser parser;
-    const QScriptValue root = parser.parse(body);
-    const QString id = UJsonPaser::toText(root.property(QStringLiteral("id")).toVariant());
-    const QString token = UJsonPaser::toText(root.property(QStringLiteral("token")).toVariant());
+    const QVariantList members = replyMembers(body, {QStringLiteral("id"), QStringLiteral("token")});
+    const QString id = UJsonPaser::toText(members.at(0));
+    const QString token = UJsonPaser::toText(members.at(1));
     // Without both the ticket can never be restored; storing it would break
     // every later restore.
     if (id.isEmpty() || token.isEmpty()) {

@@ -97,8 +97,17 @@ void UApiProcessor::addParameter(const QString &key, const QString &value)
 
 QVariant UApiProcessor::replyMember(const QByteArray &body, const QString &key)
 {
+    return replyMembers(body, {key}).constFirst();
+}
+
+QVariantList UApiProcessor::replyMembers(const QByteArray &body, const QStringList &keys)
+{
     UJsonPaser parser;
-    return parser.parse(body).property(key).toVariant();
+    const QScriptValue root = parser.parse(body);
+    QVariantList members;
+    for (const QString &key : keys)
+        members << root.property(key).toVariant();
+    return members;
 }
 
 bool UApiProcessor::isErrorFreeReply(const QByteArray &body)

@@ -41,6 +41,9 @@ public:
 
     // A member of a JSON object body, as the JSON reader gives it.
     static QVariant replyMember(const QByteArray &body, const QString &key);
+    // Several members of the body, in the order of the keys; the body is
+    // read once.
+    static QVariantList replyMembers(const QByteArray &body, const QStringList &keys);
     // The body has no non-empty member "error".
     static bool isErrorFreeReply(const QByteArray &body);
     // The member "error" as a code: its integer value, else 0.

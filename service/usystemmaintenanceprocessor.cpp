@@ -1,9 +1,6 @@
 #include "usystemmaintenanceprocessor.h"
 
 #include "udatetimeparser.h"
-#include "ujsonpaser.h"
-
-#include <QScriptValue>
 
 namespace {
 
@@ -30,9 +27,7 @@ void USystemMaintenanceProcessor::handleReply(const QByteArray &)
 
 void USystemMaintenanceProcessor::handleAlternativeReply(const QByteArray &body)
 {
-    UJsonPaser parser;
-    const QScriptValue root = parser.parse(body);
-    emit troubleshootingSystemUnderMaintenance(
-        UDateTimeParser::fromVariant(root.property(QStringLiteral("start")).toVariant()),
-        UDateTimeParser::fromVariant(root.property(QStringLiteral("end")).toVariant()));
+    const QVariantList window = replyMembers(body, {QStringLiteral("start"), QStringLiteral("end")});
+    emit troubleshootingSystemUnderMaintenance(UDateTimeParser::fromVariant(window.at(0)),
+                                               UDateTimeParser::fromVariant(window.at(1)));
 }

@@ -2,24 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>QObject</name>
-    <message>
-        <location filename="../../repair/urequirerunner.cpp" line="71"/>
-        <source> detect speed is finished</source>
-        <translation> 测速已完成</translation>
-    </message>
-    <message>
-        <location filename="../../repair/urequirerunner.cpp" line="72"/>
-        <source> detect speed failed, please check detect url : %1 </source>
-        <translation> 测速失败，请检查测速地址：%1 </translation>
-    </message>
-    <message>
-        <location filename="../../repair/urequirerunner.cpp" line="81"/>
-        <source>Downloading remote is finished</source>
-        <translation>远程协助程序下载完成</translation>
-    </message>
-</context>
-<context>
     <name>UMessageItem</name>
     <message>
         <location filename="../../repair/umessageitem.cpp" line="60"/>
@@ -45,27 +27,27 @@
 <context>
     <name>URepairController</name>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="288"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="278"/>
         <source>Selection Image</source>
         <translation>选择图片</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="300"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="290"/>
         <source>Image size exceed %1MB limit</source>
         <translation>图片大小超过 %1MB 限制</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="326"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="316"/>
         <source>Remote is screenshot failed</source>
         <translation>远程截图失败</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="327"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="317"/>
         <source>Remote is screenshot success</source>
         <translation>远程截图成功</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="362"/>
+        <location filename="../../repair/urepaircontroller.cpp" line="352"/>
         <source>Save as...</source>
         <translation>另存为...</translation>
     </message>
@@ -83,6 +65,21 @@
         <translation>检测未执行：无法启动检测工具</translation>
     </message>
     <message>
+        <location filename="../../repair/urequirerunner.cpp" line="71"/>
+        <source> detect speed is finished</source>
+        <translation> 测速已完成</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="72"/>
+        <source> detect speed failed, please check detect url : %1 </source>
+        <translation> 测速失败，请检查测速地址：%1 </translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="81"/>
+        <source>Downloading remote is finished</source>
+        <translation>远程协助程序下载完成</translation>
+    </message>
+    <message>
         <location filename="../../repair/urequirerunner.cpp" line="89"/>
         <source>Detection %1 website connection</source>
         <translation>检测 %1 网站连接</translation>
@@ -93,12 +90,12 @@
         <translation>%1 检测连接来源</translation>
     </message>
     <message>
-        <location filename="../../repair/urepairitem.cpp" line="133"/>
+        <location filename="../../repair/urepairitem.cpp" line="134"/>
         <source> mins ago</source>
         <translation> 分钟前</translation>
     </message>
     <message>
-        <location filename="../../repair/urepairitem.cpp" line="134"/>
+        <location filename="../../repair/urepairitem.cpp" line="135"/>
         <source>Just a moment</source>
         <translation>刚刚</translation>
     </message>

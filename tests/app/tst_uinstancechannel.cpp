@@ -45,6 +45,21 @@ class TestUInstanceChannel : public QObject
         probe.unlock();
     }
 
+    // A process makes the segment and ends without detaching, as a killed
+    // first instance would.
+    static bool leaveSegmentOfAKilledOwner(const QString &key)
+    {
+        const pid_t child = fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            QSharedMemory owner(key);
+            _exit(owner.create(UInstanceChannel::SegmentSize) ? 0 : 1);
+        }
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
 private slots:
     void init()
     {
@@ -71,15 +86,7 @@ private slots:
     // A killed first instance leaves its segment behind, held by nobody.
     void deadOwnersSegmentIsReplaced()
     {
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            QSharedMemory owner(m_key);
-            _exit(owner.create(UInstanceChannel::SegmentSize) ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(leaveSegmentOfAKilledOwner(m_key));
 
         QSharedMemory naive(m_key);
         QVERIFY(!naive.create(UInstanceChannel::SegmentSize));
@@ -99,15 +106,7 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
 
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            QSharedMemory owner(m_key);
-            _exit(owner.create(UInstanceChannel::SegmentSize) ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(leaveSegmentOfAKilledOwner(m_key));
 
         const auto keyFile = [&] {
             const QStringList files = QDir(temp.path()).entryList({QStringLiteral("qipc_sharedmemory_*")});
