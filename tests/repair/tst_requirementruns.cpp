@@ -199,10 +199,11 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
 void TestRequirementRuns::bandwidthOneAfterTheOther()
 {
     const QString id = m_fixture.addStoredTicket();
-    // Queued in the order of their addresses.
+    // Queued in the order of their addresses. Six seconds each: the five
+    // filings below must end while the measurements still run.
     const QJsonArray requires{
-        QJsonObject{{"type", "bandwidth"}, {"name", "near"}, {"file", m_pages.url("/a-near?size=50000000")}, {"samples", 4}},
-        QJsonObject{{"type", "bandwidth"}, {"name", "far"}, {"file", m_pages.url("/b-far?size=50000000")}, {"samples", 4}},
+        QJsonObject{{"type", "bandwidth"}, {"name", "near"}, {"file", m_pages.url("/a-near?size=50000000")}, {"samples", 8}},
+        QJsonObject{{"type", "bandwidth"}, {"name", "far"}, {"file", m_pages.url("/b-far?size=50000000")}, {"samples", 8}},
     };
     const int asked = m_fixture.service().addEngineerEvent(id, {{"raw", QJsonObject{{"require", requires}}}});
 
