@@ -1,0 +1,17 @@
+# The interface's pictures, each drawn as <name>.svg in this folder and
+# rendered by the build into the resources as "qrc:/source/image/<file>".
+# One line per picture: the file, its size in pixels and, for an animated
+# GIF, its frame count and the time of one frame in hundredths of a second.
+# An animation's SVG is a template: each frame fills in @FRAME@ (0, 1, ...),
+# @FRAMES@ and @ANGLE@ (360 * FRAME / FRAMES degrees).
+#
+#               file                        width height
+helvane_picture(shadow.png                  32    32)
+helvane_picture(main_bg.jpg                 1024  768)
+helvane_picture(maintenance_bg.jpg          1024  768)
+helvane_picture(startDetectionIcon.png      48    48)
+helvane_picture(repairInquiryIcon.png       48    48)
+helvane_picture(maintenanceIcon.png         32    32)
+helvane_picture(leftArrowLight.png          35    35)
+helvane_picture(icon_grayWarning.png        30    30)
+helvane_picture(loading.gif                 50    50    FRAMES 8 DELAY 10)
