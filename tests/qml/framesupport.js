@@ -1,0 +1,70 @@
+.pragma library
+
+// Helpers of the tests that run the program's frame (qrc:/main.qml).
+
+var mainPage = "qrc:/UMainPage.qml"
+var maintenancePage = "qrc:/UMaintenancePage.qml"
+var diagnosisPage = "qrc:/UDiagnosisPage.qml"
+var repairListPage = "qrc:/repair/URepairList.qml"
+var repairInfoPage = "qrc:/repair/URepairInfo.qml"
+
+// A frame that goes at the end of the running test.
+function create(testCase, properties) {
+    var component = Qt.createComponent("qrc:/main.qml")
+    if (component.status !== 1)
+        testCase.fail("main.qml: " + component.errorString())
+    return testCase.createTemporaryObject(component, testCase, properties || {})
+}
+
+function part(testCase, frame, objectName) {
+    var found = testCase.findChild(frame, objectName)
+    if (!found)
+        testCase.fail("no " + objectName + " in the frame")
+    return found
+}
+
+function loaders(testCase, frame) {
+    return [part(testCase, frame, "firstLoader"), part(testCase, frame, "secondLoader")]
+}
+
+// The Loader on show: the one that does not take the next page.
+function shownLoader(testCase, frame) {
+    var pair = loaders(testCase, frame)
+    return part(testCase, frame, "mainLoader").nextLoader === pair[0] ? pair[1] : pair[0]
+}
+
+function shownSource(testCase, frame) {
+    return String(shownLoader(testCase, frame).source)
+}
+
+// The loaded page of that source, on show or left behind; null if none.
+function loadedPage(testCase, frame, source) {
+    var pair = loaders(testCase, frame)
+    for (var i = 0; i < pair.length; ++i) {
+        if (String(pair[i].source) === source)
+            return pair[i].item
+    }
+    return null
+}
+
+// The Loader on show stands in place, the other one beside it.
+function slideFinished(testCase, frame) {
+    var pair = loaders(testCase, frame)
+    var shown = shownLoader(testCase, frame)
+    var other = shown === pair[0] ? pair[1] : pair[0]
+    return shown.x === 0 && Math.abs(other.x) === frame.width
+}
+
+// Loads a page through the frame's loader and waits until it has slid in.
+function show(testCase, frame, source, direction) {
+    part(testCase, frame, "mainLoader").loadPage(source, direction || "left")
+    testCase.verify(shownSource(testCase, frame) === source, "page " + source + " loaded")
+    testCase.tryVerify(function () { return slideFinished(testCase, frame) }, 5000,
+                       "page " + source + " on show")
+}
+
+// Clicks the middle of an item the way a user does: move there, then click.
+function click(testCase, item) {
+    testCase.mouseMove(item, item.width / 2, item.height / 2)
+    testCase.mouseClick(item, item.width / 2, item.height / 2)
+}

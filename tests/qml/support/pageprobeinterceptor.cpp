@@ -1,0 +1,22 @@
+#include "pageprobeinterceptor.h"
+
+#include <QStringList>
+
+PageProbeInterceptor::PageProbeInterceptor(const QUrl &probe)
+    : m_probe(probe)
+{
+}
+
+QUrl PageProbeInterceptor::intercept(const QUrl &url, DataType type)
+{
+    static const QStringList pages = {
+        QStringLiteral("qrc:/UMainPage.qml"),
+        QStringLiteral("qrc:/UMaintenancePage.qml"),
+        QStringLiteral("qrc:/UDiagnosisPage.qml"),
+        QStringLiteral("qrc:/repair/URepairList.qml"),
+        QStringLiteral("qrc:/repair/URepairInfo.qml"),
+    };
+    if (m_enabled && type == QmlFile && pages.contains(url.toString()))
+        return m_probe;
+    return url;
+}

@@ -1,0 +1,70 @@
+#include "qmltestsetup.h"
+
+#include "pageprobeinterceptor.h"
+#include "qmltestsupport.h"
+#include "standincontrol.h"
+#include "standinservice.h"
+#include "testpaths.h"
+#include "uhelvanecontroller.h"
+#include "uqmltypes.h"
+#include "urepaircontroller.h"
+#include "warningguard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+QmlTestSetup::QmlTestSetup()
+{
+    const QString home = m_home.path();
+    const QStringList folders = {"config", "data", "cache", "runtime", "tmp"};
+    for (const QString &folder : folders)
+        QDir(home).mkpath(folder);
+    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/data"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/cache"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + "/runtime"));
+    qputenv("TMPDIR", QFile::encodeName(home + "/tmp"));
+}
+
+QmlTestSetup::~QmlTestSetup() = default;
+
+void QmlTestSetup::applicationAvailable()
+{
+    registerQmlTypes();
+
+    m_service = std::make_unique<StandInService>();
+    StandInService::trustTestCa();
+    m_service->useAsServiceHost();
+
+    m_probes = std::make_unique<PageProbeInterceptor>(
+        QUrl::fromLocalFile(TestPaths::sourceDir() + "/tests/qml/probes/UPageProbe.qml"));
+    m_objects = new QObject(this);
+    m_helvaneController = new UHelvaneController(m_objects);
+    m_standIn = new StandInControl(m_service.get(), m_objects);
+    m_warningGuard = new WarningGuard(m_objects);
+    m_testSupport = new QmlTestSupport(m_probes.get(), m_warningGuard, m_objects);
+}
+
+void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
+{
+    m_warningGuard->watch(engine);
+    engine->setUrlInterceptor(m_probes.get());
+    QQmlContext *context = engine->rootContext();
+    context->setContextProperty("helvaneController", m_helvaneController);
+    context->setContextProperty("repairController", URepairController::instance());
+    context->setContextProperty("standIn", m_standIn);
+    context->setContextProperty("testSupport", m_testSupport);
+}
+
+void QmlTestSetup::cleanupTestCase()
+{
+    // The objects talk to the network and the stand-in: they go while the
+    // application still exists.
+    delete m_objects;
+    m_objects = nullptr;
+    m_service.reset();
+}

@@ -1,0 +1,56 @@
+#include "qmltestsupport.h"
+
+#include "pageprobeinterceptor.h"
+#include "slowdownloadserver.h"
+#include "warningguard.h"
+
+#include <algorithm>
+
+QmlTestSupport::QmlTestSupport(PageProbeInterceptor *probes, WarningGuard *warnings, QObject *parent)
+    : QObject(parent)
+    , m_probes(probes)
+    , m_warnings(warnings)
+{
+}
+
+void QmlTestSupport::ignoreWarning(const QString &message)
+{
+    m_warnings->expect(message);
+}
+
+void QmlTestSupport::usePageProbes()
+{
+    m_probes->setEnabled(true);
+}
+
+QString QmlTestSupport::slowDownloadUrl()
+{
+    if (!m_slowServer)
+        m_slowServer = new SlowDownloadServer(this);
+    return m_slowServer->fileUrl();
+}
+
+void QmlTestSupport::recordProbeCall(const QString &name, const QVariantList &arguments)
+{
+    m_probeCalls.append({name, arguments});
+}
+
+int QmlTestSupport::probeCallCount(const QString &name) const
+{
+    return int(std::count_if(m_probeCalls.cbegin(), m_probeCalls.cend(),
+                             [&name](const auto &call) { return call.first == name; }));
+}
+
+QVariantList QmlTestSupport::lastProbeCall(const QString &name) const
+{
+    for (auto call = m_probeCalls.crbegin(); call != m_probeCalls.crend(); ++call) {
+        if (call->first == name)
+            return call->second;
+    }
+    return QVariantList();
+}
+
+void QmlTestSupport::clearProbeCalls()
+{
+    m_probeCalls.clear();
+}

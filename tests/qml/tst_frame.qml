@@ -1,0 +1,349 @@
+import QtQuick 2.15
+import QtTest 1.2
+import Core 1.0
+import "framesupport.js" as Frame
+
+// The frame with its real pages, the real controllers and the stand-in.
+TestCase {
+    id: testCase
+    name: "Frame"
+    width: 1024
+    height: 768
+    visible: true
+    when: windowShown
+
+    property var frame
+    property var editor
+    property var messageBox
+    property var mask
+    property var repairInfo
+
+    Component {
+        id: spyComponent
+        ReleasingSignalSpy {}
+    }
+
+    // The process-wide cache of the last diagnosis.
+    USystemInfoCollector {
+        id: collector
+    }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
+    }
+
+    function makeFrame(properties) {
+        frame = Frame.create(testCase, properties)
+        editor = Frame.part(testCase, frame, "repairEditor")
+        messageBox = Frame.part(testCase, frame, "messageBox")
+        mask = Frame.part(testCase, frame, "mask")
+        repairInfo = Frame.part(testCase, frame, "repairInfo")
+    }
+
+    function clickBoxButton(objectName) {
+        Frame.click(testCase, findChild(messageBox, objectName))
+    }
+
+    function init() {
+        standIn.reset()
+        collector.clearDiagnosisData()
+    }
+
+    function test_diagnosisChoice_data() {
+        return [
+            { tag: "no kept data", kept: false },
+            { tag: "kept data, Yes", kept: true, answer: "okButton" },
+            { tag: "kept data, No", kept: true, answer: "cancelButton" }
+        ]
+    }
+
+    function test_diagnosisChoice(data) {
+        if (data.kept)
+            collector.keepDiagnosisData({ "cpubrand": "kept processor" })
+        makeFrame()
+        var starts = spy(frame, "startDiagnosis")
+        var loads = spy(frame, "loadLastDiagnostic")
+        editor.url = "http://example.com"
+
+        var mainPage = Frame.loadedPage(testCase, frame, Frame.mainPage)
+        Frame.click(testCase, findChild(mainPage, "startDiagnosisButton"))
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        compare(Frame.shownSource(testCase, frame), Frame.diagnosisPage)
+
+        if (!data.kept) {
+            tryCompare(starts, "count", 1)
+            verify(!editor.dataReady)
+            verify(editor.expansion)
+            verify(mask.show)
+            verify(!messageBox.visible)
+            compare(loads.count, 0)
+            return
+        }
+
+        tryVerify(function () { return messageBox.visible })
+        compare(messageBox.text, "Do you want to use last diagnostic?")
+        compare(messageBox.okButtonText, "Yes")
+        compare(messageBox.cancelButtonText, "No")
+        verify(messageBox.okButtonVisible && messageBox.cancelButtonVisible)
+        verify(mask.show)
+        verify(!editor.expansion)
+
+        clickBoxButton(data.answer)
+        verify(messageBox.visible)
+        verify(!messageBox.okButtonVisible)
+        compare(messageBox.cancelButtonText, "BACK")
+        if (data.answer === "okButton") {
+            compare(messageBox.text, "Skipped diagnostic step, please send repair order.")
+            compare(loads.count, 1)
+            compare(starts.count, 0)
+            verify(editor.dataReady)
+            compare(repairInfo.rawMap["cpubrand"], "kept processor")
+            compare(editor.url, "http://example.com")
+        } else {
+            compare(messageBox.text, "Diagnosis has been restarted.")
+            compare(starts.count, 1)
+            compare(loads.count, 0)
+            verify(!editor.dataReady)
+            compare(editor.url, "")
+        }
+        // Arriving while the box is up, the data did not bring the editor in.
+        verify(!editor.expansion)
+
+        clickBoxButton("cancelButton")
+        verify(!messageBox.visible)
+        verify(editor.expansion)
+        verify(mask.show)
+
+        // The choice's handlers are gone: later boxes do only their own work.
+        editor.hide()
+        messageBox.showAsk("Another question")
+        clickBoxButton("okButton")
+        messageBox.showMessage("Another message")
+        clickBoxButton("cancelButton")
+        verify(!editor.expansion)
+        verify(!mask.show)
+        compare(loads.count, data.answer === "okButton" ? 1 : 0)
+        compare(starts.count, data.answer === "okButton" ? 0 : 1)
+    }
+
+    function test_diagnosisEndShowsEditor_data() {
+        return [
+            { tag: "editor collapsed, no box", box: false, shown: true },
+            { tag: "box up", box: true, shown: false }
+        ]
+    }
+
+    function test_diagnosisEndShowsEditor(data) {
+        makeFrame()
+        if (data.box)
+            messageBox.showMessage("Busy")
+        var page = Frame.loadedPage(testCase, frame, Frame.diagnosisPage)
+        page.diagnoseFinished({ "cpubrand": "measured" })
+        verify(editor.dataReady)
+        compare(editor.expansion, data.shown)
+        compare(repairInfo.rawMap["cpubrand"], "measured")
+    }
+
+    function test_sendRepair() {
+        makeFrame()
+        var page = Frame.loadedPage(testCase, frame, Frame.diagnosisPage)
+        var diagnosis = {
+            "cpuUsage": { "samples": [12.5, 20] },
+            "ram": { "total": 100, "usage": 35 },
+            "cpubrand": "processor",
+            "bandwidths": [{ "name": "node", "samples": [0, 1500000], "average": 1200000 }]
+        }
+        page.diagnoseFinished(diagnosis)
+        editor.category = 2
+        editor.gameCategory = 5
+        editor.email = "user@example.com"
+        editor.narrative = "The page stays white."
+        editor.account = "player_1"
+        editor.url = "http://www.example.com/game"
+        var added = spy(repairController, "addRepairSuccess")
+
+        editor.sendRepair()
+        tryCompare(added, "count", 1, 30000)
+
+        var tickets = standIn.tickets()
+        compare(tickets.length, 1)
+        var ticket = tickets[0]
+        compare(ticket.category, 2)
+        compare(ticket.game, 5)
+        compare(ticket.email, "user@example.com")
+        compare(ticket.events[0].message, "The page stays white.")
+        compare(ticket.username, "player_1")
+        compare(ticket.url, "http://www.example.com/game")
+
+        var diagnostic = Frame.part(testCase, frame, "networkDiagnostic")
+        var raw = ticket.raw
+        compare(raw.cpubrand, "processor")
+        compare(raw.cpuUsage.samples.length, 2)
+        compare(raw.ram.total, "100")
+        compare(raw.bandwidths[0].name, "node")
+        compare(raw.dns.current.preferred, diagnostic.getDnsServer(UNetworkDiagnostic.Preferred))
+        compare(raw.dns.current.alternate, diagnostic.getDnsServer(UNetworkDiagnostic.Alternate))
+        verify(Math.abs(Number(raw.timestamp) - Date.now() / 1000) <= 2, raw.timestamp)
+        // The diagnosis page's own map stays as it was.
+        verify(diagnosis.dns === undefined)
+        verify(diagnosis.timestamp === undefined)
+    }
+
+    function test_versionGate_data() {
+        return [
+            { tag: "newer minimum", minimum: "1.6.5", tooOld: true },
+            { tag: "this version", minimum: "1.6.4", tooOld: false },
+            { tag: "older minimum", minimum: "1.5.99", tooOld: false },
+            { tag: "malformed", minimum: "1.6", tooOld: false },
+            { tag: "not a version", minimum: "latest", tooOld: false }
+        ]
+    }
+
+    function test_versionGate(data) {
+        makeFrame()
+        var answers = spy(helvaneController, "inquireMinimumVersionSupportSucceed")
+        tryCompare(answers, "count", 1, 30000)
+        // Right after a box that hid its OK button.
+        messageBox.showMessage("Earlier message")
+
+        standIn.setMinimumVersion(data.minimum)
+        helvaneController.inquireMinimumVersionSupport()
+        tryCompare(answers, "count", 2, 30000)
+        compare(answers.signalArguments[1][0], data.minimum)
+
+        verify(messageBox.visible)
+        if (data.tooOld) {
+            compare(messageBox.text, "Helvane version is too old, please download the latest version.")
+            verify(messageBox.okButtonVisible)
+            verify(!messageBox.cancelButtonVisible)
+            compare(messageBox.okButtonText, "OK")
+            verify(findChild(messageBox, "okButton").visible)
+            verify(!findChild(messageBox, "cancelButton").visible)
+            verify(mask.show)
+        } else {
+            compare(messageBox.text, "Earlier message")
+            verify(!messageBox.okButtonVisible)
+        }
+    }
+
+    function test_versionGateOkCloses() {
+        standIn.setMinimumVersion("2.0.0")
+        var closing = spy(helvaneController, "sendCloseApplication")
+        makeFrame()
+        tryVerify(function () { return messageBox.visible }, 30000)
+        compare(messageBox.text, "Helvane version is too old, please download the latest version.")
+        compare(closing.count, 0)
+        clickBoxButton("okButton")
+        compare(closing.count, 1)
+    }
+
+    function test_versionInquiryRetried() {
+        standIn.setNextReply({ "path": "^/api/v1/version/min$", "status": 500, "body": "", "count": 3 })
+        var failures = spy(helvaneController, "inquireMinimumVersionSupportFailed")
+        var answers = spy(helvaneController, "inquireMinimumVersionSupportSucceed")
+        var times = []
+        var note = function () { times.push(Date.now()) }
+        helvaneController.inquireMinimumVersionSupportFailed.connect(note)
+        helvaneController.inquireMinimumVersionSupportSucceed.connect(note)
+
+        makeFrame({ "reinquiryInterval": 300 })
+        tryCompare(answers, "count", 1, 30000)
+        helvaneController.inquireMinimumVersionSupportFailed.disconnect(note)
+        helvaneController.inquireMinimumVersionSupportSucceed.disconnect(note)
+        compare(failures.count, 3)
+        compare(times.length, 4)
+        for (var i = 1; i < times.length; ++i)
+            verify(times[i] - times[i - 1] >= 300, "retry " + i + " after " + (times[i] - times[i - 1]) + " ms")
+        verify(!messageBox.visible)
+
+        wait(700)
+        var inquiries = standIn.requests().filter(function (request) {
+            return request.path === "/api/v1/version/min"
+        })
+        compare(inquiries.length, 4)
+    }
+
+    function test_closeWarning() {
+        makeFrame()
+        var closing = spy(helvaneController, "sendCloseApplication")
+        helvaneController.sendShowCloseWarning()
+        verify(messageBox.visible)
+        compare(messageBox.text, "You have unresolved repair orders, do you want to close Helvane?")
+        compare(messageBox.okButtonText, "OK")
+        compare(messageBox.cancelButtonText, "CANCEL")
+
+        clickBoxButton("cancelButton")
+        verify(!messageBox.visible)
+        verify(!mask.show)
+        // No handler is left behind on the box.
+        messageBox.showAsk("Something else?")
+        clickBoxButton("okButton")
+        compare(closing.count, 0)
+
+        helvaneController.sendShowCloseWarning()
+        clickBoxButton("okButton")
+        compare(closing.count, 1)
+    }
+
+    // Each check during maintenance reports it again; the page shows the
+    // latest times.
+    function test_serviceMaintenance() {
+        makeFrame()
+        var checker = findChild(editor, "orderChecker")
+        var underMaintenance = spy(editor, "troubleshootingSystemUnderMaintenance")
+        var finished = spy(editor, "troubleshootingSystemMaintenanceFinished")
+        var page
+        var latestTimes = function () {
+            var times = underMaintenance.signalArguments[underMaintenance.count - 1]
+            return times[0] + "~" + times[1]
+        }
+
+        standIn.setServiceMaintenance("2031-03-04 10:00:00", "2031-03-04 12:30:00")
+        checker.periodicCheckTask()
+        tryVerify(function () { return underMaintenance.count > 0 }, 30000)
+        compare(Frame.shownSource(testCase, frame), Frame.maintenancePage)
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        page = Frame.loadedPage(testCase, frame, Frame.maintenancePage)
+        var shownTimes = latestTimes()
+        verify(shownTimes.endsWith("~12:30"), shownTimes)
+        compare(findChild(page, "maintenanceTimeText").text, shownTimes)
+
+        // New times reach the page on show.
+        standIn.setServiceMaintenance("2031-03-04 10:00:00", "2031-03-05 08:00:00")
+        checker.periodicCheckTask()
+        tryVerify(function () { return latestTimes() !== shownTimes }, 30000)
+        verify(latestTimes().endsWith(" 08:00"), latestTimes())
+        compare(findChild(page, "maintenanceTimeText").text, latestTimes())
+        verify(Frame.loadedPage(testCase, frame, Frame.maintenancePage) === page)
+
+        standIn.endServiceMaintenance()
+        checker.periodicCheckTask()
+        tryCompare(finished, "count", 1, 30000)
+        compare(Frame.shownSource(testCase, frame), Frame.mainPage)
+    }
+
+    function test_mask() {
+        makeFrame()
+        verify(!mask.show)
+        verify(!mask.visible)
+        // Hidden, it leaves the start page's buttons to the user.
+        var mainPage = Frame.loadedPage(testCase, frame, Frame.mainPage)
+        Frame.click(testCase, findChild(mainPage, "repairInquiryButton"))
+        compare(Frame.shownSource(testCase, frame), Frame.repairListPage)
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+
+        editor.show()
+        tryCompare(mask, "opacity", 0.8)
+        mouseMove(frame, 800, 400)
+        mouseClick(frame, 800, 400)
+        verify(!editor.expansion)
+        verify(!mask.show)
+        tryCompare(mask, "visible", false)
+
+        messageBox.showMessage("Stay")
+        mouseMove(frame, 100, 100)
+        mouseClick(frame, 100, 100)
+        verify(messageBox.visible)
+        verify(mask.show)
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick 2.15
+import QtTest 1.2
+import "framesupport.js" as Frame
+
+TestCase {
+    id: testCase
+    name: "PageLoader"
+    width: 1024
+    height: 768
+    visible: true
+    when: windowShown
+
+    property var frame
+    property var mainLoader
+    property var first
+    property var second
+
+    Component {
+        id: spyComponent
+        ReleasingSignalSpy {}
+    }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
+    }
+
+    function init() {
+        standIn.reset()
+        frame = Frame.create(testCase)
+        mainLoader = Frame.part(testCase, frame, "mainLoader")
+        var pair = Frame.loaders(testCase, frame)
+        first = pair[0]
+        second = pair[1]
+    }
+
+    function test_startPages() {
+        compare(String(first.source), Frame.mainPage)
+        compare(first.x, 0)
+        // The diagnosis page waits off-screen, already loaded.
+        compare(String(second.source), Frame.diagnosisPage)
+        verify(second.item)
+        compare(second.x, frame.width)
+        compare(mainLoader.nextLoader, second)
+    }
+
+    function test_pageOnShowIsNotLoadedAgain() {
+        var page = first.item
+        var changes = spy(mainLoader, "sourceChanged")
+        var stops = spy(mainLoader, "animationStop")
+        mainLoader.loadPage(Frame.mainPage, "left")
+        wait(400)
+        compare(changes.count, 0)
+        compare(stops.count, 0)
+        verify(first.item === page)
+        compare(first.x, 0)
+        compare(second.x, frame.width)
+    }
+
+    function test_slide_data() {
+        return [
+            { tag: "left comes in from the right", direction: "left", from: 1 },
+            { tag: "right comes in from the left", direction: "right", from: -1 },
+            { tag: "any other direction as left", direction: "up", from: 1 },
+            { tag: "no direction as left", direction: "", from: 1 }
+        ]
+    }
+
+    function test_slide(data) {
+        var mainPage = first.item
+        var changes = spy(mainLoader, "sourceChanged")
+        var stops = spy(mainLoader, "animationStop")
+
+        mainLoader.loadPage(Frame.maintenancePage, data.direction)
+        compare(changes.count, 1)
+        compare(String(changes.signalArguments[0][0]), Frame.maintenancePage)
+        verify(changes.signalArguments[0][1] === second.item)
+        // Both move: the new page from one side, the old one towards the other.
+        verify(second.x * data.from > frame.width / 2)
+        compare(mainLoader.nextLoader, first)
+
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        compare(second.x, 0)
+        compare(first.x, -data.from * frame.width)
+        // The page left behind stays loaded.
+        verify(first.item === mainPage)
+        tryCompare(stops, "count", 1)
+        wait(300)
+        compare(stops.count, 1)
+    }
+
+    function test_pageLeftBehindComesBackWithoutReload() {
+        var mainPage = first.item
+        Frame.show(testCase, frame, Frame.maintenancePage)
+        var changes = spy(mainLoader, "sourceChanged")
+        Frame.show(testCase, frame, Frame.mainPage, "right")
+        compare(changes.count, 0)
+        verify(first.item === mainPage)
+        compare(second.x, frame.width)
+    }
+
+    function test_reloadAfterAnotherPage() {
+        var diagnosis = second.item
+        Frame.show(testCase, frame, Frame.diagnosisPage)
+        verify(second.item === diagnosis)
+        Frame.show(testCase, frame, Frame.repairListPage)
+        verify(first.item !== null)
+        compare(String(first.source), Frame.repairListPage)
+        // The start page was replaced: it is loaded afresh.
+        var changes = spy(mainLoader, "sourceChanged")
+        Frame.show(testCase, frame, Frame.mainPage)
+        compare(changes.count, 1)
+        compare(String(second.source), Frame.mainPage)
+    }
+
+    // The start page's button, clicked while the start page slides out.
+    function test_clicksDuringSlideHaveNoEffect() {
+        var blocker = Frame.part(testCase, frame, "slideBlocker")
+        var mainPage = first.item
+        var inquiry = findChild(mainPage, "repairInquiryButton")
+        var switches = spy(mainPage, "switchPage")
+        var caught = false
+        var sliding = function () { return first.x !== 0 && second.x !== 0 }
+        // A loaded machine may skip the middle of a slide; try again then.
+        for (var attempt = 0; attempt < 5 && !caught; ++attempt) {
+            mainLoader.loadPage(attempt % 2 ? Frame.mainPage : Frame.maintenancePage, "left")
+            for (var i = 0; i < 50 && !sliding(); ++i)
+                wait(5)
+            if (!sliding())
+                continue
+            var point = inquiry.mapToItem(testCase, inquiry.width / 2, inquiry.height / 2)
+            mouseClick(testCase, point.x, point.y)
+            caught = true
+        }
+        verify(caught, "no click landed mid-slide")
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        compare(switches.count, 0)
+        verify(!blocker.enabled)
+    }
+
+    function test_pageChangeStopsSpeedTest() {
+        var diagnostic = Frame.part(testCase, frame, "networkDiagnostic")
+        diagnostic.totalTestTime = 60000
+        var started = spy(diagnostic, "downloadSpeedTestStarted")
+        var finished = spy(diagnostic, "downloadSpeedTestFinished")
+        diagnostic.startDownloadSpeedTest(testSupport.slowDownloadUrl())
+        tryCompare(started, "count", 1, 20000)
+
+        var before = Date.now()
+        mainLoader.loadPage(Frame.maintenancePage, "left")
+        tryCompare(finished, "count", 1, 30000)
+        verify(Date.now() - before < 30000)
+    }
+}
