@@ -1,0 +1,158 @@
+#include "windowfixture.h"
+
+#include "testpaths.h"
+#include "uhelvane.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QScreen>
+#include <QtTest>
+
+WindowFixture::WindowFixture()
+{
+    const QString home = m_home.path();
+    for (const char *folder : {"config", "data", "cache", "runtime", "tmp"})
+        QDir(home).mkpath(folder);
+    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/data"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/cache"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + "/runtime"));
+    // The single-instance segment lives there too.
+    qputenv("TMPDIR", QFile::encodeName(home + "/tmp"));
+    m_service.useAsServiceHost();
+
+    // As the program's main does.
+    m_programCatalogue.load(QStringLiteral("zv_zh_CN"), QStringLiteral(":/translations/"));
+    QCoreApplication::installTranslator(&m_programCatalogue);
+    m_qtCatalogue.load(QStringLiteral("qt_zh_CN"), QStringLiteral(":/translations/"));
+    QCoreApplication::installTranslator(&m_qtCatalogue);
+}
+
+WindowFixture::~WindowFixture()
+{
+    m_window.reset();
+    QCoreApplication::removeTranslator(&m_qtCatalogue);
+    QCoreApplication::removeTranslator(&m_programCatalogue);
+}
+
+bool WindowFixture::start()
+{
+    if (!m_service.isRunning())
+        return false;
+    m_window = std::make_unique<UHelvane>();
+    m_view = m_window->findChild<QQuickWidget *>();
+    if (!m_view || m_view->status() != QQuickWidget::Ready)
+        return false;
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        return false;
+    QQuickItem *startButton = pageItem(QStringLiteral("startDiagnosisButton"));
+    if (!startButton)
+        return false;
+    // Up once the button's colour reaches the screen.
+    const QRect button = rectOf(startButton);
+    return QTest::qWaitFor([&] { return near(pixel(button.topLeft() + QPoint(10, 48)), QColor("#46CE95")); },
+                           20000);
+}
+
+QQuickItem *WindowFixture::item(const QString &objectName) const
+{
+    return m_view->rootObject()->findChild<QQuickItem *>(objectName);
+}
+
+QQuickItem *WindowFixture::shownLoader() const
+{
+    // The Loader on show is the one that does not take the next page.
+    auto *next = item(QStringLiteral("mainLoader"))->property("nextLoader").value<QQuickItem *>();
+    return item(next->objectName() == QLatin1String("firstLoader") ? QStringLiteral("secondLoader")
+                                                                   : QStringLiteral("firstLoader"));
+}
+
+QQuickItem *WindowFixture::pageItem(const QString &objectName) const
+{
+    auto *page = shownLoader()->property("item").value<QQuickItem *>();
+    return page ? page->findChild<QQuickItem *>(objectName) : nullptr;
+}
+
+QString WindowFixture::shownPage() const
+{
+    return shownLoader()->property("source").toUrl().toString();
+}
+
+bool WindowFixture::slideFinished() const
+{
+    QQuickItem *shown = shownLoader();
+    QQuickItem *first = item(QStringLiteral("firstLoader"));
+    QQuickItem *other = shown == first ? item(QStringLiteral("secondLoader")) : first;
+    return shown->x() == 0 && qAbs(other->x()) == m_view->width();
+}
+
+QRect WindowFixture::rectOf(const QQuickItem *item) const
+{
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRect(m_view->mapTo(m_window.get(), scene.topLeft().toPoint()), scene.size().toSize());
+}
+
+void WindowFixture::moveTo(const QPoint &point) const
+{
+    QTest::mouseMove(m_view, m_view->mapFrom(m_window.get(), point));
+}
+
+void WindowFixture::click(const QPoint &point) const
+{
+    moveTo(point);
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->mapFrom(m_window.get(), point));
+}
+
+void WindowFixture::click(const QQuickItem *item) const
+{
+    click(rectOf(item).center());
+}
+
+QImage WindowFixture::grab() const
+{
+    QScreen *screen = m_window->windowHandle()->screen();
+    return screen->grabWindow(m_window->winId()).toImage();
+}
+
+QColor WindowFixture::pixel(const QPoint &point) const
+{
+    return grab().pixelColor(point);
+}
+
+QImage WindowFixture::screenshot(const QString &name) const
+{
+    const QImage image = grab();
+    const QString folder = TestPaths::binaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+bool WindowFixture::near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
+           && qAbs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QColor WindowFixture::blend(const QColor &over, qreal opacity, const QColor &under)
+{
+    auto mix = [opacity](int a, int b) { return qRound(a * opacity + b * (1 - opacity)); };
+    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
+}
+
+int WindowFixture::count(const QImage &image, const QRect &area, const QColor &colour, int tolerance)
+{
+    int found = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (near(image.pixelColor(x, y), colour, tolerance))
+                ++found;
+        }
+    }
+    return found;
+}

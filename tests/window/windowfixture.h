@@ -1,0 +1,69 @@
+#pragma once
+
+#include "standinservice.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <memory>
+
+class QQuickItem;
+class QQuickWidget;
+class UHelvane;
+
+// The program's own window against the stand-in ticket service, on the X
+// server and with the program's catalogue, as a user sees it. A test drives
+// it step by step with the mouse, checks the layout of each view on the
+// screen's pixels and saves a screenshot of it into <build>/screenshots.
+class WindowFixture
+{
+public:
+    // A home folder of its own, the stand-in as the service, the catalogues.
+    WindowFixture();
+    ~WindowFixture();
+
+    // Builds and shows the window; true once the start page is on screen.
+    bool start();
+
+    StandInService &service() { return m_service; }
+    UHelvane *window() const { return m_window.get(); }
+    QQuickWidget *view() const { return m_view; }
+
+    // The first item of that name in the frame, or in the page on show.
+    QQuickItem *item(const QString &objectName) const;
+    QQuickItem *pageItem(const QString &objectName) const;
+    QString shownPage() const;
+    // The page on show has slid into place.
+    bool slideFinished() const;
+
+    // Where an item lies, in the window's pixels.
+    QRect rectOf(const QQuickItem *item) const;
+    void moveTo(const QPoint &point) const;
+    void click(const QPoint &point) const;
+    void click(const QQuickItem *item) const;
+
+    // The window as the X server shows it.
+    QImage grab() const;
+    QColor pixel(const QPoint &point) const;
+    // Grabs the window and saves it as <name>.png; returns the picture.
+    QImage screenshot(const QString &name) const;
+
+    static bool near(const QColor &actual, const QColor &expected, int tolerance = 3);
+    // What a colour at that opacity shows over another.
+    static QColor blend(const QColor &over, qreal opacity, const QColor &under);
+    // Pixels of that colour inside a rectangle of a picture.
+    static int count(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 3);
+
+private:
+    QQuickItem *shownLoader() const;
+
+    QTemporaryDir m_home;
+    StandInService m_service;
+    QTranslator m_programCatalogue;
+    QTranslator m_qtCatalogue;
+    std::unique_ptr<UHelvane> m_window;
+    QQuickWidget *m_view = nullptr;
+};
