@@ -12,17 +12,6 @@
 
 WindowFixture::WindowFixture()
 {
-    const QString home = m_home.path();
-    for (const char *folder : {"config", "data", "cache", "runtime", "tmp"})
-        QDir(home).mkpath(folder);
-    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/data"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/cache"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + "/runtime"));
-    // The single-instance segment lives there too.
-    qputenv("TMPDIR", QFile::encodeName(home + "/tmp"));
     m_service.useAsServiceHost();
 
     // As the program's main does.

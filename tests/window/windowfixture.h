@@ -1,11 +1,11 @@
 #pragma once
 
 #include "standinservice.h"
+#include "testhome.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
-#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <memory>
@@ -60,7 +60,7 @@ public:
 private:
     QQuickItem *shownLoader() const;
 
-    QTemporaryDir m_home;
+    TestHome m_home;
     StandInService m_service;
     QTranslator m_programCatalogue;
     QTranslator m_qtCatalogue;

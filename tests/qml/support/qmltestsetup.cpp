@@ -10,25 +10,10 @@
 #include "urepaircontroller.h"
 #include "warningguard.h"
 
-#include <QDir>
-#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 
-QmlTestSetup::QmlTestSetup()
-{
-    const QString home = m_home.path();
-    const QStringList folders = {"config", "data", "cache", "runtime", "tmp"};
-    for (const QString &folder : folders)
-        QDir(home).mkpath(folder);
-    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/data"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/cache"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + "/runtime"));
-    qputenv("TMPDIR", QFile::encodeName(home + "/tmp"));
-}
+QmlTestSetup::QmlTestSetup() = default;
 
 QmlTestSetup::~QmlTestSetup() = default;
 

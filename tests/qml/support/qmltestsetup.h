@@ -1,7 +1,8 @@
 #pragma once
 
+#include "testhome.h"
+
 #include <QObject>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -21,7 +22,7 @@ class QmlTestSetup : public QObject
     Q_OBJECT
 
 public:
-    // Runs before the application exists: the folders of the environment.
+    // Made before the application, so the home folder is in place first.
     QmlTestSetup();
     ~QmlTestSetup() override;
 
@@ -31,7 +32,7 @@ public slots:
     void cleanupTestCase();
 
 private:
-    QTemporaryDir m_home;
+    TestHome m_home;
     std::unique_ptr<StandInService> m_service;
     std::unique_ptr<PageProbeInterceptor> m_probes;
     QObject *m_objects = nullptr;
