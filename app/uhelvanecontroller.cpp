@@ -70,6 +70,8 @@ void UHelvaneController::handleAllowCloseApplication()
 void UHelvaneController::inquireMinimumVersionSupport()
 {
     UHelvaneNetworkReply *reply = m_apiManager->getMinimumVersionSupport();
+    // An inquiry still under way when the controller goes goes with it.
+    reply->setParent(this);
     connect(reply, &UHelvaneNetworkReply::finish, reply, &QObject::deleteLater);
     connect(reply, &UHelvaneNetworkReply::getMinimumVersionSupportSuccess, this,
             &UHelvaneController::inquireMinimumVersionSupportSucceed);

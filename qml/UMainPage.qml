@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import "components"
-import "helvane_style.js" as StyleConfig
 
 // The start page: a diagnosis or the user's repair orders.
 UHelvanePage {
