@@ -54,11 +54,7 @@ int UHelvaneController::convertToVersionNumber(const QString &version)
 
 QString UHelvaneController::version()
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(HELVANE_VERSION_MAJOR)
-        .arg(HELVANE_VERSION_MINOR)
-        .arg(HELVANE_VERSION_PATCH)
-        .arg(HELVANE_VERSION_BUILD);
+    return QStringLiteral(HELVANE_VERSION);
 }
 
 void UHelvaneController::handleAllowCloseApplication()

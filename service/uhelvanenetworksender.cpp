@@ -1,7 +1,7 @@
 #include "uhelvanenetworksender.h"
 
+#include "helvaneconfig.h"
 #include "uapiprocessor.h"
-#include "uhelvanecontroller.h"
 #include "uhelvanenetworkreply.h"
 
 #include <QBuffer>
@@ -85,7 +85,7 @@ QByteArray UHelvaneNetworkSender::encodeParameters(const QMap<QString, QString> 
 QNetworkRequest UHelvaneNetworkSender::createRequest(const QUrl &url) const
 {
     QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", "zarvoHelvane/" + UHelvaneController::version().toUtf8());
+    request.setRawHeader("User-Agent", QByteArrayLiteral("zarvoHelvane/" HELVANE_VERSION));
     return request;
 }
 

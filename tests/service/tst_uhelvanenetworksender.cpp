@@ -1,6 +1,6 @@
+#include "helvaneconfig.h"
 #include "standinservice.h"
 #include "testprocessor.h"
-#include "uhelvanecontroller.h"
 #include "uhelvanenetworkreply.h"
 #include "uhelvanenetworksender.h"
 
@@ -125,8 +125,8 @@ void TestUHelvaneNetworkSender::getCarriesQueryAndUserAgent()
     QCOMPARE(received.value("method").toString(), QStringLiteral("GET"));
     QCOMPARE(received.value("target").toString(), target);
     QCOMPARE(StandInService::header(received, "User-Agent"),
-             "zarvoHelvane/" + UHelvaneController::version());
-    QCOMPARE(UHelvaneController::version(), QStringLiteral("1.6.4.3203"));
+             QStringLiteral("zarvoHelvane/" HELVANE_VERSION));
+    QCOMPARE(QStringLiteral(HELVANE_VERSION), QStringLiteral("1.6.4.3203"));
 }
 
 void TestUHelvaneNetworkSender::patchSendsFormBody_data()
