@@ -53,7 +53,7 @@ void TestUHelvaneNetworkReply::init()
 
 UHelvaneNetworkReply *TestUHelvaneNetworkReply::send(TestProcessor *processor)
 {
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
+    UHelvaneNetworkReply *reply = m_sender->send(processor);
     connect(processor, &TestProcessor::handled, reply, [this](const QByteArray &body) {
         m_log << "success " + QString::fromUtf8(body);
     });
