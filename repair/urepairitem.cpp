@@ -359,13 +359,13 @@ void URepairItem::createOperatingMessage(int id, URequireAnalyze *requireAnalyze
     if (!requireAnalyze)
         return;
     requireAnalyze->setOperatingStatus(URequireAnalyze::Sending);
-    if (requireAnalyze->type() == QLatin1String("bandwidth")) {
+    if (requireAnalyze->requireType() == URequireType::Bandwidth) {
         requireAnalyze->setMessageId(id);
         m_bandwidthQueue->append(requireAnalyze);
         return;
     }
     // Remote support runs in its panel; other types have nothing to run.
-    if (!URequireRunner::hasTask(requireAnalyze->type()))
+    if (!URequireRunner::hasTask(requireAnalyze->requireType()))
         return;
 
     UMessageItem *answer =
