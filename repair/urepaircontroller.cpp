@@ -222,11 +222,12 @@ void URepairController::fetchRepairEvents(URepairItem *item, const QString &id, 
 void URepairController::getRepairs()
 {
     clearRepairItems();
-    auto *loader = new ULoadRepairs(m_apiManager, this);
-    connect(loader, &ULoadRepairs::success, this, &URepairController::handleGetRepairsSuccess);
-    connect(loader, &ULoadRepairs::error, this, &URepairController::error);
-    connect(loader, &ULoadRepairs::finish, loader, &QObject::deleteLater);
-    loader->load();
+    if (!m_loader) {
+        m_loader = new ULoadRepairs(m_apiManager, this);
+        connect(m_loader, &ULoadRepairs::success, this, &URepairController::handleGetRepairsSuccess);
+        connect(m_loader, &ULoadRepairs::error, this, &URepairController::error);
+    }
+    m_loader->load();
 }
 
 void URepairController::handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList)

@@ -18,6 +18,7 @@ class QQuickItem;
 class QQuickItemGrabResult;
 class UHelvaneApiManager;
 class UHelvaneNetworkReply;
+class ULoadRepairs;
 class UMessageItem;
 
 // Keeper of the user's ticket list and the one path through which tickets
@@ -113,6 +114,9 @@ private:
     QPointer<URepairItem> m_addRepairItem;
     QPointer<URepairItem> m_findRepairItem;
     UHelvaneApiManager *m_apiManager = nullptr;
+    // Made on the first load and kept: with nothing stored a load never
+    // ends, and a new load replaces one still running.
+    ULoadRepairs *m_loader = nullptr;
     int m_repairItemsLengthLimit = 5;
     // Pictures being painted for "save as"; each lives until it is written.
     QList<QSharedPointer<QQuickItemGrabResult>> m_grabs;
