@@ -4,6 +4,7 @@
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "urepaircontroller.h"
+#include "urepairstatusinfo.h"
 
 #include <QRegExp>
 #include <QStringList>
@@ -24,7 +25,7 @@ bool UHelvaneController::allowClose() const
 bool UHelvaneController::hasUnresolvedRepair() const
 {
     for (const URepairItem *item : URepairController::instance()->repairItemList()) {
-        if (item->statusCode() >= 1 && item->statusCode() <= 5)
+        if (URepairStatusInfo::isOpenStatus(item->statusCode()))
             return true;
     }
     return false;

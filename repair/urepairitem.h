@@ -13,6 +13,7 @@
 class QQuickItem;
 class QTimer;
 class UBandwidthQueue;
+class UConversation;
 class UMessageItem;
 class UNetworkTaskAlignment;
 class UReplyAnalyze;
@@ -66,11 +67,11 @@ public:
     void setReading(bool value);
 
     QQmlListProperty<UMessageItem> messages();
-    QList<UMessageItem *> messageItems() const { return m_messageItems; }
+    QList<UMessageItem *> messageItems() const;
     // Shown messages whose payload carries requirements or unanswered
     // suggestions.
-    QList<UMessageItem *> requireMessageItems() const { return m_requireMessageItems; }
-    QList<UMessageItem *> suggestMessageItems() const { return m_suggestMessageItems; }
+    QList<UMessageItem *> requireMessageItems() const;
+    QList<UMessageItem *> suggestMessageItems() const;
     UNetworkTaskAlignment *taskAlignment() const { return m_taskAlignment; }
 
     QTimer *reloadTimer() const { return m_reloadTimer; }
@@ -143,8 +144,6 @@ protected:
 
 private slots:
     void updateCurrentTime();
-    void handleSendMessageItem();
-    void handleMessageItemRelease(QObject *releaseObject);
     void releaseIfIdle();
     void handleBandwidthMeasured(URequireAnalyze *require, bool success);
 
@@ -154,10 +153,6 @@ private:
     // The message an event is shown as, or null when the event is consumed.
     UMessageItem *messageFromEvent(const UTroubleshootingContainer::Event &event);
     void runPendingRequires();
-    void sortMessages();
-    void appendMessage(UMessageItem *messageItem);
-    UMessageItem *requireMessageOf(int id) const;
-    static bool comesAfter(const UMessageItem *a, const UMessageItem *b);
 
     bool m_isResolved = false;
     QString m_id;
@@ -174,9 +169,7 @@ private:
     bool m_retired = false;
     QTimer *m_reloadTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
-    QList<UMessageItem *> m_messageItems;
-    QList<UMessageItem *> m_requireMessageItems;
-    QList<UMessageItem *> m_suggestMessageItems;
+    UConversation *m_conversation = nullptr;
     UNetworkTaskAlignment *m_taskAlignment = nullptr;
     UBandwidthQueue *m_bandwidthQueue = nullptr;
 };
