@@ -235,7 +235,7 @@ private slots:
         download.cancel();
         // The server holds back its answer; the request is under way when cancelled.
         download.start(m_server.url("/payload.bin?size=200000&delay=3000"));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests().filter("delay=3000").isEmpty(), 30000);
         download.cancel();
         QTest::qWait(1000);
         QCOMPARE(failed.count(), 0);

@@ -258,7 +258,7 @@ private slots:
         m_recorder->setUrl(m_server.url(QStringLiteral("/file?headdelay=5000&size=10")));
         RecorderLog log(m_recorder.get());
         m_recorder->start();
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests().filter(QStringLiteral("HEAD /file?headdelay")).isEmpty(), 30000);
         m_recorder->stop();
         QCOMPARE(log.events, (QStringList{"error:5", "stopped"}));
         QVERIFY(!m_recorder->isRunning());

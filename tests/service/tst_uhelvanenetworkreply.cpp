@@ -214,7 +214,8 @@ void TestUHelvaneNetworkReply::abortGivesFinishAlone()
 {
     m_service->delayNext(5);
     QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
-    QTest::qWait(300);
+    // Under way: the service has the request and holds back its answer.
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 1, 60000);
     reply->abort();
     QCOMPARE(m_log, QStringList{"finish"});
     QTest::qWait(500);
