@@ -29,8 +29,14 @@ private:
     static QString s_error;
 };
 
-// main() of a test that runs in a private network; the test skips itself
-// when PrivateNetwork::error() is not empty.
+// For a test's initTestCase(): skips the test outside a private network.
+#define SKIP_WITHOUT_PRIVATE_NETWORK()                                                                   \
+    do {                                                                                                 \
+        if (!PrivateNetwork::error().isEmpty())                                                          \
+            QSKIP(qPrintable(QStringLiteral("no private network here: ") + PrivateNetwork::error()));   \
+    } while (false)
+
+// main() of a test that runs in a private network.
 template <typename Test>
 int privateNetworkTestMain(int argc, char *argv[], const PrivateNetwork::Setup &setup)
 {

@@ -11,8 +11,7 @@ class TestLocalHostInfo : public QObject
 private slots:
     void initTestCase()
     {
-        if (!PrivateNetwork::error().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no private network here: ") + PrivateNetwork::error()));
+        SKIP_WITHOUT_PRIVATE_NETWORK();
     }
 
     void namesOfTheHost()

@@ -70,8 +70,7 @@ class TestUDnsDetect : public QObject
 private slots:
     void initTestCase()
     {
-        if (!PrivateNetwork::error().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no private network here: ") + PrivateNetwork::error()));
+        SKIP_WITHOUT_PRIVATE_NETWORK();
         QVERIFY(m_certificates.isValid());
         QVERIFY(makeCertificates(m_certificates.path()));
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

@@ -33,8 +33,7 @@ class TestUDnsLookup : public QObject
 private slots:
     void initTestCase()
     {
-        if (!PrivateNetwork::error().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no private network here: ") + PrivateNetwork::error()));
+        SKIP_WITHOUT_PRIVATE_NETWORK();
         QVERIFY(m_dns.start(QStringLiteral("dnsstandin.py"),
                             {"--address", DnsServer, "--name", "twin.helvane.test=127.0.0.21", "--name",
                              "twin.helvane.test=127.0.0.22", "--name", "empty.helvane.test="}));

@@ -18,6 +18,12 @@ QString cpu(int processor)
 const QStringList memoryCounters{"Pool Paged Bytes", "Pool Nonpaged Bytes", "Available Bytes",
                                  "Free & Zero Page List Bytes", "Modified Page List Bytes"};
 
+// The fixture with one file replaced, when a file is named.
+bool prepare(ProcFixture &proc, const QString &file, const QByteArray &content)
+{
+    return proc.isValid() && (file.isEmpty() || proc.replace(file, content));
+}
+
 // Every path that the listing functions offer.
 QStringList listedPaths(const USystemSource &source)
 {
@@ -147,9 +153,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         ProcFixture proc;
-        QVERIFY(proc.isValid());
-        if (!file.isEmpty())
-            QVERIFY(proc.replace(file, content));
+        QVERIFY(prepare(proc, file, content));
         UPerformanceCollector collector(proc.source());
         QCOMPARE(collector.addCounter(path), quint32(0));
     }
@@ -271,9 +275,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         ProcFixture proc;
-        QVERIFY(proc.isValid());
-        if (!file.isEmpty())
-            QVERIFY(proc.replace(file, content));
+        QVERIFY(prepare(proc, file, content));
         QStringList counters{QStringLiteral("left over")};
         QStringList instances{QStringLiteral("left over")};
         QTEST(listPerformanceObjectItems(object, counters, instances, proc.source()), "known");
