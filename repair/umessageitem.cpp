@@ -174,3 +174,13 @@ void UMessageItem::handleRawDestroyed()
     if (m_raw == sender())
         m_raw = nullptr;
 }
+
+QString UMessageItem::operationText(int operation)
+{
+    switch (operation) {
+    case 1: return tr("add");
+    case 2: return tr("edit");
+    case 3: return tr("append");
+    default: return QString();
+    }
+}

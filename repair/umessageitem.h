@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 #include "udnsprocess.h"
 #include "uraw.h"
@@ -49,6 +50,9 @@ public:
     QStringList attachments() const { return m_attachments; }
     QDateTime time() const { return m_time; }
     QString timeText() const;
+    // The translated word for operation 1 "add", 2 "edit" or 3 "append";
+    // empty for any other number.
+    static QString operationText(int operation);
     UserType user() const { return static_cast<UserType>(m_user); }
     SendStatus sendStatus() const { return static_cast<SendStatus>(m_sendStatus); }
     // Creates an empty payload when there is none.
@@ -84,6 +88,7 @@ signals:
     void statusListChanged();
     // Asks to be posted.
     void send();
+    void optimizationDnsInfoChanged(const QVariantMap &optimizationDnsInfo);
 
 private slots:
     void handleRawDestroyed();
