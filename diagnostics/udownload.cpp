@@ -72,14 +72,15 @@ void UDownload::setFileHash(const QString &hash)
 QString UDownload::fileNameOf(const QUrl &url)
 {
     // The address comes from outside: it may only fetch over HTTP and may only
-    // name a plain file directly in the home folder.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    // name a plain file directly in the home folder. A leading dot would make
+    // it one of the shell's start-up files, a leading dash an option.
+    static const QRegularExpression plainName(QStringLiteral("\\A[A-Za-z0-9_][A-Za-z0-9._-]*\\z"));
     if (!URedirect::isWebUrl(url))
         return QString();
     QString name = QFileInfo(url.path()).fileName();
     if (name.isEmpty())
         name = QStringLiteral("index.html");
-    if (!plainName.match(name).hasMatch() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (!plainName.match(name).hasMatch())
         return QString();
     return name;
 }

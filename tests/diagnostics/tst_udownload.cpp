@@ -77,7 +77,12 @@ private slots:
         QTest::newRow("blank in name") << "http://h/a%20b.bin" << "";
         QTest::newRow("dot dot") << "http://h/a/.." << "";
         QTest::newRow("encoded dot dot") << "http://h/a/%2e%2e" << "";
-        QTest::newRow("encoded slash") << "http://h/x%2F..%2F.bashrc" << ".bashrc";
+        QTest::newRow("encoded slash to a dot file") << "http://h/x%2F..%2F.bashrc" << "";
+        QTest::newRow("dot file") << "http://h/.bash_profile" << "";
+        QTest::newRow("dot file in a folder") << "http://h/a/.profile" << "";
+        QTest::newRow("option-like name") << "http://h/-rf" << "";
+        QTest::newRow("dash inside") << "http://h/a-b.sh" << "a-b.sh";
+        QTest::newRow("leading underscore") << "http://h/_setup.bin" << "_setup.bin";
         QTest::newRow("non-ASCII") << "http://h/%C3%A9.bin" << "";
     }
 
@@ -156,6 +161,8 @@ private slots:
         QTest::newRow("upper-case digest") << "/payload.bin?size=200000" << right.toUpper() << 0 << "Download faild";
         QTest::newRow("not found") << "/payload.bin?status=404&size=200000" << right << 0 << "Download faild";
         QTest::newRow("refused file name") << "/a%20b.bin?size=200000" << right << 0 << "Download faild";
+        QTest::newRow("dot file") << "/.bash_profile?size=200000" << right << 0 << "Download faild";
+        QTest::newRow("option-like name") << "/-x.sh?size=200000" << right << 0 << "Download faild";
     }
 
     void downloadFailures()
@@ -290,6 +297,8 @@ private slots:
         QTest::addColumn<bool>("fileKept");
         QTest::newRow("no file") << "runner.sh" << false << QByteArray() << true << 1 << false;
         QTest::newRow("refused name") << "a%20b.sh" << false << QByteArray() << true << 1 << false;
+        // The user's own start-up file is never run, even with the right digest.
+        QTest::newRow("user's dot file") << ".profile" << false << longRunner << true << 1 << true;
         QTest::newRow("own file, digest differs") << "runner.sh" << true << longRunner << false << 4 << false;
         QTest::newRow("user's file, digest differs") << "runner.sh" << false << longRunner << false << 4 << true;
         QTest::newRow("own file, cannot start") << "broken.bin" << true << notAProgram << true << 4 << false;
