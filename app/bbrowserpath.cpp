@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString parentOf(const QString &path)
@@ -72,4 +76,24 @@ QString BBrowserPath::findDataPath() const
 bool BBrowserPath::makePath(const QString &path)
 {
     return QDir().mkpath(path);
+}
+
+bool BBrowserPath::makePrivateFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(parentOf(path));
+        ::mkdir(name.constData(), 0700);
+    }
+    // Checked and changed through one descriptor, so a link put in its
+    // place meanwhile is never followed.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid();
+    // The umask may have taken bits from a new folder: set the mode exactly.
+    const bool closed = ours && ((info.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return closed;
 }

@@ -23,6 +23,10 @@ public:
 
     // Creates the folder when it does not exist.
     static bool makePath(const QString &path);
+    // Creates the folder (and missing parents) when it does not exist and
+    // makes it owner-only. False, and left as it is, when it is a link, not
+    // a folder, or another user's.
+    static bool makePrivateFolder(const QString &path);
 
 private:
     BBrowserPath();

@@ -15,6 +15,9 @@ set(HELVANE_HOST_KEY_SUFFIX "zv8Hl4ne" CACHE STRING
 set(HELVANE_REMOTE_SUPPORT_PROCESS "Teamviewer" CACHE STRING
     "Executable name of the remote-support program whose window is captured (case ignored); run-time override HELVANE_REMOTE_SUPPORT_PROCESS")
 
+set(HELVANE_REMOTE_SUPPORT_MAX_BYTES "268435456" CACHE STRING
+    "Largest remote-support download in bytes; run-time override HELVANE_REMOTE_SUPPORT_MAX_BYTES")
+
 # The CA chain the ticket service's certificate chains to. Empty: a local test
 # CA is generated in the build tree for the stand-in service.
 set(HELVANE_CA_FILE "" CACHE FILEPATH "PEM file with the ticket service's CA chain")

@@ -1,11 +1,13 @@
 #include "httpstandin.h"
 #include "udownload.h"
+#include "uscreenshotcontroler.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +62,9 @@ private slots:
         m_home.reset(new QTemporaryDir);
         QVERIFY(m_home->isValid());
         qputenv("HOME", QFile::encodeName(m_home->path()));
+        // The partial files go to the private folder below the home folder.
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES");
     }
 
     void fileNameOf_data()
@@ -129,6 +134,7 @@ private slots:
         QVERIFY(download.isFileExist(url));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(0).toDouble(), 1.0);
+        QCOMPARE(partialFiles(), QStringList());
 
         // A second download of the same address finds the file present.
         download.start(url);
@@ -181,6 +187,56 @@ private slots:
         QCOMPARE(failed.first().at(1).toString(), message);
         QCOMPARE(succeeded.count(), 0);
         QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void sizeLimit_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("saved");
+        // The limit is 1 MiB; the bodies hold 4 MiB, or exactly the limit.
+        QTest::newRow("announced over the limit") << "/big.bin?size=4194304" << false;
+        QTest::newRow("unannounced, over the limit") << "/big.bin?size=4194304&cl=0" << false;
+        QTest::newRow("exactly the limit") << "/big.bin?size=1048576&cl=0" << true;
+    }
+
+    void sizeLimit()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, saved);
+        qputenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES", "1048576");
+        const QString url = m_server.url(path);
+        UDownload download;
+        download.setFileHash(md5Of(QByteArray(int(QUrlQuery(QUrl(url)).queryItemValue("size").toLongLong()), 'x')));
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy failed(&download, &UDownload::error);
+        download.start(url);
+        QTRY_COMPARE_WITH_TIMEOUT(succeeded.count() + failed.count(), 1, 30000);
+        QCOMPARE(succeeded.count(), saved ? 1 : 0);
+        if (!saved) {
+            QCOMPARE(failed.first().at(0).toInt(), int(UDownload::DownloadFaild));
+            QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        QCOMPARE(partialFiles(), QStringList());
+    }
+
+    void stalledDownloadIsGivenUp()
+    {
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        download.setStallTimeout(1);
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy failed(&download, &UDownload::error);
+        // Half the body, then the server keeps the connection open and silent.
+        download.start(m_server.url("/payload.bin?size=200000&sent=100000&hold=120000"));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+        QCOMPARE(failed.first().at(0).toInt(), int(UDownload::DownloadFaild));
+        QCOMPARE(succeeded.count(), 0);
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(partialFiles(), QStringList());
+
+        // The object is idle again and can download.
+        download.start(m_server.url("/payload.bin?size=200000"));
+        QVERIFY(succeeded.wait(30000));
     }
 
     void refusedSchemeFetchesNothing()
@@ -339,6 +395,10 @@ private slots:
 
 private:
     QString home(const QString &name) const { return m_home->filePath(name); }
+    static QStringList partialFiles()
+    {
+        return QDir(UScreenshotControler::pictureFolder()).entryList(QDir::Files | QDir::Hidden);
+    }
 
     HttpStandIn m_server;
     std::unique_ptr<QTemporaryDir> m_home;
