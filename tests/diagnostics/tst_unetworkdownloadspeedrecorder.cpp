@@ -200,6 +200,34 @@ private slots:
         QCOMPARE(log.events, atEnd);
     }
 
+    void onlyWebAddressesAreMeasured_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("local file") << "file:///etc/hostname" << "file";
+        QTest::newRow("data") << "data:application/octet-stream;base64,eHh4eHh4eHh4eA==" << "data";
+        QTest::newRow("resource") << "qrc:/main.qml" << "qrc";
+        QTest::newRow("no scheme") << "/etc/hostname" << "";
+        QTest::newRow("redirect to a local file")
+            << m_server.url(QStringLiteral("/file?status=302&location=file:///etc/hostname")) << "file";
+    }
+
+    void onlyWebAddressesAreMeasured()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, scheme);
+        m_recorder->configure(65536, 100);
+        m_recorder->setUrl(url);
+        RecorderLog log(m_recorder.get());
+        m_recorder->start();
+        QVERIFY(log.waitForEnd());
+        QCOMPARE(log.withoutSamples(),
+                 QStringList{QStringLiteral("error:%1").arg(QNetworkReply::ProtocolUnknownError)});
+        QCOMPARE(log.errorText, QStringLiteral("Protocol \"%1\" is unknown").arg(scheme));
+        QVERIFY(!m_recorder->isRunning());
+        QCOMPARE(m_recorder->sampleCount(), 0);
+    }
+
     void bodyCutShortWithoutAnErrorIsAClose()
     {
         CutShortManager manager;
