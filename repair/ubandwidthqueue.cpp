@@ -44,6 +44,15 @@ void UBandwidthQueue::startNextBandwidthTest(int index)
         advance();
         return;
     }
+    // Without an address the measurement would start nothing and never end.
+    // It is answered as failed, after the caller has returned, as the end of
+    // a measurement would be.
+    if (require->file().isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this] { handleDownloadSpeedTestFail(QNetworkReply::ProtocolUnknownError, QString()); },
+            Qt::QueuedConnection);
+        return;
+    }
     UNetworkDiagnostic *diagnostic = createSpeedDiagnostic(require);
     diagnostic->setTotalTestTime(testTime(require->samples()));
     diagnostic->startDownloadSpeedTest(require->file());

@@ -18,11 +18,12 @@ private:
     QList<std::shared_ptr<URequireAnalyze>> m_requires;
     QStringList m_events;
 
+    // A requirement to measure the stand-in's pathAndQuery; none at all when empty.
     URequireAnalyze *requirement(const QString &name, const QString &pathAndQuery, int samples = 3)
     {
+        const QString file = pathAndQuery.isEmpty() ? QString() : m_server.url(pathAndQuery);
         auto require = std::make_shared<URequireAnalyze>(
-            QVariantMap{{"type", "bandwidth"}, {"name", name}, {"file", m_server.url(pathAndQuery)}, {"samples", samples}},
-            nullptr);
+            QVariantMap{{"type", "bandwidth"}, {"name", name}, {"file", file}, {"samples", samples}}, nullptr);
         connect(require.get(), &URequireAnalyze::downloadSpeedTestStarted, this,
                 [this, name] { m_events << name + QStringLiteral(" started"); });
         m_requires << require;
@@ -111,6 +112,22 @@ private slots:
         // A refused download fails before it starts measuring.
         QCOMPARE(m_events, (QStringList{"missing failed", "good started", "good measured"}));
         QVERIFY(!queue.isRunning());
+    }
+
+    void requirementWithoutFileFailsOnce()
+    {
+        UBandwidthQueue queue;
+        record(queue);
+        queue.append(requirement("nofile", QString()));
+        // Reported later, as a measurement's end is: the caller can connect first.
+        QVERIFY(m_events.isEmpty());
+        QVERIFY(queue.isRunning());
+        queue.append(requirement("good", "/good?size=50000000"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 3, 60000);
+        QCOMPARE(m_events, (QStringList{"nofile failed", "good started", "good measured"}));
+        QVERIFY(!queue.isRunning());
+        QTest::qWait(300);
+        QCOMPARE(m_events.size(), 3);
     }
 
     void answeredOrGoneRequirementsArePassedOver()
