@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 // Bandwidth measurements against a local file server: one at a time, in
@@ -61,6 +62,11 @@ private slots:
         QTest::newRow("two samples still measure") << 2 << 1000;
         QTest::newRow("none given") << 0 << 1000;
         QTest::newRow("negative") << -5 << 1000;
+        QTest::newRow("ten minutes") << 602 << 600000;
+        QTest::newRow("just over ten minutes") << 603 << 600000;
+        QTest::newRow("over the int range in ms") << 2147486 << 600000;
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << 600000;
+        QTest::newRow("smallest") << std::numeric_limits<int>::min() << 1000;
     }
 
     void testTime()
