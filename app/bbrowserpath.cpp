@@ -16,16 +16,6 @@ QString parentOf(const QString &path)
     return QDir::cleanPath(path + QStringLiteral("/.."));
 }
 
-// Our own folders hold the access tokens' key: owner-only when we make them.
-void ensureFolder(const QString &path)
-{
-    if (QFileInfo::exists(path))
-        return;
-    QDir().mkpath(parentOf(path));
-    if (QDir().mkdir(path))
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 }
 
 BBrowserPath *BBrowserPath::instance()
@@ -65,11 +55,13 @@ QString BBrowserPath::findDataPath() const
     const QString organisationName = QCoreApplication::organizationName();
     if (!organisationName.isEmpty() && organisationName != m_organisationName) {
         path = parentOf(path) + QLatin1Char('/') + m_organisationName;
-        ensureFolder(path);
+        makePrivateFolder(path);
     }
     if (needsApplicationFolder)
         path += QLatin1Char('/') + m_applicationFolderName;
-    ensureFolder(path);
+    // It holds the store and the tokens' key: owner-only, also when an
+    // earlier version left it open.
+    makePrivateFolder(path);
     return QDir(path).absolutePath();
 }
 

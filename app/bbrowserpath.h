@@ -13,7 +13,7 @@ public:
     static BBrowserPath *instance();
 
     // "HELVANE" in the per-user local data folder, whatever the executable
-    // is called; created owner-only when missing.
+    // is called; made owner-only.
     QString dataPath() const { return m_dataPath; }
     QString applicationFolderName() const { return m_applicationFolderName; }
     QString maintenanceToolName() const { return m_maintenanceToolName; }
