@@ -82,6 +82,24 @@ private slots:
         QCOMPARE(storeText(), QByteArray("[Troubleshooting]\ncount=@Invalid()\n"));
     }
 
+    // Runs before any token is written: the store reads its key once.
+    void damagedKeyIsReplaced()
+    {
+        const QString key = BBrowserPath::instance()->dataPath() + QStringLiteral("/storage.key");
+        QFile file(key);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("short");
+        file.close();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("storage\\.key\\.damaged")));
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("the-token"));
+        QCOMPARE(recent(), (Entries{{"1", "the-token"}}));
+        QCOMPARE(QFileInfo(key).size(), qint64(32));
+        QFile kept(key + QStringLiteral(".damaged"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("short"));
+    }
+
     void appendsAndListsNewestFirst_data()
     {
         QTest::addColumn<QStringList>("added");
