@@ -23,6 +23,9 @@ set(HELVANE_HOST_KEY_SUFFIX "zv8Hl4ne" CACHE STRING
 set(HELVANE_REMOTE_SUPPORT_PROCESS "Teamviewer" CACHE STRING
     "Executable name of the remote-support program whose window is captured (case ignored); run-time override HELVANE_REMOTE_SUPPORT_PROCESS")
 
+set(HELVANE_REMOTE_SUPPORT_MAX_BYTES "268435456" CACHE STRING
+    "Largest remote-support download in bytes; run-time override HELVANE_REMOTE_SUPPORT_MAX_BYTES")
+
 if(HELVANE_STANDIN)
     if(NOT HELVANE_SERVICE_HOST)
         set(HELVANE_SERVICE_HOST "127.0.0.1:47443")

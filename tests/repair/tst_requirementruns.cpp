@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void everyTypeAnsweredOnce();
     void bandwidthOneAfterTheOther();
+    void bandwidthWithoutFileIsAnswered();
     void dnsSuggestion_data();
     void dnsSuggestion();
 
@@ -237,6 +238,27 @@ void TestRequirementRuns::bandwidthOneAfterTheOther()
              QStringLiteral("near detect speed is finished"));
     QCOMPARE(ServiceFixture::payload(posted.at(1)).value("reply").toMap().value("message").toString(),
              QStringLiteral("far detect speed is finished"));
+}
+
+void TestRequirementRuns::bandwidthWithoutFileIsAnswered()
+{
+    const QString id = m_fixture.addStoredTicket();
+    const QJsonArray requires{
+        QJsonObject{{"type", "bandwidth"}, {"name", "nofile"}, {"file", ""}, {"samples", 3}},
+        QJsonObject{{"type", "bandwidth"}, {"name", "node"}, {"file", m_pages.url("/node?size=50000000")},
+                    {"samples", 3}},
+    };
+    m_fixture.service().addEngineerEvent(id, {{"raw", QJsonObject{{"require", requires}}}});
+
+    QCOMPARE(restore().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 2, Patience);
+    QTest::qWait(500);
+    const QJsonArray posted = m_fixture.comments(id);
+    QCOMPARE(posted.size(), 2);
+    QCOMPARE(ServiceFixture::payload(posted.at(0)).value("reply").toMap().value("message").toString(),
+             QStringLiteral("nofile detect speed failed, please check detect url :  "));
+    QCOMPARE(ServiceFixture::payload(posted.at(1)).value("reply").toMap().value("message").toString(),
+             QStringLiteral("node detect speed is finished"));
 }
 
 void TestRequirementRuns::dnsSuggestion_data()
