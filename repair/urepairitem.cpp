@@ -315,8 +315,8 @@ void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
         // The ticket page starts these when it shows them.
         if (pending.foreground())
             return;
-        // The service may have seen its answer in this very merge; one
-        // without a target stays registered all the same.
+        // An answer read back in this very merge settles its requirement
+        // but leaves one without a target in the register: pass it over.
         URequireAnalyze *held = findSameRequire(pending, requires);
         if (held && held->operatingStatus() != URequireAnalyze::Success)
             createOperatingMessage(messageId, held);

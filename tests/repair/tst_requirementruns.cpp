@@ -230,8 +230,9 @@ void TestRequirementRuns::failureBeforeRunAnswered()
 
     const QString id = m_fixture.addTicket().value("id").toString();
     const QJsonObject valid{{"type", "ping"}, {"name", "gateway"}, {"ip", "10.1.2.3"}};
-    const int asked = m_fixture.service().addEngineerEvent(
-        id, {{"message", "Please run these"}, {"source", 2}, {"raw", QJsonObject{{"require", QJsonArray{unrunnable, valid}}}}});
+    const QJsonObject raw{{"require", QJsonArray{unrunnable, valid}}};
+    const int asked =
+        m_fixture.service().addEngineerEvent(id, {{"message", "Please run these"}, {"source", 2}, {"raw", raw}});
 
     URepairItem *item = lookUp(id);
     QVERIFY(item);
