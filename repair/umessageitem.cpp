@@ -33,7 +33,6 @@ URaw *UMessageItem::raw()
 void UMessageItem::createRaw()
 {
     m_raw = new URaw(this);
-    connect(m_raw, &QObject::destroyed, this, &UMessageItem::handleRawDestroyed);
 }
 
 QQmlListProperty<URepairStatus> UMessageItem::statusList()
@@ -167,12 +166,6 @@ void UMessageItem::handleSettingDnsMessage(UDnsProcess::DnsProcessError processC
     reply->setResult(processCode == UDnsProcess::NoError ? QStringLiteral("Success")
                                                          : QStringLiteral("Fail"));
     emit send();
-}
-
-void UMessageItem::handleRawDestroyed()
-{
-    if (m_raw == sender())
-        m_raw = nullptr;
 }
 
 QString UMessageItem::operationText(int operation)

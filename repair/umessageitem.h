@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlListProperty>
 #include <QString>
 #include <QStringList>
@@ -90,9 +91,6 @@ signals:
     void send();
     void optimizationDnsInfoChanged(const QVariantMap &optimizationDnsInfo);
 
-private slots:
-    void handleRawDestroyed();
-
 private:
     void createRaw();
     void replaceStatusList(const QList<UTroubleshootingContainer::Change> &changes);
@@ -104,7 +102,8 @@ private:
     QDateTime m_time;
     int m_user = 0;
     int m_sendStatus = Sending;
-    URaw *m_raw = nullptr;
+    // Others may delete the payload; raw() then makes a new one.
+    QPointer<URaw> m_raw;
     QList<URepairStatus *> m_statusList;
     QTimer *m_resendTimer = nullptr;
 };

@@ -58,7 +58,12 @@ URepairItem::URepairItem(const UTroubleshootingContainer::Troubleshooting &recor
 {
     initialise();
     m_token = record.token;
+    // Whoever makes the item wires it up only once it exists: an answer
+    // made at once, by a task that fails before it runs, would reach no one.
+    // The events' requirements run from the event loop instead.
+    m_runsPostponed = true;
     settingContent(record);
+    QMetaObject::invokeMethod(this, &URepairItem::runPostponedRequires, Qt::QueuedConnection);
     if (!m_createTime.isEmpty())
         startTimers();
 }
@@ -104,7 +109,7 @@ void URepairItem::retire()
 bool URepairItem::hasWaitingAutomaticMessage() const
 {
     // A measurement's answer is made only when the measurement ends.
-    if (m_bandwidthQueue->isRunning())
+    if (m_runsPostponed || m_bandwidthQueue->isRunning())
         return true;
     for (QObject *child : children()) {
         auto *message = qobject_cast<UMessageItem *>(child);
@@ -233,7 +238,8 @@ void URepairItem::settingMessages(const QList<UTroubleshootingContainer::Event> 
         if (UMessageItem *message = messageFromEvent(event))
             kept << message;
     }
-    runPendingRequires();
+    if (!m_runsPostponed)
+        runPendingRequires();
     m_conversation->merge(kept);
 }
 
@@ -281,6 +287,13 @@ void URepairItem::runPendingRequires()
     }
 }
 
+void URepairItem::runPostponedRequires()
+{
+    m_runsPostponed = false;
+    runPendingRequires();
+    releaseIfIdle();
+}
+
 void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
 {
     if (targets.type() != QVariant::Map)
@@ -302,7 +315,10 @@ void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
         // The ticket page starts these when it shows them.
         if (pending.foreground())
             return;
-        if (URequireAnalyze *held = findSameRequire(pending, requires))
+        // An answer read back in this very merge settles its requirement
+        // but leaves one without a target in the register: pass it over.
+        URequireAnalyze *held = findSameRequire(pending, requires);
+        if (held && held->operatingStatus() != URequireAnalyze::Success)
             createOperatingMessage(messageId, held);
     }
 }

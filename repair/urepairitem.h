@@ -46,7 +46,9 @@ public:
 
     // The form QML creates; its timers never start.
     explicit URepairItem(QObject *parent = nullptr);
-    // Starts reloading when the record has a creation time.
+    // Starts reloading when the record has a creation time. The
+    // requirements of the record's events run once the event loop is
+    // back, so that the creator can connect to sendMessage() first.
     URepairItem(const UTroubleshootingContainer::Troubleshooting &record, QObject *parent);
 
     bool isResolved() const { return m_isResolved; }
@@ -153,6 +155,7 @@ private:
     // The message an event is shown as, or null when the event is consumed.
     UMessageItem *messageFromEvent(const UTroubleshootingContainer::Event &event);
     void runPendingRequires();
+    void runPostponedRequires();
 
     bool m_isResolved = false;
     QString m_id;
@@ -167,6 +170,7 @@ private:
     QDateTime m_updateDateTime;
     bool m_isReading = false;
     bool m_retired = false;
+    bool m_runsPostponed = false;
     QTimer *m_reloadTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
     UConversation *m_conversation = nullptr;
