@@ -5,21 +5,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString parentOf(const QString &path)
 {
     return QDir::cleanPath(path + QStringLiteral("/.."));
-}
-
-// Our own folders hold the access tokens' key: owner-only when we make them.
-void ensureFolder(const QString &path)
-{
-    if (QFileInfo::exists(path))
-        return;
-    QDir().mkpath(parentOf(path));
-    if (QDir().mkdir(path))
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }
@@ -61,15 +55,37 @@ QString BBrowserPath::findDataPath() const
     const QString organisationName = QCoreApplication::organizationName();
     if (!organisationName.isEmpty() && organisationName != m_organisationName) {
         path = parentOf(path) + QLatin1Char('/') + m_organisationName;
-        ensureFolder(path);
+        makePrivateFolder(path);
     }
     if (needsApplicationFolder)
         path += QLatin1Char('/') + m_applicationFolderName;
-    ensureFolder(path);
+    // It holds the store and the tokens' key: owner-only, also when an
+    // earlier version left it open.
+    makePrivateFolder(path);
     return QDir(path).absolutePath();
 }
 
 bool BBrowserPath::makePath(const QString &path)
 {
     return QDir().mkpath(path);
+}
+
+bool BBrowserPath::makePrivateFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(parentOf(path));
+        ::mkdir(name.constData(), 0700);
+    }
+    // Checked and changed through one descriptor, so a link put in its
+    // place meanwhile is never followed.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid();
+    // The umask may have taken bits from a new folder: set the mode exactly.
+    const bool closed = ours && ((info.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return closed;
 }

@@ -13,7 +13,7 @@ public:
     static BBrowserPath *instance();
 
     // "HELVANE" in the per-user local data folder, whatever the executable
-    // is called; created owner-only when missing.
+    // is called; made owner-only.
     QString dataPath() const { return m_dataPath; }
     QString applicationFolderName() const { return m_applicationFolderName; }
     QString maintenanceToolName() const { return m_maintenanceToolName; }
@@ -23,6 +23,10 @@ public:
 
     // Creates the folder when it does not exist.
     static bool makePath(const QString &path);
+    // Creates the folder (and missing parents) when it does not exist and
+    // makes it owner-only. False, and left as it is, when it is a link, not
+    // a folder, or another user's.
+    static bool makePrivateFolder(const QString &path);
 
 private:
     BBrowserPath();

@@ -19,6 +19,14 @@ QString UDeployment::remoteSupportProcess()
     return value("HELVANE_REMOTE_SUPPORT_PROCESS", HELVANE_DEFAULT_REMOTE_SUPPORT_PROCESS);
 }
 
+qint64 UDeployment::remoteSupportMaxBytes()
+{
+    bool valid = false;
+    const qint64 bytes =
+        value("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES).toLongLong(&valid);
+    return valid && bytes > 0 ? bytes : QByteArray(HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES).toLongLong();
+}
+
 QStringList UDeployment::speedTestNodes()
 {
     QStringList nodes = value("HELVANE_SPEEDTEST_NODES", HELVANE_DEFAULT_SPEEDTEST_NODES)

@@ -16,6 +16,8 @@ public:
     static QString hostKeySuffix();
     // Executable name of the remote-support program whose window is captured.
     static QString remoteSupportProcess();
+    // The most bytes a remote-support download may bring.
+    static qint64 remoteSupportMaxBytes();
     // Hosts ("host" or "host:port") of the speed-test nodes, in node-list order.
     static QStringList speedTestNodes();
 

@@ -4,6 +4,7 @@
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "urepaircontroller.h"
+#include "urepairstatusinfo.h"
 
 #include <QRegExp>
 #include <QStringList>
@@ -24,7 +25,7 @@ bool UHelvaneController::allowClose() const
 bool UHelvaneController::hasUnresolvedRepair() const
 {
     for (const URepairItem *item : URepairController::instance()->repairItemList()) {
-        if (item->statusCode() >= 1 && item->statusCode() <= 5)
+        if (URepairStatusInfo::isOpenStatus(item->statusCode()))
             return true;
     }
     return false;
@@ -54,11 +55,7 @@ int UHelvaneController::convertToVersionNumber(const QString &version)
 
 QString UHelvaneController::version()
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(HELVANE_VERSION_MAJOR)
-        .arg(HELVANE_VERSION_MINOR)
-        .arg(HELVANE_VERSION_PATCH)
-        .arg(HELVANE_VERSION_BUILD);
+    return QStringLiteral(HELVANE_VERSION);
 }
 
 void UHelvaneController::handleAllowCloseApplication()

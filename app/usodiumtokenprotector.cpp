@@ -88,31 +88,66 @@ bool USodiumTokenProtector::loadKey(bool create)
         return false;
     if (!m_key.isEmpty())
         return true;
-    if (readKeyFile())
+    KeyFile state = readKeyFile();
+    if (state == KeyFile::Read)
         return true;
+    // Kept, a damaged key would silently drop every later token.
+    if (state == KeyFile::Damaged && setAsideDamagedKeyFile())
+        state = KeyFile::Missing;
+    if (state != KeyFile::Missing || !create)
+        return false;
     // Another process may win the race to create the file: then use its key.
-    return create && errno == ENOENT && (createKeyFile() || (errno == EEXIST && readKeyFile()));
+    return createKeyFile() || (errno == EEXIST && readKeyFile() == KeyFile::Read);
 }
 
-bool USodiumTokenProtector::readKeyFile()
+USodiumTokenProtector::KeyFile USodiumTokenProtector::readKeyFile()
 {
     const int fd = ::open(QFile::encodeName(m_keyFilePath).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return KeyFile::Missing;
+        // A link, or a file this user may not read.
+        if (errno == ELOOP || errno == EACCES || errno == EPERM)
+            return KeyFile::Damaged;
+        return KeyFile::Unavailable;
+    }
     QByteArray key(KeySize, Qt::Uninitialized);
     char extra;
-    const bool complete = transfer(fd, key.data(), size_t(KeySize), false)
-        && ::read(fd, &extra, 1) == 0;
+    struct stat info;
+    const bool complete = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && transfer(fd, key.data(), size_t(KeySize), false) && ::read(fd, &extra, 1) == 0;
     ::close(fd);
     if (!complete) {
-        qWarning("The token key file %s is damaged", qPrintable(m_keyFilePath));
         sodium_memzero(key.data(), size_t(key.size()));
-        errno = EINVAL;
-        return false;
+        return KeyFile::Damaged;
     }
     m_key = key;
-    return true;
+    return KeyFile::Read;
+}
+
+bool USodiumTokenProtector::setAsideDamagedKeyFile()
+{
+    // An earlier damaged file keeps its name.
+    const auto taken = [](const QString &path) {
+        struct stat info;
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    };
+    QString kept = m_keyFilePath + QStringLiteral(".damaged");
+    for (int n = 2; taken(kept); ++n)
+        kept = m_keyFilePath + QStringLiteral(".damaged-%1").arg(n);
+    const bool moved =
+        ::rename(QFile::encodeName(m_keyFilePath).constData(), QFile::encodeName(kept).constData()) == 0;
+    if (!m_damageReported) {
+        m_damageReported = true;
+        if (moved)
+            qWarning("The token key file %s could not be used; it is kept as %s and a new key is made. "
+                     "Tokens stored with the old key cannot be read.",
+                     qPrintable(m_keyFilePath), qPrintable(kept));
+        else
+            qWarning("The token key file %s could not be used, nor moved aside", qPrintable(m_keyFilePath));
+    }
+    return moved;
 }
 
 bool USodiumTokenProtector::createKeyFile()

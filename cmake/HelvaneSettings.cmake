@@ -1,12 +1,20 @@
-# Settings of a deployment. Each is a cache variable with a default that the
-# operator can override at configure time; UDeployment lets an environment
-# variable of the same name override it again at run time.
+# Settings of a deployment. Each is a cache variable that the operator sets
+# at configure time; UDeployment lets an environment variable of the same
+# name override it again at run time.
+#
+# A build either names its ticket service (HELVANE_SERVICE_HOST and
+# HELVANE_CA_FILE) or asks for the local stand-in service with
+# -DHELVANE_STANDIN=ON, as scripts/run and the tests do: a test CA generated
+# in the build tree and the service on 127.0.0.1. Nothing falls back to the
+# stand-in by itself, so a release build cannot trust a test key by accident.
 
-set(HELVANE_SERVICE_HOST "127.0.0.1:47443" CACHE STRING
+option(HELVANE_STANDIN
+    "Build against the local stand-in ticket service: a generated test CA and 127.0.0.1" OFF)
+
+set(HELVANE_SERVICE_HOST "" CACHE STRING
     "Ticket service host[:port]; run-time override HELVANE_SERVICE_HOST")
-set(HELVANE_SPEEDTEST_NODES
-    "127.0.0.1:47480,127.0.0.1:47480,127.0.0.1:47480,127.0.0.1:47480,127.0.0.1:47480,127.0.0.1:47480"
-    CACHE STRING
+set(HELVANE_CA_FILE "" CACHE FILEPATH "PEM file with the ticket service's CA chain")
+set(HELVANE_SPEEDTEST_NODES "" CACHE STRING
     "host[:port] of the six speed-test nodes, comma-separated, in node-list order; run-time override HELVANE_SPEEDTEST_NODES")
 
 set(HELVANE_HOST_KEY_SUFFIX "zv8Hl4ne" CACHE STRING
@@ -15,10 +23,17 @@ set(HELVANE_HOST_KEY_SUFFIX "zv8Hl4ne" CACHE STRING
 set(HELVANE_REMOTE_SUPPORT_PROCESS "Teamviewer" CACHE STRING
     "Executable name of the remote-support program whose window is captured (case ignored); run-time override HELVANE_REMOTE_SUPPORT_PROCESS")
 
-# The CA chain the ticket service's certificate chains to. Empty: a local test
-# CA is generated in the build tree for the stand-in service.
-set(HELVANE_CA_FILE "" CACHE FILEPATH "PEM file with the ticket service's CA chain")
-if(NOT HELVANE_CA_FILE)
+set(HELVANE_REMOTE_SUPPORT_MAX_BYTES "268435456" CACHE STRING
+    "Largest remote-support download in bytes; run-time override HELVANE_REMOTE_SUPPORT_MAX_BYTES")
+
+if(HELVANE_STANDIN)
+    if(NOT HELVANE_SERVICE_HOST)
+        set(HELVANE_SERVICE_HOST "127.0.0.1:47443")
+    endif()
+    if(NOT HELVANE_SPEEDTEST_NODES)
+        set(HELVANE_SPEEDTEST_NODES
+            "127.0.0.1:47480,127.0.0.1:47480,127.0.0.1:47480,127.0.0.1:47480,127.0.0.1:47480,127.0.0.1:47480")
+    endif()
     set(HELVANE_TEST_CA_DIR "${CMAKE_BINARY_DIR}/test-ca")
     if(NOT EXISTS "${HELVANE_TEST_CA_DIR}/ca.crt")
         execute_process(
@@ -30,5 +45,17 @@ if(NOT HELVANE_CA_FILE)
     endif()
     set(HELVANE_EMBEDDED_CA "${HELVANE_TEST_CA_DIR}/ca.crt")
 else()
+    if(NOT HELVANE_SERVICE_HOST OR NOT HELVANE_CA_FILE)
+        message(FATAL_ERROR
+            "No ticket service is configured. Set HELVANE_SERVICE_HOST (host[:port]) and "
+            "HELVANE_CA_FILE (the PEM file of its CA chain), or build against the local "
+            "stand-in service with -DHELVANE_STANDIN=ON.")
+    endif()
+    if(NOT EXISTS "${HELVANE_CA_FILE}" OR IS_DIRECTORY "${HELVANE_CA_FILE}")
+        message(FATAL_ERROR "HELVANE_CA_FILE is not a file: ${HELVANE_CA_FILE}")
+    endif()
+    if(NOT HELVANE_SPEEDTEST_NODES)
+        message(WARNING "HELVANE_SPEEDTEST_NODES is empty: the speed test has no nodes to measure against.")
+    endif()
     set(HELVANE_EMBEDDED_CA "${HELVANE_CA_FILE}")
 endif()

@@ -1,6 +1,9 @@
 #include "udownload.h"
 
+#include "bbrowserpath.h"
+#include "udeployment.h"
 #include "uredirect.h"
+#include "uscreenshotcontroler.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,8 +15,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
+#include <QTimer>
 
 namespace {
+
+const int DefaultStallSeconds = 60;
+const qint64 CopyBlockSize = 1 << 20;
 
 // Files this process saved itself. Only these are ever removed again, so a
 // failed check or start never deletes a user's own file of the same name.
@@ -45,15 +53,16 @@ QString messageOf(UDownload::DownloadError code)
 UDownload::UDownload(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
+    , m_stallTimer(new QTimer(this))
 {
+    m_stallTimer->setSingleShot(true);
+    m_stallTimer->setInterval(DefaultStallSeconds * 1000);
+    connect(m_stallTimer, &QTimer::timeout, this, [this] { giveUp(DownloadFaild); });
 }
 
 UDownload::~UDownload()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->deleteLater();
-    }
+    releaseReply();
 }
 
 QString UDownload::fileHash() const
@@ -72,14 +81,15 @@ void UDownload::setFileHash(const QString &hash)
 QString UDownload::fileNameOf(const QUrl &url)
 {
     // The address comes from outside: it may only fetch over HTTP and may only
-    // name a plain file directly in the home folder.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    // name a plain file directly in the home folder. A leading dot would make
+    // it one of the shell's start-up files, a leading dash an option.
+    static const QRegularExpression plainName(QStringLiteral("\\A[A-Za-z0-9_][A-Za-z0-9._-]*\\z"));
     if (!URedirect::isWebUrl(url))
         return QString();
     QString name = QFileInfo(url.path()).fileName();
     if (name.isEmpty())
         name = QStringLiteral("index.html");
-    if (!plainName.match(name).hasMatch() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (!plainName.match(name).hasMatch())
         return QString();
     return name;
 }
@@ -87,6 +97,11 @@ QString UDownload::fileNameOf(const QUrl &url)
 int UDownload::timeUsed(qint64 elapsedMs)
 {
     return int(qMax<qint64>(elapsedMs / 1000, 1));
+}
+
+void UDownload::setStallTimeout(int seconds)
+{
+    m_stallTimer->setInterval(seconds * 1000);
 }
 
 void UDownload::start(const QString &url)
@@ -103,13 +118,26 @@ void UDownload::start(const QString &url)
         fail(FileAlreadyExist);
         return;
     }
+    const QString folder = UScreenshotControler::pictureFolder();
+    auto part = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/download-XXXXXX.part"));
+    if (!BBrowserPath::makePrivateFolder(folder) || !part->open()) {
+        fail(SaveFileError);
+        return;
+    }
+    m_part = std::move(part);
+    m_digest.reset();
+    m_received = 0;
+    m_maxBytes = UDeployment::remoteSupportMaxBytes();
     m_url = address;
     m_clock.start();
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = m_manager->get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UDownload::handleMetaDataChanged);
+    connect(m_reply, &QNetworkReply::readyRead, this, &UDownload::takeArrivedBytes);
     connect(m_reply, &QNetworkReply::finished, this, &UDownload::handleReplyFinish);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &UDownload::handleDownloadProgress);
+    m_stallTimer->start();
 }
 
 bool UDownload::isFileExist(const QString &path) const
@@ -156,24 +184,53 @@ void UDownload::cancel()
 
 void UDownload::handleReplyFinish()
 {
-    QNetworkReply *reply = m_reply;
-    if (!reply)
+    if (!m_reply)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
+    const QNetworkReply::NetworkError code = m_reply->error();
+    if (code == QNetworkReply::NoError && !takeArrivedBytes())
+        return;
+    releaseReply();
+    const std::unique_ptr<QTemporaryFile> part = std::move(m_part);
 
-    if (reply->error() != QNetworkReply::NoError) {
-        if (reply->error() != QNetworkReply::OperationCanceledError)
+    if (code != QNetworkReply::NoError) {
+        if (code != QNetworkReply::OperationCanceledError)
             fail(DownloadFaild);
         return;
     }
-    const QByteArray body = reply->readAll();
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex());
+    const QString digest = QString::fromLatin1(m_digest.result().toHex());
     if (digest != m_fileHash) {
         fail(DownloadFaild);
         return;
     }
-    save(body);
+    save(*part);
+}
+
+void UDownload::handleMetaDataChanged()
+{
+    // A body announced too large is not fetched at all.
+    if (m_reply && m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxBytes)
+        giveUp(DownloadFaild);
+}
+
+bool UDownload::takeArrivedBytes()
+{
+    if (!m_reply)
+        return false;
+    const QByteArray data = m_reply->readAll();
+    if (data.isEmpty())
+        return true;
+    m_stallTimer->start();
+    m_received += data.size();
+    if (m_received > m_maxBytes) {
+        giveUp(DownloadFaild);
+        return false;
+    }
+    if (m_part->write(data) != data.size()) {
+        giveUp(SaveFileError);
+        return false;
+    }
+    m_digest.addData(data);
+    return true;
 }
 
 void UDownload::handleDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
@@ -183,21 +240,46 @@ void UDownload::handleDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
         emit progress(double(bytesReceived) / double(bytesTotal));
 }
 
+void UDownload::giveUp(DownloadError code)
+{
+    releaseReply();
+    m_part.reset();
+    fail(code);
+}
+
+void UDownload::releaseReply()
+{
+    m_stallTimer->stop();
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}
+
 void UDownload::fail(DownloadError code)
 {
     emit error(code, messageOf(code));
 }
 
-void UDownload::save(const QByteArray &body)
+void UDownload::save(QTemporaryFile &part)
 {
     // NewOnly: a file that appeared since the check at start is never truncated.
     QFile file(filePath(fileNameOf(m_url)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!part.flush() || !part.seek(0) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         fail(SaveFileError);
         return;
     }
     savedFiles().insert(file.fileName());
-    const bool written = file.write(body) == body.size() && file.flush();
+    bool written = true;
+    QByteArray block;
+    while (written && !part.atEnd()) {
+        block = part.read(CopyBlockSize);
+        written = !block.isEmpty() && file.write(block) == block.size();
+    }
+    written = written && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         removeIfSavedHere(file.fileName());

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTemporaryFile;
+class QTimer;
 
 // Downloads the remote-support program named by the service, checks it
 // against the MD5 digest the service gives, keeps it in the home folder and
@@ -38,6 +43,8 @@ public:
     static QString fileNameOf(const QUrl &url);
     // Whole seconds reported for a download that took elapsedMs, at least 1.
     static int timeUsed(qint64 elapsedMs);
+    // How long a download may go without a byte arriving; 60 s unless set.
+    void setStallTimeout(int seconds);
 
 public slots:
     void start(const QString &url);
@@ -56,14 +63,29 @@ protected slots:
     void handleDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
+    void handleMetaDataChanged();
+    // Takes what has arrived into the partial file; false once the download
+    // has been given up.
+    bool takeArrivedBytes();
+    // Ends the download without a result: the reply is dropped, the partial
+    // file removed and the error reported.
+    void giveUp(DownloadError code);
+    void releaseReply();
     void fail(DownloadError code);
-    void save(const QByteArray &body);
+    void save(QTemporaryFile &part);
     void removeIfSavedHere(const QString &fileName);
     static QString filePath(const QString &fileName);
     static QString md5Of(const QString &path);
 
     QNetworkAccessManager *m_manager;
+    QTimer *m_stallTimer;
     QPointer<QNetworkReply> m_reply;
+    // The body as it arrives, in the private remote-support folder; it
+    // goes to the home folder only once its digest matches.
+    std::unique_ptr<QTemporaryFile> m_part;
+    QCryptographicHash m_digest{QCryptographicHash::Md5};
+    qint64 m_received = 0;
+    qint64 m_maxBytes = 0;
     QUrl m_url;
     QElapsedTimer m_clock;
     QString m_fileHash;

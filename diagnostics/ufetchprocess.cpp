@@ -80,15 +80,13 @@ void UFetchProcess::startFetch(const QString &host)
 
 void UFetchProcess::requestUrl(const QUrl &url)
 {
-    m_reply = m_manager->get(QNetworkRequest(url));
-    connect(m_reply, &QNetworkReply::finished, this, &UFetchProcess::handleReplyFinished);
+    QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { handleReplyFinished(reply); });
 }
 
-void UFetchProcess::handleReplyFinished()
+void UFetchProcess::handleReplyFinished(QNetworkReply *reply)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply)
-        return;
     const QString body = latin1UpToNul(reply->readAll());
     const QUrl location = URedirect::location(reply);
     reply->deleteLater();

@@ -32,12 +32,10 @@ signals:
     void finished();
     void result(const QString &message);
 
-private slots:
-    void handleReplyFinished();
-
 private:
     void startFetch(const QString &host);
     void requestUrl(const QUrl &url);
+    void handleReplyFinished(QNetworkReply *reply);
     void handleTimeout();
     void report(const QString &alias);
 

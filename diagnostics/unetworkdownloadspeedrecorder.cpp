@@ -80,6 +80,15 @@ void UNetworkDownloadSpeedRecorder::requestHead()
     if (!m_manager || m_url.isEmpty() || isRunning())
         return;
     clearSamples();
+    // The address comes from outside, and Qt would also read local files,
+    // resources and data addresses: only the web is measured, as the first
+    // address and as the target of a redirect.
+    const QUrl url(m_url);
+    if (!URedirect::isWebUrl(url)) {
+        emit error(QNetworkReply::ProtocolUnknownError,
+                   QCoreApplication::translate("QNetworkReply", "Protocol \"%1\" is unknown").arg(url.scheme()));
+        return;
+    }
     m_headReply = m_manager->head(request());
     connect(m_headReply, &QNetworkReply::finished, this, &UNetworkDownloadSpeedRecorder::handleHeadRequestFinished);
 }

@@ -129,7 +129,10 @@ bool UNmcliDnsBackend::activeConnections(QHash<QString, QString> &connections)
                    rows))
         return false;
     for (const QStringList &fields : qAsConst(rows)) {
-        if (fields.size() >= 3 && fields.at(1) != QLatin1String("unmanaged") && !fields.at(2).isEmpty())
+        // nmcli would read a device name that begins with a dash as one of
+        // its options: such a device is left alone.
+        if (fields.size() >= 3 && fields.at(1) != QLatin1String("unmanaged") && !fields.at(2).isEmpty()
+            && !fields.at(0).startsWith(QLatin1Char('-')))
             connections.insert(fields.at(0), fields.at(2));
     }
     return true;

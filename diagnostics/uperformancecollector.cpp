@@ -118,3 +118,22 @@ void UPerformanceCollector::handleCollectTimerTimeout()
     if (collectData())
         emit collected(elapsedNs / 1000000);
 }
+
+bool readCounterLargeValue(const QString &path, qint64 &value, const USystemSource &source)
+{
+    UPerformanceCollector collector(source);
+    const quint32 counter = collector.addCounter(path, CounterInfo::FormatLarge);
+    return counter != 0 && collector.collectData() && collector.largeValue(counter, value);
+}
+
+bool listPerformanceObjects(QStringList &objects, const USystemSource &source)
+{
+    objects = UProcCounterQuery(source.procRoot).objects();
+    return !objects.isEmpty();
+}
+
+bool listPerformanceObjectItems(const QString &object, QStringList &counters, QStringList &instances,
+                                const USystemSource &source)
+{
+    return UProcCounterQuery(source.procRoot).objectItems(object, counters, instances);
+}

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include "uproccounterquery.h"
@@ -76,3 +77,13 @@ private:
     QHash<quint32, CounterInfo> m_counters;
     QHash<quint32, CounterValue> m_values;
 };
+
+// Reads one counter once. Rates need two samples, so only counters that are
+// not rates (the memory figures) give a value; false otherwise.
+bool readCounterLargeValue(const QString &path, qint64 &value, const USystemSource &source = USystemSource::live());
+// The performance objects that counter paths can name.
+bool listPerformanceObjects(QStringList &objects, const USystemSource &source = USystemSource::live());
+// The counters of an object that this machine has, and its instances; false
+// for an unknown object.
+bool listPerformanceObjectItems(const QString &object, QStringList &counters, QStringList &instances,
+                                const USystemSource &source = USystemSource::live());

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 struct UProcCounterQuery::Snapshot {
     // Processor row: busy and total time in clock ticks.
     QHash<QByteArray, QPair<double, double>> processors;
@@ -48,18 +50,58 @@ QString unescapeMountPoint(const QByteArray &text)
     return QFile::decodeName(result);
 }
 
-QList<QByteArray> memoryKeysOf(const QString &counter)
+// "\Object(Instance)\Counter" or "\Object\Counter"; the instance may hold
+// anything, a mount point even parentheses and backslashes.
+struct CounterPath
 {
-    static const QHash<QString, QList<QByteArray>> keys{
-        {QStringLiteral("pool paged bytes"), {"SReclaimable"}},
-        {QStringLiteral("pool nonpaged bytes"), {"SUnreclaim"}},
-        {QStringLiteral("available bytes"), {"MemAvailable"}},
-        {QStringLiteral("free & zero page list bytes"), {"MemFree"}},
-        {QStringLiteral("modified page list bytes"), {"Dirty", "Writeback"}},
-    };
-    return keys.value(counter.toLower());
+    QString object;
+    QString instance;
+    bool hasInstance = false;
+    QString counter;
+};
+
+bool parseCounterPath(const QString &path, CounterPath &parsed)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(\\([^\\()]+)(?:\((.*)\))?\\([^\\]+))")));
+    const QRegularExpressionMatch match = pattern.match(path);
+    if (!match.hasMatch())
+        return false;
+    parsed.object = match.captured(1);
+    parsed.hasInstance = match.capturedStart(2) >= 0;
+    parsed.instance = match.captured(2);
+    parsed.counter = match.captured(3);
+    return true;
 }
 
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool hasAllKeys(const QHash<QByteArray, double> &memory, const QList<QByteArray> &keys)
+{
+    return std::all_of(keys.cbegin(), keys.cend(), [&memory](const QByteArray &key) { return memory.contains(key); });
+}
+
+}
+
+const QList<UProcCounterQuery::Known> &UProcCounterQuery::knownCounters()
+{
+    static const QString processor = QStringLiteral("Processor");
+    static const QString disk = QStringLiteral("LogicalDisk");
+    static const QString memory = QStringLiteral("Memory");
+    static const QList<Known> known{
+        {processor, QStringLiteral("% Processor Time"), Kind::Processor, {}},
+        {disk, QStringLiteral("Disk Read Bytes/sec"), Kind::DiskRead, {}},
+        {disk, QStringLiteral("Disk Write Bytes/sec"), Kind::DiskWrite, {}},
+        {memory, QStringLiteral("Pool Paged Bytes"), Kind::Memory, {"SReclaimable"}},
+        {memory, QStringLiteral("Pool Nonpaged Bytes"), Kind::Memory, {"SUnreclaim"}},
+        {memory, QStringLiteral("Available Bytes"), Kind::Memory, {"MemAvailable"}},
+        {memory, QStringLiteral("Free & Zero Page List Bytes"), Kind::Memory, {"MemFree"}},
+        {memory, QStringLiteral("Modified Page List Bytes"), Kind::Memory, {"Dirty", "Writeback"}},
+    };
+    return known;
 }
 
 UProcCounterQuery::UProcCounterQuery(const QString &procRoot)
@@ -74,51 +116,118 @@ bool UProcCounterQuery::isOpen() const
 
 quint32 UProcCounterQuery::addCounter(const QString &path)
 {
-    static const QRegularExpression processorPath(
-        QStringLiteral("^\\\\Processor\\((_Total|\\d+)\\)\\\\% Processor Time$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression diskPath(
-        QStringLiteral("^\\\\LogicalDisk\\((.+):\\)\\\\Disk (Read|Write) Bytes/sec$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression memoryPath(QStringLiteral("^\\\\Memory\\\\(.+)$"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    if (!isOpen())
+    static const QRegularExpression processorInstance(
+        QRegularExpression::anchoredPattern(QStringLiteral("_Total|\\d+")), QRegularExpression::CaseInsensitiveOption);
+    CounterPath parsed;
+    if (!isOpen() || !parseCounterPath(path, parsed))
+        return 0;
+    const QList<Known> &known = knownCounters();
+    const auto entry = std::find_if(known.cbegin(), known.cend(), [&parsed](const Known &candidate) {
+        return sameName(candidate.object, parsed.object) && sameName(candidate.counter, parsed.counter);
+    });
+    if (entry == known.cend())
         return 0;
 
     Counter counter;
-    QRegularExpressionMatch match;
-    if ((match = processorPath.match(path)).hasMatch()) {
-        const QString instance = match.captured(1);
-        counter.kind = Kind::Processor;
-        counter.row = instance.compare(QLatin1String("_Total"), Qt::CaseInsensitive) == 0
-            ? QByteArray("cpu")
-            : "cpu" + instance.toLatin1();
+    counter.kind = entry->kind;
+    switch (entry->kind) {
+    case Kind::Processor:
+        if (!parsed.hasInstance || !processorInstance.match(parsed.instance).hasMatch())
+            return 0;
+        counter.row = sameName(parsed.instance, QStringLiteral("_Total")) ? QByteArray("cpu")
+                                                                          : "cpu" + parsed.instance.toLatin1();
         if (!snapshot(true, false, false).processors.contains(counter.row))
             return 0;
-    } else if ((match = diskPath.match(path)).hasMatch()) {
-        counter.kind = match.captured(2).compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0
-            ? Kind::DiskRead
-            : Kind::DiskWrite;
-        // A root on a device without statistics (overlay, tmpfs) has none.
-        if (!mountedDevice(match.captured(1), counter.device)
+        break;
+    case Kind::DiskRead:
+    case Kind::DiskWrite:
+        // The instance is the mount point followed by ":". A root on a
+        // device without statistics (overlay, tmpfs) has none.
+        if (!parsed.hasInstance || parsed.instance.size() < 2 || !parsed.instance.endsWith(QLatin1Char(':'))
+            || !mountedDevice(parsed.instance.chopped(1), counter.device)
             || !snapshot(false, true, false).disks.contains(counter.device))
             return 0;
-    } else if ((match = memoryPath.match(path)).hasMatch()) {
-        counter.kind = Kind::Memory;
-        counter.memoryKeys = memoryKeysOf(match.captured(1));
-        if (counter.memoryKeys.isEmpty())
+        break;
+    case Kind::Memory:
+        if (parsed.hasInstance || !hasAllKeys(snapshot(false, false, true).memory, entry->memoryKeys))
             return 0;
-        const Snapshot now = snapshot(false, false, true);
-        for (const QByteArray &key : qAsConst(counter.memoryKeys)) {
-            if (!now.memory.contains(key))
-                return 0;
-        }
-    } else {
-        return 0;
+        counter.memoryKeys = entry->memoryKeys;
+        break;
     }
     const quint32 handle = m_next++;
     m_counters.insert(handle, counter);
     return handle;
+}
+
+QStringList UProcCounterQuery::objects() const
+{
+    QStringList names;
+    if (!isOpen())
+        return names;
+    for (const Known &known : knownCounters()) {
+        if (!names.contains(known.object))
+            names << known.object;
+    }
+    return names;
+}
+
+bool UProcCounterQuery::objectItems(const QString &object, QStringList &counters, QStringList &instances) const
+{
+    counters.clear();
+    instances.clear();
+    if (!isOpen())
+        return false;
+    bool known = false;
+    const QHash<QByteArray, double> memory = snapshot(false, false, true).memory;
+    for (const Known &entry : knownCounters()) {
+        if (!sameName(entry.object, object))
+            continue;
+        if (!known)
+            instances = this->instances(entry.kind);
+        known = true;
+        // Listed only when some path with it can be added here.
+        const bool available =
+            entry.kind == Kind::Memory ? hasAllKeys(memory, entry.memoryKeys) : !instances.isEmpty();
+        if (available)
+            counters << entry.counter;
+    }
+    return known;
+}
+
+QStringList UProcCounterQuery::instances(Kind kind) const
+{
+    QStringList names;
+    switch (kind) {
+    case Kind::Processor: {
+        const QList<QByteArray> rows = snapshot(true, false, false).processors.keys();
+        QList<int> numbers;
+        for (const QByteArray &row : rows) {
+            bool ok = false;
+            const int number = row.mid(3).toInt(&ok);
+            if (row == "cpu")
+                names << QStringLiteral("_Total");
+            else if (ok)
+                numbers << number;
+        }
+        std::sort(numbers.begin(), numbers.end());
+        for (int number : qAsConst(numbers))
+            names << QString::number(number);
+        break;
+    }
+    case Kind::DiskRead:
+    case Kind::DiskWrite: {
+        const Snapshot now = snapshot(false, true, false);
+        const QList<QPair<QString, quint64>> mounted = mounts();
+        for (const auto &mount : mounted) {
+            if (now.disks.contains(mount.second))
+                names << mount.first + QLatin1Char(':');
+        }
+        break;
+    }
+    case Kind::Memory:
+        break;
+    }
+    return names;
 }
 
 void UProcCounterQuery::removeCounter(quint32 counter)
@@ -210,25 +319,44 @@ QByteArray UProcCounterQuery::read(const char *relativePath) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool UProcCounterQuery::mountedDevice(const QString &mountPoint, quint64 &device) const
+QList<QPair<QString, quint64>> UProcCounterQuery::mounts() const
 {
-    // The last mount on a path hides the earlier ones.
-    bool found = false;
+    QList<QPair<QString, quint64>> found;
     const QList<QByteArray> lines = read("self/mountinfo").split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = fieldsOf(line);
-        if (fields.size() < 5 || unescapeMountPoint(fields.at(4)) != mountPoint)
+        if (fields.size() < 5)
             continue;
         const QList<QByteArray> numbers = fields.at(2).split(':');
         bool majorOk = false, minorOk = false;
         const quint64 major = numbers.value(0).toULongLong(&majorOk);
         const quint64 minor = numbers.value(1).toULongLong(&minorOk);
-        if (numbers.size() == 2 && majorOk && minorOk) {
-            device = deviceKey(major, minor);
-            found = true;
-        }
+        if (numbers.size() != 2 || !majorOk || !minorOk)
+            continue;
+        const QString mountPoint = unescapeMountPoint(fields.at(4));
+        // The last mount on a path hides the earlier ones.
+        const auto earlier = std::find_if(found.begin(), found.end(),
+                                          [&mountPoint](const QPair<QString, quint64> &mount) {
+                                              return mount.first == mountPoint;
+                                          });
+        if (earlier != found.end())
+            earlier->second = deviceKey(major, minor);
+        else
+            found.append(qMakePair(mountPoint, deviceKey(major, minor)));
     }
     return found;
+}
+
+bool UProcCounterQuery::mountedDevice(const QString &mountPoint, quint64 &device) const
+{
+    const QList<QPair<QString, quint64>> mounted = mounts();
+    for (const auto &mount : mounted) {
+        if (mount.first == mountPoint) {
+            device = mount.second;
+            return true;
+        }
+    }
+    return false;
 }
 
 UProcCounterQuery::Snapshot UProcCounterQuery::snapshot(bool processors, bool disks, bool memory) const

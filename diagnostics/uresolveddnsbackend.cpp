@@ -85,8 +85,9 @@ bool UResolvedDnsBackend::linkServers(QHash<uint, QStringList> &servers)
     if (!USystemCommand::run(Resolvectl, {QStringLiteral("dns")}, &output))
         return false;
     // "Link 2 (eth0): 192.168.1.1 fe80::1%eth0"; the "Global:" line is not
-    // an adapter's.
-    static const QRegularExpression linkLine(QStringLiteral("\\ALink ([0-9]+) \\([^)]*\\):(.*)\\z"));
+    // an adapter's. A name may hold brackets but never a colon or a blank
+    // (the kernel refuses those), so the first colon ends it.
+    static const QRegularExpression linkLine(QStringLiteral("\\ALink ([0-9]+) \\([^:\\s]*\\):(.*)\\z"));
     for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = linkLine.match(line.trimmed());
         if (!match.hasMatch())

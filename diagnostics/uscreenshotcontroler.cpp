@@ -1,19 +1,15 @@
 #include "uscreenshotcontroler.h"
 
+#include "bbrowserpath.h"
 #include "udeployment.h"
 #include "uteamviewerchecker.h"
 #include "uwidsearcher.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimerEvent>
-
-#include <unistd.h>
 
 namespace {
 constexpr int captureIntervalMs = 1000;
@@ -97,8 +93,10 @@ bool UScreenshotControler::captureWindow()
 
     const QString folder = pictureFolder();
     const QString path = folder + QLatin1Char('/') + pictureName;
-    // A picture that cannot be kept is no proof; the service is told so.
-    const bool saved = preparePictureFolder(folder) && picture.save(path, "PNG");
+    // A picture that cannot be kept is no proof; the service is told so. The
+    // folder must be ours and closed to everybody else; a link could lead the
+    // picture somewhere else.
+    const bool saved = BBrowserPath::makePrivateFolder(folder) && picture.save(path, "PNG");
     finish(saved ? path : QString());
     return true;
 }
@@ -126,16 +124,4 @@ void UScreenshotControler::releaseSearcher()
         m_searcher->deleteLater();
         m_searcher = nullptr;
     }
-}
-
-bool UScreenshotControler::preparePictureFolder(const QString &folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    // The folder must be ours and closed to everybody else; a link could lead
-    // the picture somewhere else.
-    const QFileInfo info(folder);
-    if (info.isSymLink() || !info.isDir() || info.ownerId() != uint(::getuid()))
-        return false;
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

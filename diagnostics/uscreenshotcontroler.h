@@ -44,7 +44,6 @@ protected:
 private:
     void finish(const QString &path);
     void releaseSearcher();
-    static bool preparePictureFolder(const QString &folder);
 
     QPointer<UWidSearcher> m_searcher;
     WId m_window = 0;

@@ -1,10 +1,14 @@
 #include "utargetcheck.h"
 
+#include "networkadapterinfo.h"
+
 #include <QRegularExpression>
 
 namespace {
 
-// The whole text must match; \d stays ASCII-only without the Unicode option.
+const int MaxHostNameLength = 253;
+
+// The patterns are anchored: the whole text must match.
 bool matchesWhole(const QRegularExpression &expression, const QString &text)
 {
     return expression.match(text).hasMatch();
@@ -14,16 +18,17 @@ bool matchesWhole(const QRegularExpression &expression, const QString &text)
 
 bool UTargetCheck::isIpv4Address(const QString &text)
 {
-    static const QRegularExpression ipv4(QRegularExpression::anchoredPattern(QStringLiteral(
-        R"(((2[0-4]\d|25[0-5]|[01]?\d\d?)\.){3}(2[0-4]\d|25[0-5]|[01]?\d\d?))")));
-    return matchesWhole(ipv4, text);
+    // Without leading zeros: the system tools read "010" as octal.
+    return isDottedIpv4(text);
 }
 
 bool UTargetCheck::isHostName(const QString &text)
 {
+    // Labels of 1 to 63 letters, digits and inner hyphens, 253 characters in
+    // all; the last label is letters only, so that no address reads as a name.
     static const QRegularExpression hostName(QRegularExpression::anchoredPattern(QStringLiteral(
-        R"((?:[a-zA-Z0-9][a-zA-Z0-9-]{0,61}[a-zA-Z0-9]\.)+[a-zA-Z]{2,})")));
-    return matchesWhole(hostName, text);
+        R"((?:[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,63})")));
+    return text.size() <= MaxHostNameLength && matchesWhole(hostName, text);
 }
 
 bool UTargetCheck::isIpv4OrHostName(const QString &text)

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Ten minutes: longer than any measurement the service has use for.
+const qint64 MaxTestSeconds = 600;
+
+}
+
 UBandwidthQueue::UBandwidthQueue(QObject *parent)
     : QObject(parent)
 {
@@ -29,8 +36,9 @@ void UBandwidthQueue::append(URequireAnalyze *require)
 int UBandwidthQueue::testTime(int samples)
 {
     // The first and last samples are the zeros around the measurement; fewer
-    // than three samples would ask for no measurement at all.
-    return std::max(samples - 2, 1) * 1000;
+    // than three samples would ask for no measurement at all. The count comes
+    // from the service: computed in 64 bits and held to a sane time.
+    return int(std::clamp<qint64>(qint64(samples) - 2, 1, MaxTestSeconds) * 1000);
 }
 
 void UBandwidthQueue::startNextBandwidthTest(int index)
@@ -42,6 +50,15 @@ void UBandwidthQueue::startNextBandwidthTest(int index)
     // so that the ones behind it still run.
     if (!require || require->operatingStatus() == URequireAnalyze::Success) {
         advance();
+        return;
+    }
+    // Without an address the measurement would start nothing and never end.
+    // It is answered as failed, after the caller has returned, as the end of
+    // a measurement would be.
+    if (require->file().isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this] { handleDownloadSpeedTestFail(QNetworkReply::ProtocolUnknownError, QString()); },
+            Qt::QueuedConnection);
         return;
     }
     UNetworkDiagnostic *diagnostic = createSpeedDiagnostic(require);

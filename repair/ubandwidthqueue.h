@@ -25,7 +25,8 @@ public:
     bool isRunning() const { return !m_queue.isEmpty(); }
     int index() const { return m_index; }
     int size() const { return m_queue.size(); }
-    // How long a measurement of this many samples runs.
+    // How long a measurement of this many samples runs, in milliseconds:
+    // one second per sample but the first and last, at most ten minutes.
     static int testTime(int samples);
 
 signals:

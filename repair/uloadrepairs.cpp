@@ -36,37 +36,35 @@ void ULoadRepairs::loadRepair(const Request &request)
 {
     UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(request.id, request.token, false);
     connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, this,
-            &ULoadRepairs::handleLoadRepairSuccess);
-    connect(reply, &UHelvaneNetworkReply::error, this, &ULoadRepairs::handleLoadRepairFail);
-    m_replies.insert(reply, request);
+            [this, reply, request](const UTroubleshootingContainer::Troubleshooting &content) {
+                handleLoadRepairSuccess(reply, request, content);
+            });
+    connect(reply, &UHelvaneNetworkReply::error, this,
+            [this, reply, request](int errorCode, const QString &message) {
+                handleLoadRepairFail(reply, request, errorCode, message);
+            });
+    m_replies.append(reply);
 }
 
-bool ULoadRepairs::takeRequest(QObject *reply, Request *request)
+void ULoadRepairs::release(UHelvaneNetworkReply *reply)
 {
-    auto *networkReply = qobject_cast<UHelvaneNetworkReply *>(reply);
-    if (!networkReply || !m_replies.contains(networkReply))
-        return false;
-    *request = m_replies.take(networkReply);
-    networkReply->deleteLater();
-    return true;
+    m_replies.removeOne(reply);
+    reply->deleteLater();
 }
 
-void ULoadRepairs::handleLoadRepairSuccess(const UTroubleshootingContainer::Troubleshooting &content)
+void ULoadRepairs::handleLoadRepairSuccess(UHelvaneNetworkReply *reply, const Request &request,
+                                           const UTroubleshootingContainer::Troubleshooting &content)
 {
-    Request request;
-    if (!takeRequest(sender(), &request))
-        return;
+    release(reply);
     UTroubleshootingContainer::Troubleshooting record = content;
     record.token = request.token;
     fill(request.slot, record);
 }
 
-void ULoadRepairs::handleLoadRepairFail(int errorCode, const QString &message)
+void ULoadRepairs::handleLoadRepairFail(UHelvaneNetworkReply *reply, Request request, int errorCode,
+                                        const QString &message)
 {
-    Request request;
-    if (!takeRequest(sender(), &request))
-        return;
-
+    release(reply);
     if (errorCode != NotFoundError && request.reloadNumber < maxReload) {
         ++request.reloadNumber;
         loadRepair(request);
@@ -97,7 +95,7 @@ void ULoadRepairs::fill(int slot, const UTroubleshootingContainer::Troubleshooti
 
 void ULoadRepairs::abortAll()
 {
-    const QList<UHelvaneNetworkReply *> replies = m_replies.keys();
+    const QList<UHelvaneNetworkReply *> replies = m_replies;
     m_replies.clear();
     for (UHelvaneNetworkReply *reply : replies) {
         reply->disconnect(this);

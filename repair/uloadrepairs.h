@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -40,10 +39,6 @@ signals:
     void error(int errorCode, const QString &message);
     void finish();
 
-protected slots:
-    void handleLoadRepairSuccess(const UTroubleshootingContainer::Troubleshooting &content);
-    void handleLoadRepairFail(int errorCode, const QString &message);
-
 private:
     // One fetch: which try it is and which stored ticket it is for.
     struct Request
@@ -55,14 +50,19 @@ private:
     };
 
     void ensureApiManager();
+    // Each fetch's outcome arrives with the request it was made for.
     void loadRepair(const Request &request);
-    // The request a finished reply stood for; the reply is released.
-    bool takeRequest(QObject *reply, Request *request);
+    void handleLoadRepairSuccess(UHelvaneNetworkReply *reply, const Request &request,
+                                 const UTroubleshootingContainer::Troubleshooting &content);
+    void handleLoadRepairFail(UHelvaneNetworkReply *reply, Request request, int errorCode,
+                              const QString &message);
+    // Drops the finished fetch's reply from the fetches in flight.
+    void release(UHelvaneNetworkReply *reply);
     void fill(int slot, const UTroubleshootingContainer::Troubleshooting &record);
     void abortAll();
 
     UHelvaneApiManager *m_apiManager = nullptr;
-    QHash<UHelvaneNetworkReply *, Request> m_replies;
+    QList<UHelvaneNetworkReply *> m_replies;
     // One entry per stored ticket, in the stored order.
     QVector<UTroubleshootingContainer::Troubleshooting> m_contents;
     int m_pending = 0;

@@ -33,7 +33,6 @@ URaw *UMessageItem::raw()
 void UMessageItem::createRaw()
 {
     m_raw = new URaw(this);
-    connect(m_raw, &QObject::destroyed, this, &UMessageItem::handleRawDestroyed);
 }
 
 QQmlListProperty<URepairStatus> UMessageItem::statusList()
@@ -169,8 +168,12 @@ void UMessageItem::handleSettingDnsMessage(UDnsProcess::DnsProcessError processC
     emit send();
 }
 
-void UMessageItem::handleRawDestroyed()
+QString UMessageItem::operationText(int operation)
 {
-    if (m_raw == sender())
-        m_raw = nullptr;
+    switch (operation) {
+    case 1: return tr("add");
+    case 2: return tr("edit");
+    case 3: return tr("append");
+    default: return QString();
+    }
 }

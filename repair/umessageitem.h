@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlListProperty>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 #include "udnsprocess.h"
 #include "uraw.h"
@@ -49,6 +51,9 @@ public:
     QStringList attachments() const { return m_attachments; }
     QDateTime time() const { return m_time; }
     QString timeText() const;
+    // The translated word for operation 1 "add", 2 "edit" or 3 "append";
+    // empty for any other number.
+    static QString operationText(int operation);
     UserType user() const { return static_cast<UserType>(m_user); }
     SendStatus sendStatus() const { return static_cast<SendStatus>(m_sendStatus); }
     // Creates an empty payload when there is none.
@@ -84,9 +89,7 @@ signals:
     void statusListChanged();
     // Asks to be posted.
     void send();
-
-private slots:
-    void handleRawDestroyed();
+    void optimizationDnsInfoChanged(const QVariantMap &optimizationDnsInfo);
 
 private:
     void createRaw();
@@ -99,7 +102,8 @@ private:
     QDateTime m_time;
     int m_user = 0;
     int m_sendStatus = Sending;
-    URaw *m_raw = nullptr;
+    // Others may delete the payload; raw() then makes a new one.
+    QPointer<URaw> m_raw;
     QList<URepairStatus *> m_statusList;
     QTimer *m_resendTimer = nullptr;
 };

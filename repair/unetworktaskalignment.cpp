@@ -1,6 +1,7 @@
 #include "unetworktaskalignment.h"
 
 #include "ujsonpaser.h"
+#include "urequiretype.h"
 
 #include <QUrl>
 
@@ -82,17 +83,9 @@ void UNetworkTaskAlignment::removeReplied(const QVariantMap &reply)
 
 QString UNetworkTaskAlignment::targetOf(const QVariantMap &element)
 {
-    const QString type = UJsonPaser::toText(element.value(QStringLiteral("type")));
-    QString key;
-    if (type == QLatin1String("fetch-ipl") || type == QLatin1String("nslookup"))
-        key = QStringLiteral("domainname");
-    else if (type == QLatin1String("mg_connect_source"))
-        key = QStringLiteral("url");
-    else if (type == QLatin1String("remote") || type == QLatin1String("bandwidth"))
-        key = QStringLiteral("file");
-    else if (type == QLatin1String("ping") || type == QLatin1String("trace"))
-        key = QStringLiteral("ip");
-    else
+    const QString key = URequireType::targetKey(
+        URequireType::fromText(UJsonPaser::toText(element.value(QStringLiteral("type")))));
+    if (key.isEmpty())
         return QString();
     const QString target = UJsonPaser::toText(element.value(key));
     // The client's answer writes an address back in QUrl's display form,

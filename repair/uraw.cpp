@@ -2,23 +2,6 @@
 
 #include "ujsonpaser.h"
 
-namespace {
-
-// The sender of destroyed() is no longer of its own class, so it is matched
-// by address only.
-template <typename T>
-void forget(QList<T *> &list, const QObject *gone)
-{
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i) == gone) {
-            list.removeAt(i);
-            return;
-        }
-    }
-}
-
-} // namespace
-
 URaw::URaw(QObject *parent)
     : QObject(parent)
 {
@@ -70,10 +53,8 @@ QVariantMap URaw::toMap() const
 
 UReplyAnalyze *URaw::reply()
 {
-    if (!m_reply) {
+    if (!m_reply)
         m_reply = new UReplyAnalyze(this);
-        connect(m_reply, &QObject::destroyed, this, &URaw::handleReplyDestroyed);
-    }
     return m_reply;
 }
 
@@ -108,7 +89,6 @@ void URaw::setReply(const QVariantMap &reply)
         return;
     clearReply();
     m_reply = new UReplyAnalyze(reply, this);
-    connect(m_reply, &QObject::destroyed, this, &URaw::handleReplyDestroyed);
     connect(m_reply, &UReplyAnalyze::idChanged, this, &URaw::replyChanged);
     connect(m_reply, &UReplyAnalyze::messageChanged, this, &URaw::replyChanged);
     connect(m_reply, &UReplyAnalyze::requireChanged, this, &URaw::replyChanged);
@@ -124,8 +104,7 @@ void URaw::setSuggestList(const QVariant &suggestions)
 
 void URaw::setSuggestList(const QVariantList &suggestions)
 {
-    appendItems(m_suggestions, suggestions, &URaw::handleSuggestDestroyed,
-                &URaw::suggestListChanged);
+    appendItems(m_suggestions, suggestions, &URaw::suggestListChanged);
 }
 
 void URaw::setRequireList(const QVariant &requirements)
@@ -137,19 +116,18 @@ void URaw::setRequireList(const QVariant &requirements)
 
 void URaw::setRequireList(const QVariantList &requirements)
 {
-    appendItems(m_requirements, requirements, &URaw::handleRequireDestroyed,
-                &URaw::requireListChanged);
+    appendItems(m_requirements, requirements, &URaw::requireListChanged);
 }
 
 // Every element gets an entry, usable or not, so the list matches the
 // payload's array; one change signal per entry.
 template <typename T>
-void URaw::appendItems(QList<T *> &list, const QVariantList &elements, Slot destroyedSlot,
-                       Slot changed)
+void URaw::appendItems(QList<T *> &list, const QVariantList &elements, Signal changed)
 {
     for (const QVariant &element : elements) {
         auto *item = new T(element, this);
-        connect(item, &QObject::destroyed, this, destroyedSlot);
+        // An entry deleted from outside leaves the list.
+        connect(item, &QObject::destroyed, this, [&list, item] { list.removeOne(item); });
         list.append(item);
         emit(this->*changed)();
     }
@@ -159,44 +137,27 @@ void URaw::clearReply()
 {
     if (!m_reply)
         return;
-    disconnect(m_reply, &QObject::destroyed, this, &URaw::handleReplyDestroyed);
     m_reply->deleteLater();
     m_reply = nullptr;
 }
 
 void URaw::clearSuggestList()
 {
-    clearItems(m_suggestions, &URaw::handleSuggestDestroyed, &URaw::suggestListChanged);
+    clearItems(m_suggestions, &URaw::suggestListChanged);
 }
 
 void URaw::clearRequireList()
 {
-    clearItems(m_requirements, &URaw::handleRequireDestroyed, &URaw::requireListChanged);
+    clearItems(m_requirements, &URaw::requireListChanged);
 }
 
 template <typename T>
-void URaw::clearItems(QList<T *> &list, Slot destroyedSlot, Slot changed)
+void URaw::clearItems(QList<T *> &list, Signal changed)
 {
     while (!list.isEmpty()) {
         T *item = list.takeFirst();
-        disconnect(item, &QObject::destroyed, this, destroyedSlot);
+        disconnect(item, &QObject::destroyed, this, nullptr);
         item->deleteLater();
         emit(this->*changed)();
     }
-}
-
-void URaw::handleReplyDestroyed()
-{
-    if (m_reply == sender())
-        m_reply = nullptr;
-}
-
-void URaw::handleSuggestDestroyed()
-{
-    forget(m_suggestions, sender());
-}
-
-void URaw::handleRequireDestroyed()
-{
-    forget(m_requirements, sender());
 }

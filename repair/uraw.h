@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlListProperty>
 #include <QString>
 #include <QVariant>
@@ -62,20 +63,15 @@ signals:
     void requireListChanged();
     void messageChanged();
 
-private slots:
-    void handleReplyDestroyed();
-    void handleSuggestDestroyed();
-    void handleRequireDestroyed();
-
 private:
-    using Slot = void (URaw::*)();
+    using Signal = void (URaw::*)();
     template <typename T>
-    void appendItems(QList<T *> &list, const QVariantList &elements, Slot destroyedSlot,
-                     Slot changed);
+    void appendItems(QList<T *> &list, const QVariantList &elements, Signal changed);
     template <typename T>
-    void clearItems(QList<T *> &list, Slot destroyedSlot, Slot changed);
+    void clearItems(QList<T *> &list, Signal changed);
 
-    UReplyAnalyze *m_reply = nullptr;
+    // Others may delete the reply; reply() then makes a new one.
+    QPointer<UReplyAnalyze> m_reply;
     QList<USuggestAnalyze *> m_suggestions;
     QList<URequireAnalyze *> m_requirements;
     QString m_message;

@@ -44,14 +44,17 @@ URepairItem *URepairController::createRepairItem(const UTroubleshootingContainer
 {
     auto *item = new URepairItem(record, this);
     connect(item, &URepairItem::sendMessage, this, &URepairController::addRepairComment);
-    connect(item, &URepairItem::reloadRepair, this, &URepairController::getRepair);
-    connect(item, &URepairItem::updateReapirEvent, this, &URepairController::getRepairEvent);
-    connect(item, qOverload<>(&URepairItem::uploadImageFile), this,
-            qOverload<>(&URepairController::uploadImageFile));
+    connect(item, &URepairItem::reloadRepair, this,
+            [this, item](const QString &id) { reloadRepairItem(item, id); });
+    connect(item, &URepairItem::updateReapirEvent, this,
+            [this, item](const QString &id, const QDateTime &sinceDate) {
+                fetchRepairEvents(item, id, sinceDate);
+            });
+    connect(item, qOverload<>(&URepairItem::uploadImageFile), this, [this, item] { uploadImageFile(item); });
     connect(item, qOverload<const QString &>(&URepairItem::uploadImageFile), this,
-            qOverload<const QString &>(&URepairController::uploadImageFile));
+            [this, item](const QString &path) { uploadImageFile(item, path); });
     connect(item, &URepairItem::uploadTeamviewerScreenShot, this,
-            &URepairController::uploadTeamviewerScreenShot);
+            [this, item](const QString &path) { uploadTeamviewerScreenShot(item, path); });
     connect(item, &URepairItem::saveImage, this, &URepairController::saveImage);
     return item;
 }
@@ -83,25 +86,18 @@ void URepairController::connectReply(UHelvaneNetworkReply *reply)
     reply->setParent(this);
     connect(reply, &UHelvaneNetworkReply::error, this, &URepairController::error);
     connect(reply, &UHelvaneNetworkReply::error, this, &URepairController::handleError);
-    connect(reply, &UHelvaneNetworkReply::finish, this, &URepairController::releaseReply);
+    releaseOnFinish(reply);
+}
+
+void URepairController::releaseOnFinish(UHelvaneNetworkReply *reply)
+{
+    connect(reply, &UHelvaneNetworkReply::finish, reply, &QObject::deleteLater);
 }
 
 void URepairController::handleError(int errorCode, const QString &message)
 {
     Q_UNUSED(errorCode)
     Q_UNUSED(message)
-}
-
-void URepairController::releaseReply()
-{
-    if (auto *reply = qobject_cast<UHelvaneNetworkReply *>(sender()))
-        reply->deleteLater();
-}
-
-void URepairController::releaseLoadRepairsObject()
-{
-    if (auto *loader = qobject_cast<ULoadRepairs *>(sender()))
-        loader->deleteLater();
 }
 
 void URepairController::addRepair(int category, int game, const QString &email,
@@ -140,7 +136,7 @@ void URepairController::handleAddRepairItem(const QString &id, const QString &to
         record.token = token;
         handleAddReapirSuccess(record);
     });
-    connect(reply, &UHelvaneNetworkReply::finish, this, &URepairController::releaseReply);
+    releaseOnFinish(reply);
 }
 
 void URepairController::handleAddReapirSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting)
@@ -162,20 +158,18 @@ QString URepairController::storedToken(const QString &id) const
     return QString();
 }
 
+void URepairController::reloadRepairItem(URepairItem *item, const QString &id)
+{
+    // A failed reload is not reported: the next one comes soon.
+    UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, item->token(), item->isReading());
+    connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, item, &URepairItem::settingContent);
+    releaseOnFinish(reply);
+}
+
 void URepairController::getRepair(const QString &id)
 {
-    auto *item = qobject_cast<URepairItem *>(sender());
-    if (!item && id.isEmpty())
+    if (id.isEmpty())
         return;
-
-    if (item) {
-        UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, item->token(), item->isReading());
-        connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, item,
-                &URepairItem::settingContent);
-        connect(reply, &UHelvaneNetworkReply::finish, this, &URepairController::releaseReply);
-        return;
-    }
-
     UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, QString(), false);
     connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, this,
             &URepairController::handleGetRepairSuccess);
@@ -211,7 +205,11 @@ void URepairController::handleGetRepairSuccess(const UTroubleshootingContainer::
 
 void URepairController::getRepairEvent(const QString &id, const QDateTime &sinceDate)
 {
-    auto *item = qobject_cast<URepairItem *>(sender());
+    fetchRepairEvents(nullptr, id, sinceDate);
+}
+
+void URepairController::fetchRepairEvents(URepairItem *item, const QString &id, const QDateTime &sinceDate)
+{
     if (!item || id.isEmpty() || sinceDate.isNull())
         return;
     UHelvaneNetworkReply *reply =
@@ -224,11 +222,12 @@ void URepairController::getRepairEvent(const QString &id, const QDateTime &since
 void URepairController::getRepairs()
 {
     clearRepairItems();
-    auto *loader = new ULoadRepairs(m_apiManager, this);
-    connect(loader, &ULoadRepairs::success, this, &URepairController::handleGetRepairsSuccess);
-    connect(loader, &ULoadRepairs::error, this, &URepairController::error);
-    connect(loader, &ULoadRepairs::finish, this, &URepairController::releaseLoadRepairsObject);
-    loader->load();
+    if (!m_loader) {
+        m_loader = new ULoadRepairs(m_apiManager, this);
+        connect(m_loader, &ULoadRepairs::success, this, &URepairController::handleGetRepairsSuccess);
+        connect(m_loader, &ULoadRepairs::error, this, &URepairController::error);
+    }
+    m_loader->load();
 }
 
 void URepairController::handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList)
@@ -256,7 +255,7 @@ void URepairController::addRepairComment(UMessageItem *messageItem)
     connect(reply, &UHelvaneNetworkReply::error, messageItem, &UMessageItem::handleSendFail);
     // An automatic answer retries by itself; the user never sees its failures.
     if (autoReply)
-        connect(reply, &UHelvaneNetworkReply::finish, this, &URepairController::releaseReply);
+        releaseOnFinish(reply);
     else
         connectReply(reply);
 }
@@ -272,17 +271,16 @@ void URepairController::modifyRepairProcessStatus(URepairItem *repairItem)
     connectReply(reply);
 }
 
-void URepairController::uploadImageFile()
+void URepairController::uploadImageFile(URepairItem *item)
 {
-    auto *item = qobject_cast<URepairItem *>(sender());
     const QString path = QFileDialog::getOpenFileName(nullptr, tr("Selection Image"), QDir::homePath(),
                                                       QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
     uploadImageAsComment(QFileInfo(path), item);
 }
 
-void URepairController::uploadImageFile(const QString &path)
+void URepairController::uploadImageFile(URepairItem *item, const QString &path)
 {
-    uploadImageAsComment(QFileInfo(path), qobject_cast<URepairItem *>(sender()));
+    uploadImageAsComment(QFileInfo(path), item);
 }
 
 void URepairController::emitImageTooLarge()
@@ -303,12 +301,8 @@ void URepairController::uploadImageAsComment(const QFileInfo &file, URepairItem 
     addRepairComment(message);
 }
 
-void URepairController::uploadTeamviewerScreenShot(const QString &path)
+void URepairController::uploadTeamviewerScreenShot(URepairItem *item, const QString &path)
 {
-    auto *item = qobject_cast<URepairItem *>(sender());
-    if (!item)
-        return;
-
     // An automatic answer, kept out of the conversation; its payload message
     // also keeps the service's copy of it from being shown.
     auto *message = new UMessageItem(item);

@@ -18,6 +18,7 @@ class QQuickItem;
 class QQuickItemGrabResult;
 class UHelvaneApiManager;
 class UHelvaneNetworkReply;
+class ULoadRepairs;
 class UMessageItem;
 
 // Keeper of the user's ticket list and the one path through which tickets
@@ -73,25 +74,29 @@ public slots:
     void appendRepairItem(URepairItem *repairItem);
     // Replaces the list with the tickets of the local store.
     void getRepairs();
-    // A lookup by number, or the reload of the sending item.
+    // A lookup by number; nothing for an empty id.
     void getRepair(const QString &id);
+    // Events belong to a ticket item, which asks for them itself: called
+    // from elsewhere this fetches nothing.
     void getRepairEvent(const QString &id, const QDateTime &sinceDate);
     void modifyRepairProcessStatus(URepairItem *repairItem);
 
 private slots:
-    void uploadImageFile();
-    void uploadImageFile(const QString &path);
-    void uploadTeamviewerScreenShot(const QString &path);
     void saveImage(QQuickItem *imageObject, const QSize &size);
     void handleError(int errorCode, const QString &message);
-    void releaseReply();
-    void releaseLoadRepairsObject();
     void handleAddRepairItem(const QString &id, const QString &token);
     void handleAddReapirSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
     void handleGetRepairSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
     void handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList);
 
 private:
+    // The requests of one ticket item, connected with the item they come from.
+    void reloadRepairItem(URepairItem *item, const QString &id);
+    void fetchRepairEvents(URepairItem *item, const QString &id, const QDateTime &sinceDate);
+    void uploadImageFile(URepairItem *item);
+    void uploadImageFile(URepairItem *item, const QString &path);
+    void uploadTeamviewerScreenShot(URepairItem *item, const QString &path);
+
     URepairItem *createRepairItem(const UTroubleshootingContainer::Troubleshooting &record);
     void clearRepairItems();
     // Puts the item at the head of the list; the one that falls off the end
@@ -99,6 +104,8 @@ private:
     void prependRepairItem(URepairItem *repairItem);
     void uploadImageAsComment(const QFileInfo &file, URepairItem *repairItem);
     void connectReply(UHelvaneNetworkReply *reply);
+    // The reply goes once it has finished.
+    static void releaseOnFinish(UHelvaneNetworkReply *reply);
     void emitImageTooLarge();
     void writeGrabbedImage(QQuickItemGrabResult *grab, const QString &fileName, const QSize &size);
     QString storedToken(const QString &id) const;
@@ -107,6 +114,9 @@ private:
     QPointer<URepairItem> m_addRepairItem;
     QPointer<URepairItem> m_findRepairItem;
     UHelvaneApiManager *m_apiManager = nullptr;
+    // Made on the first load and kept: with nothing stored a load never
+    // ends, and a new load replaces one still running.
+    ULoadRepairs *m_loader = nullptr;
     int m_repairItemsLengthLimit = 5;
     // Pictures being painted for "save as"; each lives until it is written.
     QList<QSharedPointer<QQuickItemGrabResult>> m_grabs;

@@ -1,6 +1,7 @@
 #include "urepairitem.h"
 
 #include "ubandwidthqueue.h"
+#include "uconversation.h"
 #include "umessageitem.h"
 #include "unetworktaskalignment.h"
 #include "uraw.h"
@@ -57,7 +58,12 @@ URepairItem::URepairItem(const UTroubleshootingContainer::Troubleshooting &recor
 {
     initialise();
     m_token = record.token;
+    // Whoever makes the item wires it up only once it exists: an answer
+    // made at once, by a task that fails before it runs, would reach no one.
+    // The events' requirements run from the event loop instead.
+    m_runsPostponed = true;
     settingContent(record);
+    QMetaObject::invokeMethod(this, &URepairItem::runPostponedRequires, Qt::QueuedConnection);
     if (!m_createTime.isEmpty())
         startTimers();
 }
@@ -70,6 +76,9 @@ void URepairItem::initialise()
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(ClockInterval);
     connect(m_clockTimer, &QTimer::timeout, this, &URepairItem::updateCurrentTime);
+    m_conversation = new UConversation(this);
+    connect(m_conversation, &UConversation::inserted, this, &URepairItem::insertMessage);
+    connect(m_conversation, &UConversation::sendRequested, this, &URepairItem::sendMessage);
     m_taskAlignment = new UNetworkTaskAlignment(this);
     m_bandwidthQueue = new UBandwidthQueue(this);
     connect(m_bandwidthQueue, &UBandwidthQueue::measured, this, &URepairItem::handleBandwidthMeasured);
@@ -90,7 +99,7 @@ void URepairItem::retire()
     // Watch the answers still on their way; each one that goes may be the last.
     for (QObject *child : children()) {
         auto *message = qobject_cast<UMessageItem *>(child);
-        if (message && !m_messageItems.contains(message))
+        if (message && !m_conversation->contains(message))
             connect(message, &QObject::destroyed, this, &URepairItem::releaseIfIdle,
                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     }
@@ -100,13 +109,13 @@ void URepairItem::retire()
 bool URepairItem::hasWaitingAutomaticMessage() const
 {
     // A measurement's answer is made only when the measurement ends.
-    if (m_bandwidthQueue->isRunning())
+    if (m_runsPostponed || m_bandwidthQueue->isRunning())
         return true;
     for (QObject *child : children()) {
         auto *message = qobject_cast<UMessageItem *>(child);
         if (message && message->user() == UMessageItem::TestingTool
             && message->sendStatus() != UMessageItem::Success
-            && !m_messageItems.contains(message))
+            && !m_conversation->contains(message))
             return true;
     }
     return false;
@@ -147,7 +156,22 @@ void URepairItem::setReading(bool value)
 
 QQmlListProperty<UMessageItem> URepairItem::messages()
 {
-    return QQmlListProperty<UMessageItem>(this, &m_messageItems);
+    return QQmlListProperty<UMessageItem>(this, m_conversation->messageList());
+}
+
+QList<UMessageItem *> URepairItem::messageItems() const
+{
+    return m_conversation->messages();
+}
+
+QList<UMessageItem *> URepairItem::requireMessageItems() const
+{
+    return m_conversation->requireMessages();
+}
+
+QList<UMessageItem *> URepairItem::suggestMessageItems() const
+{
+    return m_conversation->suggestMessages();
 }
 
 void URepairItem::reload()
@@ -182,17 +206,17 @@ void URepairItem::settingContent(const UTroubleshootingContainer::Troubleshootin
 
 void URepairItem::settingProcessStatus()
 {
-    setStatusCode(6);
+    setStatusCode(URepairStatusInfo::CancelledStatus);
 }
 
 void URepairItem::setStatusCode(int code)
 {
     m_statusCode = code;
-    if (code < 1 || code > 10)
+    if (!URepairStatusInfo::isKnownStatus(code))
         return;
     m_status = URepairStatusInfo::statusText(code);
     emit statusChanged(m_status);
-    const bool resolved = code > 5;
+    const bool resolved = !URepairStatusInfo::isOpenStatus(code);
     if (resolved != m_isResolved) {
         m_isResolved = resolved;
         emit isResolvedChanged(m_isResolved);
@@ -205,29 +229,18 @@ void URepairItem::settingMessages(const QList<UTroubleshootingContainer::Event> 
 {
     if (messages.isEmpty())
         return;
-
-    // Each held message takes away at most one event with its id.
-    QList<UTroubleshootingContainer::Event> events = messages;
-    for (const UMessageItem *held : qAsConst(m_messageItems)) {
-        for (int i = 0; i < events.size(); ++i) {
-            if (events.at(i).id == held->id()) {
-                events.removeAt(i);
-                break;
-            }
-        }
-    }
+    const QList<UTroubleshootingContainer::Event> events = m_conversation->newEvents(messages);
     if (events.isEmpty())
         return;
 
     QList<UMessageItem *> kept;
-    for (const UTroubleshootingContainer::Event &event : qAsConst(events)) {
+    for (const UTroubleshootingContainer::Event &event : events) {
         if (UMessageItem *message = messageFromEvent(event))
             kept << message;
     }
-    runPendingRequires();
-    sortMessages();
-    for (UMessageItem *message : qAsConst(kept))
-        emit insertMessage(m_messageItems.indexOf(message), message);
+    if (!m_runsPostponed)
+        runPendingRequires();
+    m_conversation->merge(kept);
 }
 
 UMessageItem *URepairItem::messageFromEvent(const UTroubleshootingContainer::Event &event)
@@ -259,11 +272,7 @@ UMessageItem *URepairItem::messageFromEvent(const UTroubleshootingContainer::Eve
         return nullptr;
     }
 
-    if (!raw->suggestItems().isEmpty())
-        m_suggestMessageItems << message;
-    if (!raw->requireItems().isEmpty())
-        m_requireMessageItems << message;
-    appendMessage(message);
+    m_conversation->append(message);
     return message;
 }
 
@@ -278,11 +287,18 @@ void URepairItem::runPendingRequires()
     }
 }
 
+void URepairItem::runPostponedRequires()
+{
+    m_runsPostponed = false;
+    runPendingRequires();
+    releaseIfIdle();
+}
+
 void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
 {
     if (targets.type() != QVariant::Map)
         return;
-    UMessageItem *message = requireMessageOf(messageId);
+    UMessageItem *message = m_conversation->requireMessageOf(messageId);
     if (!message)
         return;
     const QList<URequireAnalyze *> requires = message->raw()->requireItems();
@@ -299,18 +315,12 @@ void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
         // The ticket page starts these when it shows them.
         if (pending.foreground())
             return;
-        if (URequireAnalyze *held = findSameRequire(pending, requires))
+        // An answer read back in this very merge settles its requirement
+        // but leaves one without a target in the register: pass it over.
+        URequireAnalyze *held = findSameRequire(pending, requires);
+        if (held && held->operatingStatus() != URequireAnalyze::Success)
             createOperatingMessage(messageId, held);
     }
-}
-
-UMessageItem *URepairItem::requireMessageOf(int id) const
-{
-    for (UMessageItem *message : m_requireMessageItems) {
-        if (message->id() == id)
-            return message;
-    }
-    return nullptr;
 }
 
 void URepairItem::applyRequireReply(UReplyAnalyze *reply)
@@ -321,7 +331,7 @@ void URepairItem::applyRequireReply(UReplyAnalyze *reply)
     const QVariantMap echo = reply->require();
     // The answer carries the requirement as the client wrote it, which
     // leaves out fields the sameness test needs: compare what was written.
-    for (UMessageItem *message : qAsConst(m_requireMessageItems)) {
+    for (UMessageItem *message : m_conversation->requireMessages()) {
         if (message->id() != id)
             continue;
         for (URequireAnalyze *require : message->raw()->requireItems()) {
@@ -341,13 +351,13 @@ void URepairItem::applySuggestReply(UReplyAnalyze *reply)
     USuggestAnalyze echo;
     echo.setMap(reply->suggest());
     const bool success = reply->result().value(QStringLiteral("result")).toString() == QLatin1String("Success");
-    for (UMessageItem *message : qAsConst(m_suggestMessageItems)) {
+    for (UMessageItem *message : m_conversation->suggestMessages()) {
         if (message->id() != id)
             continue;
         for (USuggestAnalyze *suggest : message->raw()->suggestItems()) {
             if (suggest->isSame(echo)) {
                 suggest->setSettingStatus(success ? USuggestAnalyze::Success : USuggestAnalyze::Fail);
-                m_suggestMessageItems.removeOne(message);
+                m_conversation->settleSuggestMessage(message);
                 return;
             }
         }
@@ -359,13 +369,13 @@ void URepairItem::createOperatingMessage(int id, URequireAnalyze *requireAnalyze
     if (!requireAnalyze)
         return;
     requireAnalyze->setOperatingStatus(URequireAnalyze::Sending);
-    if (requireAnalyze->type() == QLatin1String("bandwidth")) {
+    if (requireAnalyze->requireType() == URequireType::Bandwidth) {
         requireAnalyze->setMessageId(id);
         m_bandwidthQueue->append(requireAnalyze);
         return;
     }
     // Remote support runs in its panel; other types have nothing to run.
-    if (!URequireRunner::hasTask(requireAnalyze->type()))
+    if (!URequireRunner::hasTask(requireAnalyze->requireType()))
         return;
 
     UMessageItem *answer =
@@ -404,45 +414,15 @@ void URepairItem::optimizeDns(int id, USuggestAnalyze *suggest)
 
 void URepairItem::adoptAutomaticAnswer(UMessageItem *answer)
 {
-    connect(answer, &UMessageItem::send, this, &URepairItem::handleSendMessageItem);
+    m_conversation->adoptAnswer(answer);
     // A dropped item goes once its last answer has been posted.
     connect(answer, &QObject::destroyed, this, &URepairItem::releaseIfIdle,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
-bool URepairItem::comesAfter(const UMessageItem *a, const UMessageItem *b)
-{
-    if (a->id() == -1 || b->id() == -1)
-        return b->time() < a->time();
-    return a->id() > b->id() || b->time() < a->time();
-}
-
-void URepairItem::sortMessages()
-{
-    // A bubble sort on purpose: the test is not a strict weak ordering (ids
-    // and times may disagree), so the result depends on which pairs meet,
-    // and a library sort would be undefined with it.
-    for (int limit = m_messageItems.size() - 1; limit >= 1; --limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (comesAfter(m_messageItems.at(i), m_messageItems.at(i + 1)))
-                m_messageItems.swapItemsAt(i, i + 1);
-        }
-    }
-}
-
-void URepairItem::appendMessage(UMessageItem *messageItem)
-{
-    connect(messageItem, &UMessageItem::send, this, &URepairItem::handleSendMessageItem);
-    connect(messageItem, &QObject::destroyed, this, &URepairItem::handleMessageItemRelease);
-    m_messageItems << messageItem;
-}
-
 UMessageItem *URepairItem::createMessage()
 {
-    auto *message = new UMessageItem(this);
-    appendMessage(message);
-    emit insertMessage(m_messageItems.size() - 1, message);
-    return message;
+    return m_conversation->createMessage();
 }
 
 void URepairItem::sendingMessage(UMessageItem *messageItem)
@@ -453,27 +433,6 @@ void URepairItem::sendingMessage(UMessageItem *messageItem)
 
 void URepairItem::removeMessageItem(UMessageItem *messageItem)
 {
-    if (!messageItem)
-        return;
-    m_messageItems.removeOne(messageItem);
-    messageItem->deleteLater();
-}
-
-void URepairItem::handleSendMessageItem()
-{
-    if (auto *message = qobject_cast<UMessageItem *>(sender()))
-        emit sendMessage(message);
-}
-
-void URepairItem::handleMessageItemRelease(QObject *releaseObject)
-{
-    // The object is no longer a message by now: compare addresses only.
-    for (QList<UMessageItem *> *list : {&m_messageItems, &m_requireMessageItems, &m_suggestMessageItems}) {
-        for (int i = 0; i < list->size(); ++i) {
-            if (list->at(i) == releaseObject) {
-                list->removeAt(i);
-                break;
-            }
-        }
-    }
+    if (messageItem)
+        m_conversation->remove(messageItem);
 }

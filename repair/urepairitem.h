@@ -13,6 +13,7 @@
 class QQuickItem;
 class QTimer;
 class UBandwidthQueue;
+class UConversation;
 class UMessageItem;
 class UNetworkTaskAlignment;
 class UReplyAnalyze;
@@ -45,7 +46,9 @@ public:
 
     // The form QML creates; its timers never start.
     explicit URepairItem(QObject *parent = nullptr);
-    // Starts reloading when the record has a creation time.
+    // Starts reloading when the record has a creation time. The
+    // requirements of the record's events run once the event loop is
+    // back, so that the creator can connect to sendMessage() first.
     URepairItem(const UTroubleshootingContainer::Troubleshooting &record, QObject *parent);
 
     bool isResolved() const { return m_isResolved; }
@@ -66,11 +69,11 @@ public:
     void setReading(bool value);
 
     QQmlListProperty<UMessageItem> messages();
-    QList<UMessageItem *> messageItems() const { return m_messageItems; }
+    QList<UMessageItem *> messageItems() const;
     // Shown messages whose payload carries requirements or unanswered
     // suggestions.
-    QList<UMessageItem *> requireMessageItems() const { return m_requireMessageItems; }
-    QList<UMessageItem *> suggestMessageItems() const { return m_suggestMessageItems; }
+    QList<UMessageItem *> requireMessageItems() const;
+    QList<UMessageItem *> suggestMessageItems() const;
     UNetworkTaskAlignment *taskAlignment() const { return m_taskAlignment; }
 
     QTimer *reloadTimer() const { return m_reloadTimer; }
@@ -143,8 +146,6 @@ protected:
 
 private slots:
     void updateCurrentTime();
-    void handleSendMessageItem();
-    void handleMessageItemRelease(QObject *releaseObject);
     void releaseIfIdle();
     void handleBandwidthMeasured(URequireAnalyze *require, bool success);
 
@@ -154,10 +155,7 @@ private:
     // The message an event is shown as, or null when the event is consumed.
     UMessageItem *messageFromEvent(const UTroubleshootingContainer::Event &event);
     void runPendingRequires();
-    void sortMessages();
-    void appendMessage(UMessageItem *messageItem);
-    UMessageItem *requireMessageOf(int id) const;
-    static bool comesAfter(const UMessageItem *a, const UMessageItem *b);
+    void runPostponedRequires();
 
     bool m_isResolved = false;
     QString m_id;
@@ -172,11 +170,10 @@ private:
     QDateTime m_updateDateTime;
     bool m_isReading = false;
     bool m_retired = false;
+    bool m_runsPostponed = false;
     QTimer *m_reloadTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
-    QList<UMessageItem *> m_messageItems;
-    QList<UMessageItem *> m_requireMessageItems;
-    QList<UMessageItem *> m_suggestMessageItems;
+    UConversation *m_conversation = nullptr;
     UNetworkTaskAlignment *m_taskAlignment = nullptr;
     UBandwidthQueue *m_bandwidthQueue = nullptr;
 };

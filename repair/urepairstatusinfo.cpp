@@ -1,5 +1,15 @@
 #include "urepairstatusinfo.h"
 
+bool URepairStatusInfo::isKnownStatus(int code)
+{
+    return code >= 1 && code <= 10;
+}
+
+bool URepairStatusInfo::isOpenStatus(int code)
+{
+    return code >= 1 && code <= 5;
+}
+
 QString URepairStatusInfo::statusText(int code)
 {
     switch (code) {
@@ -11,7 +21,7 @@ QString URepairStatusInfo::statusText(int code)
     case 6: return tr("Cancelled");
     default: break;
     }
-    if (code < 7 || code > 10)
+    if (!isKnownStatus(code))
         return QString();
 
     const QString resolved = tr("Resolved");

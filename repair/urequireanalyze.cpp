@@ -116,36 +116,23 @@ void URequireAnalyze::setValue(const QString &key, const QVariant &value)
 
 QVariantMap URequireAnalyze::toMap() const
 {
+    // Every member as an answer writes it; the type says which go in.
+    const QVariantMap members{{QStringLiteral("count"), m_count},
+                              {QStringLiteral("samples"), m_samples},
+                              {QStringLiteral("ip"), m_ip},
+                              {QStringLiteral("domainname"), m_domainName},
+                              {QStringLiteral("name"), m_name},
+                              {QStringLiteral("file"), m_file},
+                              {QStringLiteral("minimumVersion"), m_minimumVersion},
+                              {QStringLiteral("hash"), m_hash},
+                              {QStringLiteral("url"), m_url.toString()},
+                              {QStringLiteral("autoDownload"), m_autoDownload},
+                              {QStringLiteral("autoExecute"), m_autoExecute},
+                              {QStringLiteral("autoScreenshot"), m_autoScreenshot},
+                              {QStringLiteral("foreground"), m_foreground}};
     QVariantMap map{{QStringLiteral("type"), m_type}};
-    if (m_type == QLatin1String("remote")) {
-        map.insert(QStringLiteral("file"), m_file);
-        map.insert(QStringLiteral("autoDownload"), m_autoDownload);
-        map.insert(QStringLiteral("autoExecute"), m_autoExecute);
-        map.insert(QStringLiteral("autoScreenshot"), m_autoScreenshot);
-        map.insert(QStringLiteral("minimumVersion"), m_minimumVersion);
-        map.insert(QStringLiteral("hash"), m_hash);
-        map.insert(QStringLiteral("foreground"), m_foreground);
-        map.insert(QStringLiteral("name"), m_name);
-    } else if (m_type == QLatin1String("fetch-ipl")) {
-        map.insert(QStringLiteral("domainname"), m_domainName);
-    } else if (m_type == QLatin1String("bandwidth")) {
-        map.insert(QStringLiteral("file"), m_file);
-        map.insert(QStringLiteral("name"), m_name);
-        map.insert(QStringLiteral("samples"), m_samples);
-    } else if (m_type == QLatin1String("ping")) {
-        map.insert(QStringLiteral("ip"), m_ip);
-        map.insert(QStringLiteral("name"), m_name);
-        map.insert(QStringLiteral("count"), m_count);
-    } else if (m_type == QLatin1String("nslookup")) {
-        map.insert(QStringLiteral("domainname"), m_domainName);
-        map.insert(QStringLiteral("name"), m_name);
-    } else if (m_type == QLatin1String("mg_connect_source")) {
-        map.insert(QStringLiteral("domainname"), m_domainName);
-        map.insert(QStringLiteral("url"), m_url.toString());
-    } else {
-        map.insert(QStringLiteral("ip"), m_ip);
-        map.insert(QStringLiteral("name"), m_name);
-    }
+    for (const QString &key : URequireType::echoedKeys(m_requireType))
+        map.insert(key, members.value(key));
     return map;
 }
 
@@ -221,6 +208,7 @@ void URequireAnalyze::setDomainName(const QString &domainName)
 
 void URequireAnalyze::setType(const QString &type)
 {
+    m_requireType = URequireType::fromText(type);
     if (changeValue(m_type, type))
         emit typeChanged(m_type);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "urequiretype.h"
+
 #include <QNetworkReply>
 #include <QObject>
 #include <QString>
@@ -63,6 +65,7 @@ public:
     QString ip() const { return m_ip; }
     QString domainName() const { return m_domainName; }
     QString type() const { return m_type; }
+    URequireType::Type requireType() const { return m_requireType; }
     QString name() const { return m_name; }
     QString file() const { return m_file; }
     QString minimumVersion() const { return m_minimumVersion; }
@@ -137,6 +140,7 @@ private:
     QString m_ip;
     QString m_domainName;
     QString m_type;
+    URequireType::Type m_requireType = URequireType::Unknown;
     QString m_name;
     QString m_file;
     QString m_minimumVersion;

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -46,6 +47,91 @@ void connectRunner(UCommandProcess *runner, UMessageItem *answer)
                          emit target->send();
                      });
     runner->start();
+}
+
+QString typeAndName(const URequireAnalyze &require)
+{
+    return QStringLiteral("%1 %2").arg(require.type(), require.name());
+}
+
+QString websiteTitle(const URequireAnalyze &require)
+{
+    return URequireRunner::tr("Detection %1 website connection").arg(require.domainName());
+}
+
+QString connectionSourceTitle(const URequireAnalyze &require)
+{
+    return URequireRunner::tr("%1 detect connection source").arg(require.domainName());
+}
+
+void fetchPage(const URequireAnalyze &require, UMessageItem *answer, QObject *item)
+{
+    // Without a domain the fetch would start nothing and end never.
+    if (require.domainName().isEmpty()) {
+        answer->appendOperatingInfo(failureText(UCommandProcess::InvalidParameter));
+        emit answer->send();
+        return;
+    }
+    // It starts fetching as soon as it is built; the answer comes later.
+    auto *fetch = new UFetchProcess(require.domainName(), item);
+    QObject::connect(fetch, &UFetchProcess::result, answer, &UMessageItem::appendOperatingInfo);
+    QObject::connect(fetch, &UFetchProcess::finished, answer, &UMessageItem::send);
+    QObject::connect(fetch, &UFetchProcess::finished, fetch, &QObject::deleteLater);
+}
+
+void probeSource(const URequireAnalyze &require, UMessageItem *answer, QObject *item)
+{
+    auto *probe = new UMGConnectiontSource(require.url().toString(), item);
+    QObject::connect(probe, &UMGConnectiontSource::detectResult, answer, &UMessageItem::appendOperatingInfo);
+    QObject::connect(probe, &UMGConnectiontSource::finished, answer, &UMessageItem::send);
+    QObject::connect(probe, &UMGConnectiontSource::finished, probe, &QObject::deleteLater);
+    probe->startDetect();
+}
+
+void ping(const URequireAnalyze &require, UMessageItem *answer, QObject *item)
+{
+    connectRunner(new UPingProcess(require.ip(), require.count(), item), answer);
+}
+
+void trace(const URequireAnalyze &require, UMessageItem *answer, QObject *item)
+{
+    connectRunner(new UTraceRouteProcess(require.ip(), item), answer);
+}
+
+void lookUp(const URequireAnalyze &require, UMessageItem *answer, QObject *item)
+{
+    connectRunner(new UNslookupProcess(require.domainName(), QString(), item), answer);
+}
+
+// What the client does for each type as soon as a requirement arrives: how
+// its answer is titled and how its task starts. Bandwidth measurements wait
+// in the ticket's queue and remote support runs in its panel, so they and
+// unknown types start nothing here.
+struct Task
+{
+    URequireType::Type type;
+    QString (*title)(const URequireAnalyze &require);
+    void (*start)(const URequireAnalyze &require, UMessageItem *answer, QObject *item);
+};
+
+const Task Tasks[] = {
+    {URequireType::Ping, typeAndName, ping},
+    {URequireType::Trace, typeAndName, trace},
+    {URequireType::Nslookup, typeAndName, lookUp},
+    {URequireType::FetchIpl, websiteTitle, fetchPage},
+    {URequireType::MgConnectSource, connectionSourceTitle, probeSource},
+    {URequireType::Bandwidth, typeAndName, nullptr},
+    {URequireType::Remote, typeAndName, nullptr},
+    {URequireType::Unknown, typeAndName, nullptr},
+};
+
+const Task &taskOf(URequireType::Type type)
+{
+    for (const Task &task : Tasks) {
+        if (task.type == type)
+            return task;
+    }
+    return Tasks[std::size(Tasks) - 1];
 }
 
 } // namespace
@@ -85,51 +171,21 @@ UMessageItem *URequireRunner::createRemoteAnswer(int messageId, const URequireAn
 
 QString URequireRunner::title(const URequireAnalyze *require)
 {
-    if (require->type() == QLatin1String("fetch-ipl"))
-        return tr("Detection %1 website connection").arg(require->domainName());
-    if (require->type() == QLatin1String("mg_connect_source"))
-        return tr("%1 detect connection source").arg(require->domainName());
-    return QStringLiteral("%1 %2").arg(require->type(), require->name());
+    return taskOf(require->requireType()).title(*require);
 }
 
-bool URequireRunner::hasTask(const QString &type)
+bool URequireRunner::hasTask(URequireType::Type type)
 {
-    static const QStringList types{QStringLiteral("fetch-ipl"), QStringLiteral("mg_connect_source"),
-                                   QStringLiteral("ping"), QStringLiteral("trace"), QStringLiteral("nslookup")};
-    return types.contains(type);
+    return taskOf(type).start != nullptr;
 }
 
 bool URequireRunner::start(const URequireAnalyze *require, UMessageItem *answer, QObject *item)
 {
     if (!require || !answer)
         return false;
-    const QString type = require->type();
-    if (type == QLatin1String("fetch-ipl")) {
-        // Without a domain the fetch would start nothing and end never.
-        if (require->domainName().isEmpty()) {
-            answer->appendOperatingInfo(failureText(UCommandProcess::InvalidParameter));
-            emit answer->send();
-            return true;
-        }
-        // It starts fetching as soon as it is built; the answer comes later.
-        auto *fetch = new UFetchProcess(require->domainName(), item);
-        QObject::connect(fetch, &UFetchProcess::result, answer, &UMessageItem::appendOperatingInfo);
-        QObject::connect(fetch, &UFetchProcess::finished, answer, &UMessageItem::send);
-        QObject::connect(fetch, &UFetchProcess::finished, fetch, &QObject::deleteLater);
-    } else if (type == QLatin1String("mg_connect_source")) {
-        auto *probe = new UMGConnectiontSource(require->url().toString(), item);
-        QObject::connect(probe, &UMGConnectiontSource::detectResult, answer, &UMessageItem::appendOperatingInfo);
-        QObject::connect(probe, &UMGConnectiontSource::finished, answer, &UMessageItem::send);
-        QObject::connect(probe, &UMGConnectiontSource::finished, probe, &QObject::deleteLater);
-        probe->startDetect();
-    } else if (type == QLatin1String("ping")) {
-        connectRunner(new UPingProcess(require->ip(), require->count(), item), answer);
-    } else if (type == QLatin1String("trace")) {
-        connectRunner(new UTraceRouteProcess(require->ip(), item), answer);
-    } else if (type == QLatin1String("nslookup")) {
-        connectRunner(new UNslookupProcess(require->domainName(), QString(), item), answer);
-    } else {
+    const Task &task = taskOf(require->requireType());
+    if (!task.start)
         return false;
-    }
+    task.start(*require, answer, item);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "urequiretype.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -29,7 +31,7 @@ public:
     // The title of the answer to a console or probe requirement.
     static QString title(const URequireAnalyze *require);
     // Whether the client runs a task of its own for this type here.
-    static bool hasTask(const QString &type);
+    static bool hasTask(URequireType::Type type);
     // Starts the task of the requirement's type with the item as parent
     // where the task takes one. Its output is appended to the answer, which
     // emits send() once when the task has ended, also when it could not

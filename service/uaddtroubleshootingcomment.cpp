@@ -10,6 +10,7 @@ UAddTroubleshootingComment::UAddTroubleshootingComment(const QString &id,
                                                        QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Post);
     setPath(QStringLiteral("/troubleshooting/%1/comment").arg(pathSegment(id)));
     addParameter(QStringLiteral("autoReply"), boolToString(autoReply));
     addParameter(QStringLiteral("message"), message);

@@ -10,6 +10,7 @@ UAddTroubleshootingProcessor::UAddTroubleshootingProcessor(const AddTroubleshoot
                                                            QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Post);
     const QUrl url = UUrlParser::parseUrl(form.url);
     UJsonPaser parser;
     addParameter(QStringLiteral("email"), form.email);

@@ -7,6 +7,7 @@ UAddTroubleshootingRequirement::UAddTroubleshootingRequirement(const QString &id
                                                                QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Patch);
     setPath(QStringLiteral("/troubleshooting/%1/requirement/%2")
                 .arg(pathSegment(id), pathSegment(QString::number(requirementId))));
     addParameter(QStringLiteral("reply"), reply);

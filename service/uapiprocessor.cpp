@@ -26,6 +26,16 @@ QString UApiProcessor::serviceBaseUrl()
     return QLatin1String("https://") + UDeployment::serviceHost() + QLatin1String("/api/v1");
 }
 
+void UApiProcessor::setVerb(Verb verb)
+{
+    m_verb = verb;
+}
+
+UApiProcessor::Verb UApiProcessor::verb() const
+{
+    return m_verb;
+}
+
 void UApiProcessor::setPath(const QString &path)
 {
     m_path = path;

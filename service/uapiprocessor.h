@@ -8,7 +8,7 @@
 #include <QVariant>
 
 // Base of the request classes, one per service operation. A subclass's
-// constructor settles the whole request (path, parameters, expected
+// constructor settles the whole request (verb, path, parameters, expected
 // statuses, upload file); its reply handler reads the body it expects and
 // emits its success signal. The reply wrapper judges every reply.
 class UApiProcessor : public QObject
@@ -16,10 +16,17 @@ class UApiProcessor : public QObject
     Q_OBJECT
 
 public:
+    // GET carries the parameters as a query, PATCH as a form-encoded body,
+    // POST as a multipart form.
+    enum class Verb { Get, Patch, Post };
+
     explicit UApiProcessor(QObject *parent = nullptr);
 
     // "https://" + the service host setting + "/api/v1".
     static QString serviceBaseUrl();
+
+    void setVerb(Verb verb);
+    Verb verb() const;
 
     void setPath(const QString &path);
     QString path() const;
@@ -68,6 +75,7 @@ protected:
 
 private:
     QMap<QString, QString> m_parameters;
+    Verb m_verb = Verb::Get;
     QString m_path;
     int m_successStatusCode = 0;
     int m_alternativeStatusCode = -1;

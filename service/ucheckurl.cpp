@@ -1,11 +1,20 @@
 #include "ucheckurl.h"
 
+namespace {
+
+// ASCII punctuation but the backslash. The hyphen leads: QRegExp::escape
+// leaves it alone, and anywhere else in the class it would make a range.
+const QString SpecialCharacters = QStringLiteral("-~`!@#$%^&*()_=+[]{}|;:'\",.<>/?");
+
+}
+
 // The address group of the IPv4 pattern may occur zero times, so the empty
 // text, ":port" and "/path" pass as well; its dots match any character.
 UCheckUrl::UCheckUrl(QObject *parent)
     : QObject(parent)
     , m_ipv4(QStringLiteral("^((?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?).){3}"
                             "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?))*($|:\\d+|/.*)"))
+    , m_specialCharacter(QLatin1Char('[') + QRegExp::escape(SpecialCharacters) + QStringLiteral("\\s\\W]+"))
     , m_whiteSpace(QStringLiteral(".*\\s.*"))
     , m_genericDomain(QStringLiteral(
           ".*\\.(com|net|org|edu|gov|mil|la|info|org|cc|cm|mg|je|co|aero|arpa|asia|biz|cat|coop|int"

@@ -13,6 +13,9 @@ class UCheckUrl : public QObject
 public:
     explicit UCheckUrl(QObject *parent = nullptr);
 
+    // Runs of punctuation and white space; no decision of isUrl() uses it.
+    QRegExp specialCharacterPattern() const { return m_specialCharacter; }
+
 public slots:
     bool isUrl(const QString &url);
     QString fromUserInput(const QString &url);
@@ -21,6 +24,7 @@ private:
     bool hasScheme(const QUrl &url);
 
     QRegExp m_ipv4;
+    QRegExp m_specialCharacter;
     QRegExp m_whiteSpace;
     QRegExp m_genericDomain;
     QRegExp m_countryDomain;

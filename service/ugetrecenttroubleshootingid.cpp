@@ -8,6 +8,7 @@
 UGetRecentTroubleshootingId::UGetRecentTroubleshootingId(QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Get);
     setPath(QStringLiteral("/troubleshooting/recent/") + pathSegment(machineIdentity()));
     setSuccessStatusCode(200);
 }

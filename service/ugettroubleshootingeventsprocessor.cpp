@@ -7,6 +7,7 @@ UGetTroubleshootingEventsProcessor::UGetTroubleshootingEventsProcessor(const QSt
                                                                        QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Get);
     setPath(QStringLiteral("/troubleshooting/%1/events").arg(pathSegment(id)));
     addParameter(QStringLiteral("reading"), boolToString(reading));
     if (!since.isNull())

@@ -5,6 +5,7 @@ UGetTroubleshootingProcessor::UGetTroubleshootingProcessor(const QString &id,
                                                            QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Get);
     setPath(QStringLiteral("/troubleshooting/") + pathSegment(id));
     addParameter(QStringLiteral("reading"), boolToString(reading));
     // A ticket looked up by its number has no token.

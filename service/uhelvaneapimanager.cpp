@@ -21,12 +21,29 @@ UHelvaneApiManager::UHelvaneApiManager(QObject *parent)
 {
 }
 
+template <typename Processor, typename... Arguments>
+void UHelvaneApiManager::relay(Processor *processor, void (Processor::*success)(Arguments...),
+                               UHelvaneNetworkReply *reply,
+                               void (UHelvaneNetworkReply::*signal)(Arguments...))
+{
+    connect(processor, success, reply, signal);
+}
+
+template <typename Processor, typename... Arguments>
+UHelvaneNetworkReply *UHelvaneApiManager::send(Processor *processor,
+                                               void (Processor::*success)(Arguments...),
+                                               void (UHelvaneNetworkReply::*signal)(Arguments...))
+{
+    UHelvaneNetworkReply *reply = m_sender->send(processor);
+    relay(processor, success, reply, signal);
+    return reply;
+}
+
 UHelvaneNetworkReply *UHelvaneApiManager::addTroubleshooting(const AddTroubleshootingForm &form)
 {
     auto *processor = new UAddTroubleshootingProcessor(form);
-    UHelvaneNetworkReply *reply = m_sender->post(processor);
-    connect(processor, &UAddTroubleshootingProcessor::addTroubleshootingSuccess, reply,
-            &UHelvaneNetworkReply::addTroubleshootingSuccess);
+    UHelvaneNetworkReply *reply = send(processor, &UAddTroubleshootingProcessor::addTroubleshootingSuccess,
+                                       &UHelvaneNetworkReply::addTroubleshootingSuccess);
     // After the wrapper's receivers: they hear of the ticket before the store records it.
     connect(processor, &UAddTroubleshootingProcessor::addTroubleshootingSuccess, m_setting,
             &UHelvaneSetting::handleAddTroubleshooting);
@@ -36,11 +53,9 @@ UHelvaneNetworkReply *UHelvaneApiManager::addTroubleshooting(const AddTroublesho
 UHelvaneNetworkReply *UHelvaneApiManager::getTroubleshooting(const QString &id,
                                                              const QString &token, bool reading)
 {
-    auto *processor = new UGetTroubleshootingProcessor(id, token, reading);
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
-    connect(processor, &UGetTroubleshootingProcessor::getTroubleshootingSuccess, reply,
-            &UHelvaneNetworkReply::getTroubleshootingSuccess);
-    return reply;
+    return send(new UGetTroubleshootingProcessor(id, token, reading),
+                &UGetTroubleshootingProcessor::getTroubleshootingSuccess,
+                &UHelvaneNetworkReply::getTroubleshootingSuccess);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::addTroubleshootingComment(const QString &id,
@@ -50,22 +65,17 @@ UHelvaneNetworkReply *UHelvaneApiManager::addTroubleshootingComment(const QStrin
                                                                     bool autoReply,
                                                                     const QString &token)
 {
-    auto *processor =
-        new UAddTroubleshootingComment(id, message, raw, imagePath, token, autoReply);
-    UHelvaneNetworkReply *reply = m_sender->post(processor);
-    connect(processor, &UAddTroubleshootingComment::addTroubleshootingCommentSuccess, reply,
-            &UHelvaneNetworkReply::addTroubleshootingCommentSuccess);
-    return reply;
+    return send(new UAddTroubleshootingComment(id, message, raw, imagePath, token, autoReply),
+                &UAddTroubleshootingComment::addTroubleshootingCommentSuccess,
+                &UHelvaneNetworkReply::addTroubleshootingCommentSuccess);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::modifyTroubleshootingStatus(const QString &id,
                                                                       const QString &token)
 {
-    auto *processor = new UModifyTroubleshootingStatus(id, token);
-    UHelvaneNetworkReply *reply = m_sender->patch(processor);
-    connect(processor, &UModifyTroubleshootingStatus::modifyTroubleshootingStatusSuccess, reply,
-            &UHelvaneNetworkReply::modifyTroubleshootingStatusSuccess);
-    return reply;
+    return send(new UModifyTroubleshootingStatus(id, token),
+                &UModifyTroubleshootingStatus::modifyTroubleshootingStatusSuccess,
+                &UHelvaneNetworkReply::modifyTroubleshootingStatusSuccess);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::getTroubleshootingEvents(const QString &id,
@@ -73,48 +83,39 @@ UHelvaneNetworkReply *UHelvaneApiManager::getTroubleshootingEvents(const QString
                                                                    const QString &token,
                                                                    bool reading)
 {
-    auto *processor = new UGetTroubleshootingEventsProcessor(id, since, token, reading);
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
-    connect(processor, &UGetTroubleshootingEventsProcessor::getTroubleshootingEventsSuccess,
-            reply, &UHelvaneNetworkReply::getTroubleshootingEventsSuccess);
-    return reply;
+    return send(new UGetTroubleshootingEventsProcessor(id, since, token, reading),
+                &UGetTroubleshootingEventsProcessor::getTroubleshootingEventsSuccess,
+                &UHelvaneNetworkReply::getTroubleshootingEventsSuccess);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::getMaintenanceInfo()
 {
-    auto *processor = new UMaintenanceProcessor;
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
-    connect(processor, &UMaintenanceProcessor::sendMaintenanceInfoList, reply,
-            &UHelvaneNetworkReply::sendMaintenanceInfoList);
-    return reply;
+    return send(new UMaintenanceProcessor, &UMaintenanceProcessor::sendMaintenanceInfoList,
+                &UHelvaneNetworkReply::sendMaintenanceInfoList);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::getRecentTroubleshootingId()
 {
-    auto *processor = new UGetRecentTroubleshootingId;
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
-    connect(processor, &UGetRecentTroubleshootingId::getRecentTroubleshootingIdSuccess, reply,
-            &UHelvaneNetworkReply::getRecentTroubleshootingIdSuccess);
-    return reply;
+    return send(new UGetRecentTroubleshootingId,
+                &UGetRecentTroubleshootingId::getRecentTroubleshootingIdSuccess,
+                &UHelvaneNetworkReply::getRecentTroubleshootingIdSuccess);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::verifyUrl(const QString &url)
 {
-    auto *processor = new UVerifyUrlProcessor(url);
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
-    connect(processor, &UVerifyUrlProcessor::verifyUrlFinish, reply,
-            &UHelvaneNetworkReply::verifyUrlFinish);
-    return reply;
+    return send(new UVerifyUrlProcessor(url), &UVerifyUrlProcessor::verifyUrlFinish,
+                &UHelvaneNetworkReply::verifyUrlFinish);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::checkSystemMaintenance()
 {
+    // Two outcomes: a maintenance window, or none.
     auto *processor = new USystemMaintenanceProcessor;
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
-    connect(processor, &USystemMaintenanceProcessor::troubleshootingSystemUnderMaintenance, reply,
-            &UHelvaneNetworkReply::troubleshootingSystemUnderMaintenance);
-    connect(processor, &USystemMaintenanceProcessor::troubleshootingSystemMaintenanceFinished,
-            reply, &UHelvaneNetworkReply::troubleshootingSystemMaintenanceFinished);
+    UHelvaneNetworkReply *reply =
+        send(processor, &USystemMaintenanceProcessor::troubleshootingSystemUnderMaintenance,
+             &UHelvaneNetworkReply::troubleshootingSystemUnderMaintenance);
+    relay(processor, &USystemMaintenanceProcessor::troubleshootingSystemMaintenanceFinished, reply,
+          &UHelvaneNetworkReply::troubleshootingSystemMaintenanceFinished);
     return reply;
 }
 
@@ -123,20 +124,15 @@ UHelvaneNetworkReply *UHelvaneApiManager::addTroubleshootingRequirement(const QS
                                                                         const QString &reply,
                                                                         const QString &token)
 {
-    auto *processor = new UAddTroubleshootingRequirement(id, requirementId, reply, token);
-    UHelvaneNetworkReply *wrapper = m_sender->patch(processor);
-    connect(processor, &UAddTroubleshootingRequirement::addTroubleshootingRequirementSuccess,
-            wrapper, &UHelvaneNetworkReply::addTroubleshootingRequirementSuccess);
-    return wrapper;
+    return send(new UAddTroubleshootingRequirement(id, requirementId, reply, token),
+                &UAddTroubleshootingRequirement::addTroubleshootingRequirementSuccess,
+                &UHelvaneNetworkReply::addTroubleshootingRequirementSuccess);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::getMinimumVersionSupport()
 {
-    auto *processor = new UMinimumVersionSupport;
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
-    connect(processor, &UMinimumVersionSupport::getMinimumVersionSupportSuccess, reply,
-            &UHelvaneNetworkReply::getMinimumVersionSupportSuccess);
-    return reply;
+    return send(new UMinimumVersionSupport, &UMinimumVersionSupport::getMinimumVersionSupportSuccess,
+                &UHelvaneNetworkReply::getMinimumVersionSupportSuccess);
 }
 
 QList<RecentTroubleshooting> UHelvaneApiManager::recentTroubleshootings() const

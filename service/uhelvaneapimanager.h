@@ -47,6 +47,16 @@ public:
     void setTimeout(int seconds);
 
 private:
+    // Sends the request and relays its success signal through the wrapper's
+    // signal of the same arguments; every operation is wired this way.
+    template <typename Processor, typename... Arguments>
+    UHelvaneNetworkReply *send(Processor *processor, void (Processor::*success)(Arguments...),
+                               void (UHelvaneNetworkReply::*signal)(Arguments...));
+    // Relays one more success signal of a request with two outcomes.
+    template <typename Processor, typename... Arguments>
+    static void relay(Processor *processor, void (Processor::*success)(Arguments...),
+                      UHelvaneNetworkReply *reply, void (UHelvaneNetworkReply::*signal)(Arguments...));
+
     UHelvaneNetworkSender *m_sender;
     UHelvaneSetting *m_setting;
 };

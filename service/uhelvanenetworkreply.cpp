@@ -89,6 +89,15 @@ void UHelvaneNetworkReply::analyzeReply()
         m_networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool success = m_processor->isSuccessStatusCode(status);
 
+    // A reply cut short is no answer, whatever its status said; only a
+    // request that takes even no answer at all as success (the probe of the
+    // service's maintenance) goes by what came.
+    const bool takesNoAnswer = m_processor->isSuccessStatusCode(0);
+    const int transportError = takesNoAnswer ? 0 : transportErrorCode(m_networkReply, status, body.size());
+    if (transportError != 0) {
+        reportError(transportError, UErrorMessage::errorMessage(transportError));
+        return;
+    }
     if (!success && !UApiProcessor::isErrorFreeReply(body)) {
         const int code = UApiProcessor::replyErrorCode(body);
         reportError(code, UErrorMessage::errorMessage(code));
@@ -100,8 +109,9 @@ void UHelvaneNetworkReply::analyzeReply()
         return;
     }
     if (networkError != QNetworkReply::NoError && !success) {
-        // Qt 5 maps HTTP statuses to other codes than the table expects.
-        const int code = status >= 400 ? errorCodeForHttpStatus(status) : int(networkError);
+        // An error status, as the connection's own errors went above. Qt 5
+        // maps HTTP statuses to other codes than the table expects.
+        const int code = errorCodeForHttpStatus(status);
         reportError(code, UErrorMessage::errorMessage(code));
         return;
     }
@@ -112,6 +122,22 @@ void UHelvaneNetworkReply::analyzeReply()
         return;
     }
     emitFinish();
+}
+
+int UHelvaneNetworkReply::transportErrorCode(const QNetworkReply *reply, int status, qint64 bodySize)
+{
+    // Codes below 100 are the network layer's. The HTTP layer raises its own
+    // codes only for statuses of 400 or more.
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError && (error < 100 || status < 400))
+        return error;
+    // Qt may notice the close only after the last byte that came and then
+    // finishes without an error. (It drops the length of a body it unpacks.)
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool bodyExpected = status >= 200 && status != 204 && status != 304;
+    if (bodyExpected && length.isValid() && bodySize < length.toLongLong())
+        return QNetworkReply::RemoteHostClosedError;
+    return 0;
 }
 
 void UHelvaneNetworkReply::abort()

@@ -53,6 +53,9 @@ public slots:
     void handleNetworkReplyDestoryed(QObject *obj);
 
 private:
+    // The error of the connection itself, as against one the HTTP layer
+    // raises for an error status; 0 when the whole reply arrived.
+    static int transportErrorCode(const QNetworkReply *reply, int status, qint64 bodySize);
     void startTimeoutTimer(int seconds);
     void reportError(int code, const QString &message);
     void emitFinish();

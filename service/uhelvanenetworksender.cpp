@@ -1,7 +1,7 @@
 #include "uhelvanenetworksender.h"
 
+#include "helvaneconfig.h"
 #include "uapiprocessor.h"
-#include "uhelvanecontroller.h"
 #include "uhelvanenetworkreply.h"
 
 #include <QBuffer>
@@ -34,10 +34,23 @@ UHelvaneNetworkSender::UHelvaneNetworkSender(QObject *parent)
 {
 }
 
-UHelvaneNetworkReply *UHelvaneNetworkSender::get(UApiProcessor *processor)
+UHelvaneNetworkReply *UHelvaneNetworkSender::send(UApiProcessor *processor)
 {
     if (processor->refusalCode() != 0)
         return wrap(nullptr, processor);
+    switch (processor->verb()) {
+    case UApiProcessor::Verb::Patch:
+        return patch(processor);
+    case UApiProcessor::Verb::Post:
+        return post(processor);
+    case UApiProcessor::Verb::Get:
+        break;
+    }
+    return get(processor);
+}
+
+UHelvaneNetworkReply *UHelvaneNetworkSender::get(UApiProcessor *processor)
+{
     QUrl url = processor->url();
     // An empty query is still set, so the target ends in "?".
     url.setQuery(QString::fromLatin1(encodeParameters(processor->parameters())),
@@ -47,8 +60,6 @@ UHelvaneNetworkReply *UHelvaneNetworkSender::get(UApiProcessor *processor)
 
 UHelvaneNetworkReply *UHelvaneNetworkSender::patch(UApiProcessor *processor)
 {
-    if (processor->refusalCode() != 0)
-        return wrap(nullptr, processor);
     auto *buffer = new QBuffer;
     buffer->setData(encodeParameters(processor->parameters()));
     buffer->open(QIODevice::ReadOnly);
@@ -59,8 +70,6 @@ UHelvaneNetworkReply *UHelvaneNetworkSender::patch(UApiProcessor *processor)
 
 UHelvaneNetworkReply *UHelvaneNetworkSender::post(UApiProcessor *processor)
 {
-    if (processor->refusalCode() != 0)
-        return wrap(nullptr, processor);
     QHttpMultiPart *multiPart = createMultiPart(processor);
     return wrap(m_manager->post(createRequest(processor->url()), multiPart), processor,
                 multiPart);
@@ -85,7 +94,7 @@ QByteArray UHelvaneNetworkSender::encodeParameters(const QMap<QString, QString> 
 QNetworkRequest UHelvaneNetworkSender::createRequest(const QUrl &url) const
 {
     QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", "zarvoHelvane/" + UHelvaneController::version().toUtf8());
+    request.setRawHeader("User-Agent", QByteArrayLiteral("zarvoHelvane/" HELVANE_VERSION));
     return request;
 }
 

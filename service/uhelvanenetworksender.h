@@ -14,9 +14,10 @@ class QNetworkReply;
 class UApiProcessor;
 class UHelvaneNetworkReply;
 
-// Puts a request object on the wire (GET with a query, PATCH with a
-// form-encoded body, POST as a multipart form) and hands back the wrapper
-// that judges the answer. The wrapper takes the request object and the body.
+// Puts a request object on the wire with its verb (GET with a query, PATCH
+// with a form-encoded body, POST as a multipart form) and hands back the
+// wrapper that judges the answer. The wrapper takes the request object and
+// the body.
 class UHelvaneNetworkSender : public QObject
 {
     Q_OBJECT
@@ -24,9 +25,8 @@ class UHelvaneNetworkSender : public QObject
 public:
     explicit UHelvaneNetworkSender(QObject *parent = nullptr);
 
-    UHelvaneNetworkReply *get(UApiProcessor *processor);
-    UHelvaneNetworkReply *patch(UApiProcessor *processor);
-    UHelvaneNetworkReply *post(UApiProcessor *processor);
+    // A refused request is not sent; its wrapper reports the refusal.
+    UHelvaneNetworkReply *send(UApiProcessor *processor);
 
     void setTimeout(int seconds);
 
@@ -35,6 +35,9 @@ public:
     static QByteArray encodeParameters(const QMap<QString, QString> &parameters);
 
 private:
+    UHelvaneNetworkReply *get(UApiProcessor *processor);
+    UHelvaneNetworkReply *patch(UApiProcessor *processor);
+    UHelvaneNetworkReply *post(UApiProcessor *processor);
     QNetworkRequest createRequest(const QUrl &url) const;
     QHttpMultiPart *createMultiPart(UApiProcessor *processor) const;
     static QHttpPart createTextPart(const QString &key, const QString &value);

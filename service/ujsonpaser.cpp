@@ -64,6 +64,11 @@ QString UJsonPaser::stringify(const QScriptValue &value)
     return text;
 }
 
+void UJsonPaser::releaseUnused()
+{
+    m_engine->collectGarbage();
+}
+
 int UJsonPaser::length(const QScriptValue &value)
 {
     return callGlobal(QStringLiteral("length"), value).toVariant().toInt();

@@ -22,6 +22,9 @@ public:
     // whose members are all undefined.
     QScriptValue parse(const QByteArray &data);
     QString stringify(const QScriptValue &value);
+    // Gives back the memory of values no longer held, such as a parsed reply
+    // whose records have been read.
+    void releaseUnused();
     int length(const QScriptValue &value);
     QStringList keys(const QScriptValue &value);
 

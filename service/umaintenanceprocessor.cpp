@@ -3,6 +3,7 @@
 UMaintenanceProcessor::UMaintenanceProcessor(QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Get);
     setPath(QStringLiteral("/maintenance"));
     setSuccessStatusCode(200);
 }

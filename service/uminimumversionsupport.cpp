@@ -5,6 +5,7 @@
 UMinimumVersionSupport::UMinimumVersionSupport(QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Get);
     setPath(QStringLiteral("/version/min"));
     setSuccessStatusCode(200);
 }

@@ -5,6 +5,7 @@ UModifyTroubleshootingStatus::UModifyTroubleshootingStatus(const QString &id,
                                                            QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Patch);
     setPath(QStringLiteral("/troubleshooting/%1/status").arg(pathSegment(id)));
     addParameter(QStringLiteral("token"), token);
     setSuccessStatusCode(204);

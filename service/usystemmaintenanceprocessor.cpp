@@ -11,6 +11,7 @@ const int MaintenanceStatus = 503;
 USystemMaintenanceProcessor::USystemMaintenanceProcessor(QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Get);
     setPath(QString());
     setAlternativeStatusCode(MaintenanceStatus);
 }

@@ -46,24 +46,31 @@ QList<Record> UTroubleshootingContainer::readList(const QScriptValue &array, Rea
 UTroubleshootingContainer::Troubleshooting
 UTroubleshootingContainer::parseTroubleshooting(const QByteArray &body)
 {
-    const QScriptValue root = m_parser.parse(body);
     Troubleshooting troubleshooting;
-    troubleshooting.id = readText(root, "id");
-    troubleshooting.category = readInt(root, "category");
-    troubleshooting.game = readInt(root, "game");
-    troubleshooting.status = readInt(root, "status");
-    troubleshooting.url = readText(root, "url");
-    troubleshooting.create = readDateTime(root, "create");
-    troubleshooting.update = readDateTime(root, "update");
-    troubleshooting.resolve = readDateTime(root, "resolve");
-    troubleshooting.events = parseEvents(root.property(QStringLiteral("events")));
-    troubleshooting.requirements = parseRequirements(root.property(QStringLiteral("requirements")));
+    {
+        const QScriptValue root = m_parser.parse(body);
+        troubleshooting.id = readText(root, "id");
+        troubleshooting.category = readInt(root, "category");
+        troubleshooting.game = readInt(root, "game");
+        troubleshooting.status = readInt(root, "status");
+        troubleshooting.url = readText(root, "url");
+        troubleshooting.create = readDateTime(root, "create");
+        troubleshooting.update = readDateTime(root, "update");
+        troubleshooting.resolve = readDateTime(root, "resolve");
+        troubleshooting.events = parseEvents(root.property(QStringLiteral("events")));
+        troubleshooting.requirements = parseRequirements(root.property(QStringLiteral("requirements")));
+    }
+    // The parsed reply is read: its memory is not kept while the records
+    // are worked with (a long ticket's events take tens of megabytes).
+    m_parser.releaseUnused();
     return troubleshooting;
 }
 
 QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(const QByteArray &body)
 {
-    return parseEvents(m_parser.parse(body));
+    const QList<Event> events = parseEvents(m_parser.parse(body));
+    m_parser.releaseUnused();
+    return events;
 }
 
 QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(const QScriptValue &array)

@@ -6,6 +6,7 @@
 UVerifyUrlProcessor::UVerifyUrlProcessor(const QString &url, QObject *parent)
     : UApiProcessor(parent)
 {
+    setVerb(Verb::Get);
     setPath(QStringLiteral("/host/") + pathSegment(hostKey(UUrlParser::parseUrl(url).host())));
     setSuccessStatusCode(204);
     setAlternativeStatusCode(404);

@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>UDnsLookup</name>
+    <message>
+        <location filename="../../diagnostics/udnslookup.cpp" line="20"/>
+        <source>Invalid name server address</source>
+        <translation>域名服务器地址无效</translation>
+    </message>
+</context>
+<context>
     <name>UDownload</name>
     <message>
         <location filename="../../diagnostics/udownload.cpp" line="28"/>

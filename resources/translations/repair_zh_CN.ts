@@ -23,6 +23,21 @@
         <source>Testing Tool</source>
         <translation>检测工具</translation>
     </message>
+    <message>
+        <location filename="../../repair/umessageitem.cpp" line="181"/>
+        <source>add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <location filename="../../repair/umessageitem.cpp" line="182"/>
+        <source>edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <location filename="../../repair/umessageitem.cpp" line="183"/>
+        <source>append</source>
+        <translation>追加</translation>
+    </message>
 </context>
 <context>
     <name>URepairController</name>

@@ -52,6 +52,11 @@ class TestHelvane : public QObject
         environment.insert(QStringLiteral("HELVANE_SERVICE_HOST"), QStringLiteral("127.0.0.1:9"));
         environment.insert(QStringLiteral("DISPLAY"), m_displayName);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Whatever GL drivers the machine has stay out of the run: the
+        // software renderer draws, and a driver that Qt's GL integration
+        // loads and unloads again leaves a leak report behind.
+        environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         environment.remove(QStringLiteral("XAUTHORITY"));
 
         m_processes.push_back(std::make_unique<QProcess>());

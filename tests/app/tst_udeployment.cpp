@@ -32,6 +32,27 @@ private slots:
                  (QStringList{QStringLiteral("127.0.0.1:8081"), QStringLiteral("127.0.0.1:8082")}));
         qunsetenv("HELVANE_SPEEDTEST_NODES");
     }
+
+    void remoteSupportMaxBytes_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("built in: 256 MiB") << QByteArray() << qint64(256) * 1024 * 1024;
+        QTest::newRow("override") << QByteArray("1048576") << qint64(1048576);
+        QTest::newRow("beyond 32 bits") << QByteArray("8589934592") << qint64(8589934592);
+        QTest::newRow("not a number") << QByteArray("lots") << qint64(256) * 1024 * 1024;
+        QTest::newRow("zero") << QByteArray("0") << qint64(256) * 1024 * 1024;
+        QTest::newRow("negative") << QByteArray("-1") << qint64(256) * 1024 * 1024;
+    }
+
+    void remoteSupportMaxBytes()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(qint64, bytes);
+        qputenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES", variable);
+        QCOMPARE(UDeployment::remoteSupportMaxBytes(), bytes);
+        qunsetenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUDeployment)

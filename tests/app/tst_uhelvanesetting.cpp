@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using Entries = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(Entries)
 
@@ -57,6 +59,12 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+        // The worst case for the store's files: nothing taken away by the
+        // umask, and a data folder left open to everyone.
+        ::umask(0);
+        const QString folder = m_home.path() + QStringLiteral("/HELVANE");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
     }
 
     void cleanup()
@@ -72,6 +80,24 @@ private slots:
         QVERIFY(!QFile::exists(storePath()));
         QVERIFY(recent().isEmpty());
         QCOMPARE(storeText(), QByteArray("[Troubleshooting]\ncount=@Invalid()\n"));
+    }
+
+    // Runs before any token is written: the store reads its key once.
+    void damagedKeyIsReplaced()
+    {
+        const QString key = BBrowserPath::instance()->dataPath() + QStringLiteral("/storage.key");
+        QFile file(key);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("short");
+        file.close();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("storage\\.key\\.damaged")));
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("the-token"));
+        QCOMPARE(recent(), (Entries{{"1", "the-token"}}));
+        QCOMPARE(QFileInfo(key).size(), qint64(32));
+        QFile kept(key + QStringLiteral(".damaged"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("short"));
     }
 
     void appendsAndListsNewestFirst_data()
@@ -220,6 +246,28 @@ private slots:
     void emptyGroupGivesNoEngine()
     {
         QVERIFY(!BStorage::instance()->engine(QString()));
+    }
+
+    void storeFilesAreOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("openFileBefore");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file open to everyone") << true;
+    }
+
+    void storeFilesAreOwnerOnly()
+    {
+        QFETCH(bool, openFileBefore);
+        if (openFileBefore) {
+            writeStore("[Troubleshooting]\ncount=0\n");
+            QVERIFY(QFile::setPermissions(storePath(), QFileDevice::Permissions(0x6666)));
+        }
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("t"));
+        QVERIFY(storeText().contains("id_1=1"));
+        const int ownerOnly = int(QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(int(QFileInfo(storePath()).permissions() & 0x0777), ownerOnly);
+        QCOMPARE(int(QFileInfo(BBrowserPath::instance()->dataPath()).permissions() & 0x0777),
+                 ownerOnly | int(QFile::ExeUser));
     }
 
     void keyFileIsOwnerOnly()

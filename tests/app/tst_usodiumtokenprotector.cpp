@@ -7,6 +7,27 @@ namespace {
 const int HeaderSize = 1 + 24;
 const int MacSize = 16;
 
+// Gathers the warnings given while it lives.
+class Warnings
+{
+public:
+    Warnings() { m_previous = qInstallMessageHandler(&Warnings::handle); }
+    ~Warnings() { qInstallMessageHandler(m_previous); }
+    static QStringList &texts()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            texts() << text;
+    }
+    QtMessageHandler m_previous;
+};
+
 }
 
 class TestUSodiumTokenProtector : public QObject
@@ -118,29 +139,86 @@ private slots:
         QVERIFY(!second.unprotect(first.protect("a-token"), &read));
     }
 
-    void damagedKeyFileIsKept_data()
+    void damagedKeyFileIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("short") << QByteArray(31, 'k');
-        QTest::newRow("long") << QByteArray(33, 'k');
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty") << QByteArray() << "file";
+        QTest::newRow("short") << QByteArray(31, 'k') << "file";
+        QTest::newRow("long") << QByteArray(33, 'k') << "file";
+        QTest::newRow("a folder") << QByteArray() << "folder";
+        QTest::newRow("a link") << QByteArray(32, 'k') << "link";
     }
 
-    void damagedKeyFileIsKept()
+    void damagedKeyFileIsSetAside()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, kind);
 
-        const QString path = keyPath(QStringLiteral("damaged.key"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
+        const QString path = keyPath(QStringLiteral("damaged-%1.key").arg(QTest::currentDataTag()));
+        const QString kept = path + QStringLiteral(".damaged");
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            const QString file = kind == QLatin1String("link") ? path + QStringLiteral(".target") : path;
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(content);
+            out.close();
+            if (kind == QLatin1String("link"))
+                QVERIFY(QFile::link(file, path));
+        }
 
-        USodiumTokenProtector protector(path);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged")));
-        QVERIFY(protector.protect("a-token").isEmpty());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), content);
+        // Warned once; the new key protects and opens tokens.
+        Warnings::texts().clear();
+        QByteArray read;
+        {
+            Warnings warnings;
+            USodiumTokenProtector protector(path);
+            QVERIFY(!protector.unprotect(QByteArray(64, '\1'), &read));
+            const QByteArray opaque = protector.protect("a-token");
+            QVERIFY(!opaque.isEmpty());
+            QVERIFY(protector.unprotect(opaque, &read));
+            QVERIFY(!protector.protect("another").isEmpty());
+        }
+        QCOMPARE(read, QByteArray("a-token"));
+        QCOMPARE(Warnings::texts().size(), 1);
+        QVERIFY2(Warnings::texts().first().contains(kept), qPrintable(Warnings::texts().first()));
+        const QFileInfo key(path);
+        QVERIFY(key.isFile() && !key.isSymLink());
+        QCOMPARE(key.size(), qint64(32));
+        QCOMPARE(int(key.permissions() & 0x0777), int(QFile::ReadUser | QFile::WriteUser));
+
+        // The damaged one is kept for the user, as it was.
+        const QFileInfo aside(kept);
+        QCOMPARE(aside.isSymLink(), kind == QLatin1String("link"));
+        QCOMPARE(aside.isDir(), kind == QLatin1String("folder"));
+        if (kind == QLatin1String("file")) {
+            QFile file(kept);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), content);
+        }
+    }
+
+    void secondDamagedKeyFileKeepsTheFirst()
+    {
+        const QString path = keyPath(QStringLiteral("twice.key"));
+        for (const QByteArray &content : {QByteArray("first"), QByteArray("second")}) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(content);
+            out.close();
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged")));
+            QByteArray read;
+            QVERIFY(!USodiumTokenProtector(path).unprotect(QByteArray(64, '\1'), &read));
+        }
+        QFile first(path + QStringLiteral(".damaged"));
+        QFile second(path + QStringLiteral(".damaged-2"));
+        QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("first"));
+        QCOMPARE(second.readAll(), QByteArray("second"));
+        // Reading makes no key.
+        QVERIFY(!QFile::exists(path));
     }
 };
 

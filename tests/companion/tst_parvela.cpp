@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -266,6 +267,47 @@ private slots:
         state.clearLog();
         QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
         QCOMPARE(resolvedChanges(state), QList<QStringList>({{"revert", d0}, {"revert", d1}, {"revert", d2}}));
+    }
+
+    // Interface names may begin with a dash or hold brackets.
+    void oddAdapterNames()
+    {
+        QVERIFY(m_namespace->addLink("-h", "10.4.0.2/24"));
+        QVERIFY(m_namespace->addLink("e)x", "10.5.0.2/24"));
+        const QHash<QString, int> indexes = m_namespace->linkIndexes();
+        const auto removeLinks = qScopeGuard([this] {
+            m_namespace->ip({"link", "delete", "-h"});
+            m_namespace->ip({"link", "delete", "e)x"});
+        });
+
+        // NetworkManager: the dashed name never reaches nmcli, where it would
+        // read as an option; the device is left alone.
+        {
+            StandinState state;
+            networkManager(state, QVariantMap());
+            state.addNmDevice("-h", "connected", "uuid-h", {"10.0.0.1"});
+            state.addNmConnection("uuid-h", "auto", {}, {"10.0.0.1"});
+            QCOMPARE(runTool(state, {"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1",
+                                     "--alternate-dns-server", "8.8.8.8"}),
+                     0);
+            QCOMPARE(nmChanges(state), (QStringList{"uuid-0 1.1.1.1,8.8.8.8 yes", "uuid-1 1.1.1.1,8.8.8.8 yes"}));
+            for (const QStringList &run : state.runs("nmcli"))
+                QVERIFY2(!run.contains("-h"), qPrintable(run.join(' ')));
+        }
+
+        // systemd-resolved: a bracket in the name hides no link.
+        StandinState state;
+        state.setRunning("resolvectl", true);
+        state.addResolvedLink(m_indexes.value("d0"), "d0", {"10.0.0.1", "10.0.0.2"});
+        state.addResolvedLink(indexes.value("e)x"), "e)x", {"10.0.5.1", "10.0.5.2"});
+        const QString d0 = QString::number(m_indexes.value("d0"));
+        const QString ex = QString::number(indexes.value("e)x"));
+        QCOMPARE(runTool(state, {"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1"}), 0);
+        QCOMPARE(resolvedChanges(state),
+                 QList<QStringList>({{"dns", d0, "1.1.1.1", "10.0.0.2"}, {"dns", ex, "1.1.1.1", "10.0.5.2"}}));
+        state.clearLog();
+        QCOMPARE(runTool(state, {"SetDnsAutomatically", "--adapter-index", ex}), 0);
+        QCOMPARE(resolvedChanges(state), QList<QStringList>({{"revert", ex}}));
     }
 
     void resolvConf()

@@ -296,7 +296,7 @@ private slots:
         QProcess dump;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), TestPaths::sourceDir()
-                                                       + QStringLiteral("/tests/diagnostics/standin:/usr/sbin:/usr/bin:/sbin:/bin"));
+                                                       + QStringLiteral("/tests/support/standin:/usr/sbin:/usr/bin:/sbin:/bin"));
         environment.remove(QStringLiteral("HELVANE_STANDIN_STATE"));
         dump.setProcessEnvironment(environment);
         const QStringList command = ns.execCommand(

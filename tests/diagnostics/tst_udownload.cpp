@@ -1,11 +1,13 @@
 #include "httpstandin.h"
 #include "udownload.h"
+#include "uscreenshotcontroler.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +62,9 @@ private slots:
         m_home.reset(new QTemporaryDir);
         QVERIFY(m_home->isValid());
         qputenv("HOME", QFile::encodeName(m_home->path()));
+        // The partial files go to the private folder below the home folder.
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES");
     }
 
     void fileNameOf_data()
@@ -77,7 +82,12 @@ private slots:
         QTest::newRow("blank in name") << "http://h/a%20b.bin" << "";
         QTest::newRow("dot dot") << "http://h/a/.." << "";
         QTest::newRow("encoded dot dot") << "http://h/a/%2e%2e" << "";
-        QTest::newRow("encoded slash") << "http://h/x%2F..%2F.bashrc" << ".bashrc";
+        QTest::newRow("encoded slash to a dot file") << "http://h/x%2F..%2F.bashrc" << "";
+        QTest::newRow("dot file") << "http://h/.bash_profile" << "";
+        QTest::newRow("dot file in a folder") << "http://h/a/.profile" << "";
+        QTest::newRow("option-like name") << "http://h/-rf" << "";
+        QTest::newRow("dash inside") << "http://h/a-b.sh" << "a-b.sh";
+        QTest::newRow("leading underscore") << "http://h/_setup.bin" << "_setup.bin";
         QTest::newRow("non-ASCII") << "http://h/%C3%A9.bin" << "";
     }
 
@@ -124,6 +134,7 @@ private slots:
         QVERIFY(download.isFileExist(url));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(0).toDouble(), 1.0);
+        QCOMPARE(partialFiles(), QStringList());
 
         // A second download of the same address finds the file present.
         download.start(url);
@@ -156,6 +167,8 @@ private slots:
         QTest::newRow("upper-case digest") << "/payload.bin?size=200000" << right.toUpper() << 0 << "Download faild";
         QTest::newRow("not found") << "/payload.bin?status=404&size=200000" << right << 0 << "Download faild";
         QTest::newRow("refused file name") << "/a%20b.bin?size=200000" << right << 0 << "Download faild";
+        QTest::newRow("dot file") << "/.bash_profile?size=200000" << right << 0 << "Download faild";
+        QTest::newRow("option-like name") << "/-x.sh?size=200000" << right << 0 << "Download faild";
     }
 
     void downloadFailures()
@@ -174,6 +187,56 @@ private slots:
         QCOMPARE(failed.first().at(1).toString(), message);
         QCOMPARE(succeeded.count(), 0);
         QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void sizeLimit_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("saved");
+        // The limit is 1 MiB; the bodies hold 4 MiB, or exactly the limit.
+        QTest::newRow("announced over the limit") << "/big.bin?size=4194304" << false;
+        QTest::newRow("unannounced, over the limit") << "/big.bin?size=4194304&cl=0" << false;
+        QTest::newRow("exactly the limit") << "/big.bin?size=1048576&cl=0" << true;
+    }
+
+    void sizeLimit()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, saved);
+        qputenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES", "1048576");
+        const QString url = m_server.url(path);
+        UDownload download;
+        download.setFileHash(md5Of(QByteArray(int(QUrlQuery(QUrl(url)).queryItemValue("size").toLongLong()), 'x')));
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy failed(&download, &UDownload::error);
+        download.start(url);
+        QTRY_COMPARE_WITH_TIMEOUT(succeeded.count() + failed.count(), 1, 30000);
+        QCOMPARE(succeeded.count(), saved ? 1 : 0);
+        if (!saved) {
+            QCOMPARE(failed.first().at(0).toInt(), int(UDownload::DownloadFaild));
+            QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        QCOMPARE(partialFiles(), QStringList());
+    }
+
+    void stalledDownloadIsGivenUp()
+    {
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        download.setStallTimeout(1);
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy failed(&download, &UDownload::error);
+        // Half the body, then the server keeps the connection open and silent.
+        download.start(m_server.url("/payload.bin?size=200000&sent=100000&hold=120000"));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+        QCOMPARE(failed.first().at(0).toInt(), int(UDownload::DownloadFaild));
+        QCOMPARE(succeeded.count(), 0);
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(partialFiles(), QStringList());
+
+        // The object is idle again and can download.
+        download.start(m_server.url("/payload.bin?size=200000"));
+        QVERIFY(succeeded.wait(30000));
     }
 
     void refusedSchemeFetchesNothing()
@@ -235,7 +298,7 @@ private slots:
         download.cancel();
         // The server holds back its answer; the request is under way when cancelled.
         download.start(m_server.url("/payload.bin?size=200000&delay=3000"));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests().filter("delay=3000").isEmpty(), 30000);
         download.cancel();
         QTest::qWait(1000);
         QCOMPARE(failed.count(), 0);
@@ -290,6 +353,8 @@ private slots:
         QTest::addColumn<bool>("fileKept");
         QTest::newRow("no file") << "runner.sh" << false << QByteArray() << true << 1 << false;
         QTest::newRow("refused name") << "a%20b.sh" << false << QByteArray() << true << 1 << false;
+        // The user's own start-up file is never run, even with the right digest.
+        QTest::newRow("user's dot file") << ".profile" << false << longRunner << true << 1 << true;
         QTest::newRow("own file, digest differs") << "runner.sh" << true << longRunner << false << 4 << false;
         QTest::newRow("user's file, digest differs") << "runner.sh" << false << longRunner << false << 4 << true;
         QTest::newRow("own file, cannot start") << "broken.bin" << true << notAProgram << true << 4 << false;
@@ -330,6 +395,10 @@ private slots:
 
 private:
     QString home(const QString &name) const { return m_home->filePath(name); }
+    static QStringList partialFiles()
+    {
+        return QDir(UScreenshotControler::pictureFolder()).entryList(QDir::Files | QDir::Hidden);
+    }
 
     HttpStandIn m_server;
     std::unique_ptr<QTemporaryDir> m_home;

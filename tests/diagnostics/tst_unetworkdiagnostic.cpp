@@ -164,6 +164,14 @@ private slots:
         QCOMPARE(receivedIn, QThread::currentThread());
     }
 
+    void localFileIsNotMeasured()
+    {
+        SpeedTestLog log(m_diagnostic);
+        m_diagnostic->startDownloadSpeedTest(QStringLiteral("file:///etc/hostname"));
+        QVERIFY(log.waitForEnd());
+        QCOMPARE(log.events, QStringList{QStringLiteral("error:%1").arg(QNetworkReply::ProtocolUnknownError)});
+    }
+
     void emptyUrlDoesNothing()
     {
         SpeedTestLog log(m_diagnostic);

@@ -1,10 +1,9 @@
+#include "cutshortreply.h"
 #include "httpstandin.h"
 #include "unetworkdownloadspeedrecorder.h"
 
 #include <QNetworkAccessManager>
 #include <QtTest>
-
-#include <cstring>
 
 namespace {
 
@@ -44,48 +43,6 @@ struct RecorderLog : QObject
     QString errorText;
 };
 
-// A body cut short that ends as Qt can end one when it sees the server's
-// close only after reading the last byte: finished, and no error.
-class CutShortReply : public QNetworkReply
-{
-public:
-    CutShortReply(const QNetworkRequest &request, qint64 announced, qint64 sent, QObject *parent)
-        : QNetworkReply(parent), m_body(int(sent), 'x')
-    {
-        setRequest(request);
-        setUrl(request.url());
-        setOperation(QNetworkAccessManager::GetOperation);
-        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
-        setHeader(QNetworkRequest::ContentLengthHeader, announced);
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        QTimer::singleShot(0, this, [this] {
-            emit metaDataChanged();
-            emit readyRead();
-            setFinished(true);
-            emit finished();
-        });
-    }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return m_body.size() - m_read + QNetworkReply::bytesAvailable(); }
-    void abort() override {}
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = qMin(maxSize, qint64(m_body.size()) - m_read);
-        if (n <= 0)
-            return -1;
-        std::memcpy(data, m_body.constData() + m_read, size_t(n));
-        m_read += n;
-        return n;
-    }
-
-private:
-    QByteArray m_body;
-    qint64 m_read = 0;
-};
-
 // Asks the real server for the head, answers the download itself.
 class CutShortManager : public QNetworkAccessManager
 {
@@ -93,7 +50,7 @@ protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *data) override
     {
         if (operation == GetOperation)
-            return new CutShortReply(request, 400000, 100000, this);
+            return new CutShortReply(request, 200, 400000, QByteArray(100000, 'x'), this);
         return QNetworkAccessManager::createRequest(operation, request, data);
     }
 };
@@ -200,6 +157,34 @@ private slots:
         QCOMPARE(log.events, atEnd);
     }
 
+    void onlyWebAddressesAreMeasured_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("local file") << "file:///etc/hostname" << "file";
+        QTest::newRow("data") << "data:application/octet-stream;base64,eHh4eHh4eHh4eA==" << "data";
+        QTest::newRow("resource") << "qrc:/main.qml" << "qrc";
+        QTest::newRow("no scheme") << "/etc/hostname" << "";
+        QTest::newRow("redirect to a local file")
+            << m_server.url(QStringLiteral("/file?status=302&location=file:///etc/hostname")) << "file";
+    }
+
+    void onlyWebAddressesAreMeasured()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, scheme);
+        m_recorder->configure(65536, 100);
+        m_recorder->setUrl(url);
+        RecorderLog log(m_recorder.get());
+        m_recorder->start();
+        QVERIFY(log.waitForEnd());
+        QCOMPARE(log.withoutSamples(),
+                 QStringList{QStringLiteral("error:%1").arg(QNetworkReply::ProtocolUnknownError)});
+        QCOMPARE(log.errorText, QStringLiteral("Protocol \"%1\" is unknown").arg(scheme));
+        QVERIFY(!m_recorder->isRunning());
+        QCOMPARE(m_recorder->sampleCount(), 0);
+    }
+
     void bodyCutShortWithoutAnErrorIsAClose()
     {
         CutShortManager manager;
@@ -258,7 +243,7 @@ private slots:
         m_recorder->setUrl(m_server.url(QStringLiteral("/file?headdelay=5000&size=10")));
         RecorderLog log(m_recorder.get());
         m_recorder->start();
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests().filter(QStringLiteral("HEAD /file?headdelay")).isEmpty(), 30000);
         m_recorder->stop();
         QCOMPARE(log.events, (QStringList{"error:5", "stopped"}));
         QVERIFY(!m_recorder->isRunning());

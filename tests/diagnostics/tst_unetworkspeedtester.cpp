@@ -94,7 +94,7 @@ private slots:
         tester.init();
         SpeedTestLog log(&tester);
         tester.startDownloadSpeedTest(m_server.url(QStringLiteral("/slow?headdelay=5000&size=10")));
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests().filter(QStringLiteral("HEAD /slow?headdelay")).isEmpty(), 30000);
         tester.stopDownloadSpeedTest();
         QCOMPARE(log.events, (QStringList{"error:5", "finished"}));
         QCOMPARE(log.averageBps, 0.0);

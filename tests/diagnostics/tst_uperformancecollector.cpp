@@ -15,6 +15,34 @@ QString cpu(int processor)
     return QStringLiteral("\\Processor(%1)\\% Processor Time").arg(processor);
 }
 
+const QStringList memoryCounters{"Pool Paged Bytes", "Pool Nonpaged Bytes", "Available Bytes",
+                                 "Free & Zero Page List Bytes", "Modified Page List Bytes"};
+
+// The fixture with one file replaced, when a file is named.
+bool prepare(ProcFixture &proc, const QString &file, const QByteArray &content)
+{
+    return proc.isValid() && (file.isEmpty() || proc.replace(file, content));
+}
+
+// Every path that the listing functions offer.
+QStringList listedPaths(const USystemSource &source)
+{
+    QStringList paths;
+    QStringList objects;
+    listPerformanceObjects(objects, source);
+    for (const QString &object : qAsConst(objects)) {
+        QStringList counters, instances;
+        listPerformanceObjectItems(object, counters, instances, source);
+        for (const QString &counter : qAsConst(counters)) {
+            if (instances.isEmpty())
+                paths << QStringLiteral("\\%1\\%2").arg(object, counter);
+            for (const QString &instance : qAsConst(instances))
+                paths << QStringLiteral("\\%1(%2)\\%3").arg(object, instance, counter);
+        }
+    }
+    return paths;
+}
+
 }
 
 class TestUPerformanceCollector : public QObject
@@ -81,10 +109,8 @@ private slots:
         ProcFixture proc;
         QVERIFY(proc.isValid());
         UPerformanceCollector collector(proc.source());
-        const QStringList names{"Pool Paged Bytes", "Pool Nonpaged Bytes", "Available Bytes",
-                                "Free & Zero Page List Bytes", "Modified Page List Bytes"};
         QList<quint32> counters;
-        for (const QString &name : names) {
+        for (const QString &name : memoryCounters) {
             counters.append(collector.addCounter("\\Memory\\" + name));
             QVERIFY(counters.last() != 0);
         }
@@ -127,9 +153,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         ProcFixture proc;
-        QVERIFY(proc.isValid());
-        if (!file.isEmpty())
-            QVERIFY(proc.replace(file, content));
+        QVERIFY(prepare(proc, file, content));
         UPerformanceCollector collector(proc.source());
         QCOMPARE(collector.addCounter(path), quint32(0));
     }
@@ -198,6 +222,102 @@ private slots:
         QVERIFY(!collector.collectData());
         collector.start(20);
         QCOMPARE(started.count(), 0);
+    }
+
+    void listObjects()
+    {
+        ProcFixture proc;
+        QVERIFY(proc.isValid());
+        QStringList objects;
+        QVERIFY(listPerformanceObjects(objects, proc.source()));
+        QCOMPARE(objects, (QStringList{"Processor", "LogicalDisk", "Memory"}));
+
+        USystemSource absent = proc.source();
+        absent.procRoot = proc.root() + "/absent";
+        QVERIFY(!listPerformanceObjects(objects, absent));
+        QVERIFY(objects.isEmpty());
+    }
+
+    void listObjectItems_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QStringList>("counters");
+        QTest::addColumn<QStringList>("instances");
+
+        const QStringList disk{"Disk Read Bytes/sec", "Disk Write Bytes/sec"};
+        QTest::newRow("processors") << "Processor" << QString() << QByteArray() << true
+                                    << QStringList{"% Processor Time"} << QStringList{"_Total", "0", "1"};
+        QTest::newRow("processors beyond 9")
+            << "Processor" << "stat" << QByteArray("cpu 1 2 3 4\ncpu10 1 2 3 4\ncpu2 1 2 3 4\n") << true
+            << QStringList{"% Processor Time"} << QStringList{"_Total", "2", "10"};
+        // /sys and /proc have no statistics; the blank is unescaped.
+        QTest::newRow("disks") << "LogicalDisk" << QString() << QByteArray() << true << disk
+                               << QStringList{"/:", "/home data:"};
+        QTest::newRow("root remounted on overlay")
+            << "LogicalDisk" << "self/mountinfo"
+            << QByteArray("26 1 8:1 / / rw - ext4 /dev/sda1 rw\n27 1 0:52 / / rw - overlay overlay rw\n") << true
+            << QStringList() << QStringList();
+        QTest::newRow("memory, any case") << "memory" << QString() << QByteArray() << true << memoryCounters
+                                          << QStringList();
+        QTest::newRow("memory without Writeback")
+            << "Memory" << "meminfo" << QByteArray("MemAvailable: 1 kB\nMemFree: 1 kB\nDirty: 1 kB\n") << true
+            << QStringList{"Available Bytes", "Free & Zero Page List Bytes"} << QStringList();
+        QTest::newRow("unknown object") << "Network Interface" << QString() << QByteArray() << false
+                                        << QStringList() << QStringList();
+    }
+
+    void listObjectItems()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        ProcFixture proc;
+        QVERIFY(prepare(proc, file, content));
+        QStringList counters{QStringLiteral("left over")};
+        QStringList instances{QStringLiteral("left over")};
+        QTEST(listPerformanceObjectItems(object, counters, instances, proc.source()), "known");
+        QTEST(counters, "counters");
+        QTEST(instances, "instances");
+    }
+
+    // What the listing offers, the collector takes: on the fixture and on
+    // this machine.
+    void listedPathsCanBeAdded()
+    {
+        ProcFixture proc;
+        QVERIFY(proc.isValid());
+        for (const USystemSource &source : {proc.source(), USystemSource::live()}) {
+            const QStringList paths = listedPaths(source);
+            QVERIFY(paths.contains(totalCpu));
+            UPerformanceCollector collector(source);
+            for (const QString &path : paths)
+                QVERIFY2(collector.addCounter(path) != 0, qPrintable(path));
+        }
+        QVERIFY(listedPaths(proc.source()).contains(rootWrite));
+    }
+
+    void readCounterOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("memory") << "\\Memory\\Available Bytes" << true << qint64(5000 * 1024);
+        // A rate has no value after one sample.
+        QTest::newRow("rate") << totalCpu << false << qint64(-1);
+        QTest::newRow("unknown") << "\\Memory\\Committed Bytes" << false << qint64(-1);
+    }
+
+    void readCounterOnce()
+    {
+        QFETCH(QString, path);
+        ProcFixture proc;
+        QVERIFY(proc.isValid());
+        qint64 value = -1;
+        QTEST(readCounterLargeValue(path, value, proc.source()), "read");
+        QTEST(value, "value");
     }
 };
 

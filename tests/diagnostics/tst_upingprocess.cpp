@@ -23,6 +23,9 @@ private slots:
         QTest::newRow("option as target") << "-f" << 4 << false;
         QTest::newRow("option after target") << "127.0.0.1 -f" << 4 << false;
         QTest::newRow("second target") << "127.0.0.1 127.0.0.2" << 4 << false;
+        QTest::newRow("one-letter label") << "a.example.com" << 4 << true;
+        QTest::newRow("octal-looking address") << "010.0.0.1" << 4 << false;
+        QTest::newRow("name over 253 characters") << QString(50, 'a').append('.').repeated(5) + "com" << 4 << false;
     }
 
     void validation()

@@ -14,13 +14,28 @@ private slots:
 
         QTest::newRow("plain address") << "1.2.3.4" << true;
         QTest::newRow("highest address") << "255.255.255.255" << true;
-        QTest::newRow("leading zeros") << "01.02.03.04" << true;
+        QTest::newRow("leading zeros") << "01.02.03.04" << false;
+        QTest::newRow("octal-looking part") << "010.0.0.1" << false;
+        QTest::newRow("zeros") << "0.0.0.0" << true;
         QTest::newRow("loopback") << "127.0.0.1" << true;
         QTest::newRow("octet over 255") << "256.1.1.1" << false;
         QTest::newRow("three octets") << "1.2.3" << false;
         QTest::newRow("host name") << "ab.example.com" << true;
         QTest::newRow("hyphen inside a label") << "my-site.example.com" << true;
-        QTest::newRow("one-letter label") << "a.example.com" << false;
+        QTest::newRow("one-letter label") << "a.example.com" << true;
+        QTest::newRow("one-letter labels") << "a.b.cd" << true;
+        QTest::newRow("digits-only label") << "1.example.com" << true;
+        QTest::newRow("hyphen ends a label") << "ab-.example.com" << false;
+        QTest::newRow("empty label") << "ab..example.com" << false;
+        QTest::newRow("63-character label") << QString(63, 'a') + ".example.com" << true;
+        QTest::newRow("64-character label") << QString(64, 'a') + ".example.com" << false;
+        const QString longest = QString(63, 'a') + "." + QString(63, 'b') + "." + QString(63, 'c') + ".";
+        QTest::newRow("253 characters") << longest + QString(61, 'd') << true;
+        QTest::newRow("254 characters") << longest + QString(62, 'd') << false;
+        QString huge;
+        for (int i = 0; i < 2000; ++i)
+            huge += "abcde.";
+        QTest::newRow("12,000 characters") << huge + "com" << false;
         QTest::newRow("no dot") << "localhost" << false;
         QTest::newRow("short top level") << "example.c" << false;
         QTest::newRow("trailing dot") << "ab.example.com." << false;

@@ -16,11 +16,11 @@ private slots:
 
         QTest::newRow("address") << "1.2.3.4" << true;
         QTest::newRow("highest address") << "255.255.255.255" << true;
-        QTest::newRow("leading zeros") << "01.02.03.04" << true;
+        QTest::newRow("leading zeros") << "01.02.03.04" << false;
         QTest::newRow("host name") << "ab.example.com" << true;
         QTest::newRow("octet over 255") << "256.1.1.1" << false;
         QTest::newRow("three octets") << "1.2.3" << false;
-        QTest::newRow("one-letter label") << "a.example.com" << false;
+        QTest::newRow("one-letter label") << "a.example.com" << true;
         QTest::newRow("no dot") << "localhost" << false;
         QTest::newRow("short top level") << "example.c" << false;
         QTest::newRow("trailing dot") << "ab.example.com." << false;

@@ -27,13 +27,18 @@ private slots:
     void init();
     void cleanup();
     void everyTypeAnsweredOnce();
+    void failureBeforeRunAnswered_data();
+    void failureBeforeRunAnswered();
     void bandwidthOneAfterTheOther();
+    void bandwidthWithoutFileIsAnswered();
     void dnsSuggestion_data();
     void dnsSuggestion();
 
 private:
     // The stored tickets as a fresh start lists them.
     QList<URepairItem *> restore();
+    // The ticket as a lookup by its number shows it.
+    URepairItem *lookUp(const QString &id);
     static URequireAnalyze *requirement(URepairItem *item, int messageId, int index);
 
     ServiceFixture m_fixture;
@@ -89,6 +94,15 @@ QList<URepairItem *> TestRequirementRuns::restore()
     if (!listed.wait(Patience))
         return {};
     return m_controller->repairItemList();
+}
+
+URepairItem *TestRequirementRuns::lookUp(const QString &id)
+{
+    QSignalSpy found(m_controller, &URepairController::getRepairSuccess);
+    m_controller->getRepair(id);
+    if (!found.wait(Patience))
+        return nullptr;
+    return found.first().first().value<URepairItem *>();
 }
 
 URequireAnalyze *TestRequirementRuns::requirement(URepairItem *item, int messageId, int index)
@@ -196,6 +210,58 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
     QCOMPARE(item->messageItems().size(), 1);
 }
 
+void TestRequirementRuns::failureBeforeRunAnswered_data()
+{
+    QTest::addColumn<QJsonObject>("unrunnable");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("ping target taken for an option")
+        << QJsonObject{{"type", "ping"}, {"name", "option"}, {"ip", "-f"}} << "ping option";
+    QTest::newRow("fetch without a domain")
+        << QJsonObject{{"type", "fetch-ipl"}, {"name", "nowhere"}} << "Detection  website connection";
+}
+
+// Requirements that fail before anything runs are answered at once, while
+// the item is still being made from the ticket: the answer must still reach
+// the service.
+void TestRequirementRuns::failureBeforeRunAnswered()
+{
+    QFETCH(QJsonObject, unrunnable);
+    QFETCH(QString, title);
+
+    const QString id = m_fixture.addTicket().value("id").toString();
+    const QJsonObject valid{{"type", "ping"}, {"name", "gateway"}, {"ip", "10.1.2.3"}};
+    const QJsonObject raw{{"require", QJsonArray{unrunnable, valid}}};
+    const int asked =
+        m_fixture.service().addEngineerEvent(id, {{"message", "Please run these"}, {"source", 2}, {"raw", raw}});
+
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 2, Patience);
+    QMap<QString, QString> results;
+    for (const QJsonValue &comment : m_fixture.comments(id)) {
+        const QVariantMap reply = ServiceFixture::payload(comment).value("reply").toMap();
+        QCOMPARE(reply.value("id").toString(), QString::number(asked));
+        results.insert(reply.value("message").toString(), reply.value("result").toString());
+    }
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.value(title), QStringLiteral("The detection was not run: its parameters are not valid"));
+    QCOMPARE(results.value("ping gateway"), QStringLiteral("first line\nsecond line"));
+    for (int index : {0, 1})
+        QTRY_COMPARE_WITH_TIMEOUT(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success,
+                                  Patience);
+
+    // A new start reads the answers back and runs nothing again.
+    delete m_controller;
+    m_controller = new URepairController;
+    item = lookUp(id);
+    QVERIFY(item);
+    QTest::qWait(2000);
+    QCOMPARE(m_fixture.comments(id).size(), 2);
+    for (int index : {0, 1})
+        QCOMPARE(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success);
+}
+
 void TestRequirementRuns::bandwidthOneAfterTheOther()
 {
     const QString id = m_fixture.addStoredTicket();
@@ -237,6 +303,27 @@ void TestRequirementRuns::bandwidthOneAfterTheOther()
              QStringLiteral("near detect speed is finished"));
     QCOMPARE(ServiceFixture::payload(posted.at(1)).value("reply").toMap().value("message").toString(),
              QStringLiteral("far detect speed is finished"));
+}
+
+void TestRequirementRuns::bandwidthWithoutFileIsAnswered()
+{
+    const QString id = m_fixture.addStoredTicket();
+    const QJsonArray requires{
+        QJsonObject{{"type", "bandwidth"}, {"name", "nofile"}, {"file", ""}, {"samples", 3}},
+        QJsonObject{{"type", "bandwidth"}, {"name", "node"}, {"file", m_pages.url("/node?size=50000000")},
+                    {"samples", 3}},
+    };
+    m_fixture.service().addEngineerEvent(id, {{"raw", QJsonObject{{"require", requires}}}});
+
+    QCOMPARE(restore().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 2, Patience);
+    QTest::qWait(500);
+    const QJsonArray posted = m_fixture.comments(id);
+    QCOMPARE(posted.size(), 2);
+    QCOMPARE(ServiceFixture::payload(posted.at(0)).value("reply").toMap().value("message").toString(),
+             QStringLiteral("nofile detect speed failed, please check detect url :  "));
+    QCOMPARE(ServiceFixture::payload(posted.at(1)).value("reply").toMap().value("message").toString(),
+             QStringLiteral("node detect speed is finished"));
 }
 
 void TestRequirementRuns::dnsSuggestion_data()

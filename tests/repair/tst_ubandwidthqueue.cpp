@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 // Bandwidth measurements against a local file server: one at a time, in
@@ -18,11 +19,12 @@ private:
     QList<std::shared_ptr<URequireAnalyze>> m_requires;
     QStringList m_events;
 
+    // A requirement to measure the stand-in's pathAndQuery; none at all when empty.
     URequireAnalyze *requirement(const QString &name, const QString &pathAndQuery, int samples = 3)
     {
+        const QString file = pathAndQuery.isEmpty() ? QString() : m_server.url(pathAndQuery);
         auto require = std::make_shared<URequireAnalyze>(
-            QVariantMap{{"type", "bandwidth"}, {"name", name}, {"file", m_server.url(pathAndQuery)}, {"samples", samples}},
-            nullptr);
+            QVariantMap{{"type", "bandwidth"}, {"name", name}, {"file", file}, {"samples", samples}}, nullptr);
         connect(require.get(), &URequireAnalyze::downloadSpeedTestStarted, this,
                 [this, name] { m_events << name + QStringLiteral(" started"); });
         m_requires << require;
@@ -60,6 +62,11 @@ private slots:
         QTest::newRow("two samples still measure") << 2 << 1000;
         QTest::newRow("none given") << 0 << 1000;
         QTest::newRow("negative") << -5 << 1000;
+        QTest::newRow("ten minutes") << 602 << 600000;
+        QTest::newRow("just over ten minutes") << 603 << 600000;
+        QTest::newRow("over the int range in ms") << 2147486 << 600000;
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << 600000;
+        QTest::newRow("smallest") << std::numeric_limits<int>::min() << 1000;
     }
 
     void testTime()
@@ -111,6 +118,22 @@ private slots:
         // A refused download fails before it starts measuring.
         QCOMPARE(m_events, (QStringList{"missing failed", "good started", "good measured"}));
         QVERIFY(!queue.isRunning());
+    }
+
+    void requirementWithoutFileFailsOnce()
+    {
+        UBandwidthQueue queue;
+        record(queue);
+        queue.append(requirement("nofile", QString()));
+        // Reported later, as a measurement's end is: the caller can connect first.
+        QVERIFY(m_events.isEmpty());
+        QVERIFY(queue.isRunning());
+        queue.append(requirement("good", "/good?size=50000000"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 3, 60000);
+        QCOMPARE(m_events, (QStringList{"nofile failed", "good started", "good measured"}));
+        QVERIFY(!queue.isRunning());
+        QTest::qWait(300);
+        QCOMPARE(m_events.size(), 3);
     }
 
     void answeredOrGoneRequirementsArePassedOver()

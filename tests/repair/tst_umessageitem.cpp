@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTranslator>
 #include <QtTest>
 
 using Event = UTroubleshootingContainer::Event;
@@ -30,6 +31,8 @@ private slots:
     void rawDestroyedFromOutside();
     void settersEmitOnlyOnChange();
     void readFromQml();
+    void operationText_data();
+    void operationText();
 };
 
 namespace {
@@ -379,6 +382,33 @@ void TestUMessageItem::readFromQml()
     QCOMPARE(object->property("sent").toBool(), true);
     QCOMPARE(object->property("modified").toString(), QStringLiteral("Processing"));
     QCOMPARE(object->property("rows").toInt(), 1);
+}
+
+void TestUMessageItem::operationText_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("add") << 1 << "add" << QStringLiteral("\u6DFB\u52A0");
+    QTest::newRow("edit") << 2 << "edit" << QStringLiteral("\u7F16\u8F91");
+    QTest::newRow("append") << 3 << "append" << QStringLiteral("\u8FFD\u52A0");
+    QTest::newRow("below the table") << 0 << "" << "";
+    QTest::newRow("above the table") << 4 << "" << "";
+}
+
+void TestUMessageItem::operationText()
+{
+    QFETCH(int, operation);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    QCOMPARE(UMessageItem::operationText(operation), english);
+
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/zv_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    const QString translated = UMessageItem::operationText(operation);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(translated, chinese);
 }
 
 QTEST_GUILESS_MAIN(TestUMessageItem)

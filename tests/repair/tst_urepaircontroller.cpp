@@ -1,4 +1,5 @@
 #include "servicefixture.h"
+#include "uloadrepairs.h"
 #include "umessageitem.h"
 #include "uqmltypes.h"
 #include "urepaircontroller.h"
@@ -42,6 +43,7 @@ private slots:
     void droppedItemWaitsForItsAutomaticAnswer();
     void saveImage();
     void restoreStoredTickets();
+    void restoringKeepsOneLoader();
     void appendRepairItem();
     void readFromQml();
 
@@ -654,6 +656,32 @@ void TestURepairController::restoreStoredTickets()
     QCOMPARE(items.at(1)->statusCode(), 9);
     QCOMPARE(items.at(2)->token(), m_fixture.tokenOf(filedId));
     QVERIFY(items.at(2)->reloadTimer()->isActive());
+}
+
+void TestURepairController::restoringKeepsOneLoader()
+{
+    // With nothing stored a load never ends: asking again must not leave
+    // one more loader behind each time.
+    for (int i = 0; i < 3; ++i)
+        m_controller->getRepairs();
+    QCOMPARE(m_controller->findChildren<ULoadRepairs *>().size(), 1);
+
+    // The same loader serves later loads; one asked for while another runs
+    // replaces it, so the ticket is listed once.
+    const QString id = m_fixture.addStoredTicket();
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
+    QTest::qWait(300);
+    QCOMPARE(listed.count(), 1);
+    QCOMPARE(m_controller->findChildren<ULoadRepairs *>().size(), 1);
+
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
+    QCOMPARE(m_controller->findChildren<ULoadRepairs *>().size(), 1);
 }
 
 void TestURepairController::appendRepairItem()

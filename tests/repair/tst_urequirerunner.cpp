@@ -201,7 +201,7 @@ private slots:
         URequireAnalyze require(QVariantMap{{"type", type}, {"name", "n"}}, nullptr);
         UMessageItem answer;
         QSignalSpy send(&answer, &UMessageItem::send);
-        QVERIFY(!URequireRunner::hasTask(type));
+        QVERIFY(!URequireRunner::hasTask(require.requireType()));
         QVERIFY(!URequireRunner::start(&require, &answer, &item));
         QCOMPARE(item.children().size(), 0);
         QTest::qWait(100);

@@ -61,6 +61,34 @@ private slots:
         QVERIFY(isUrl);
     }
 
+    // The pattern takes runs of punctuation and white space, never letters
+    // or digits; the hyphen among the characters makes no range.
+    void specialCharacterPattern_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+
+        QTest::newRow("ASCII punctuation") << "-~`!@#$%^&*()_=+[]{}|;:'\",.<>/?" << true;
+        // A word character; only the list lets it in.
+        QTest::newRow("underscore") << "_" << true;
+        QTest::newRow("backslash") << "\\" << true;
+        QTest::newRow("white space") << " \t\n" << true;
+        QTest::newRow("full-width punctuation") << QStringLiteral("\uFF0C\u3002") << true;
+        QTest::newRow("letters") << "abcXYZ" << false;
+        QTest::newRow("digits") << "0123456789" << false;
+        QTest::newRow("Chinese letters") << QStringLiteral("\u4E2D\u6587") << false;
+        QTest::newRow("punctuation around a word") << "(a)" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void specialCharacterPattern()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        const UCheckUrl check;
+        QCOMPARE(check.specialCharacterPattern().exactMatch(text), matches);
+    }
+
     void fromUserInput()
     {
         UCheckUrl check;

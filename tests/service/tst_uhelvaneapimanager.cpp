@@ -32,6 +32,7 @@ private slots:
     void modifyStatus();
     void getEvents_data();
     void getEvents();
+    void cutShortEventsAreAnError();
     void getMaintenanceInfo();
     void getRecentIds_data();
     void getRecentIds();
@@ -371,6 +372,20 @@ void TestUHelvaneApiManager::getEvents()
     QCOMPARE(events.last().source, 2);
     QCOMPARE(m_service.lastRequest().value("target").toString(),
              "/api/v1/troubleshooting/" + id + "/events?" + query);
+}
+
+void TestUHelvaneApiManager::cutShortEventsAreAnError()
+{
+    const QString id = m_service.addTicket().value("id").toString();
+    // The first event whole, the rest lost with the connection.
+    const QString body = QStringLiteral("[{\"id\":1,\"message\":\"first\"},{\"id\":2,\"message\":\"%1\"}]")
+                             .arg(QString(2000, QLatin1Char('x')));
+    m_service.setNextReply({{"path", "/events"}, {"status", 200}, {"body", body}, {"sent", 40}});
+    QScopedPointer<UHelvaneNetworkReply> reply(m_api->getTroubleshootingEvents(id, QDateTime(), QString(), true));
+    QSignalSpy delivered(reply.data(), &UHelvaneNetworkReply::getTroubleshootingEventsSuccess);
+    QVERIFY(!succeeds(reply.data()));
+    QCOMPARE(m_error.first, int(QNetworkReply::RemoteHostClosedError));
+    QCOMPARE(delivered.count(), 0);
 }
 
 void TestUHelvaneApiManager::getMaintenanceInfo()

@@ -1,3 +1,4 @@
+#include "cutshortreply.h"
 #include "standinservice.h"
 #include "testprocessor.h"
 #include "uhelvanenetworkreply.h"
@@ -20,6 +21,9 @@ private slots:
     void judgesReply();
     void networkFailures_data();
     void networkFailures();
+    void cutShortReply_data();
+    void cutShortReply();
+    void bodyShorterThanItsLengthWithoutAnError();
     void untrustedCertificateFails();
     void timeoutGivesErrorFourAndLateAnswerChangesNothing();
     void abortGivesFinishAlone();
@@ -53,7 +57,7 @@ void TestUHelvaneNetworkReply::init()
 
 UHelvaneNetworkReply *TestUHelvaneNetworkReply::send(TestProcessor *processor)
 {
-    UHelvaneNetworkReply *reply = m_sender->get(processor);
+    UHelvaneNetworkReply *reply = m_sender->send(processor);
     connect(processor, &TestProcessor::handled, reply, [this](const QByteArray &body) {
         m_log << "success " + QString::fromUtf8(body);
     });
@@ -178,6 +182,50 @@ void TestUHelvaneNetworkReply::networkFailures()
     QCOMPARE(m_log, (QStringList{log, "finish"}));
 }
 
+void TestUHelvaneNetworkReply::cutShortReply_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<QByteArray>("body");
+
+    // What arrives would read as a success or as a service error.
+    const QByteArray version = "{\"version\":\"1.6.0\",\"padding\":\"" + QByteArray(4000, 'x') + "\"}";
+    const QByteArray serviceError = "{\"error\":3002}" + QByteArray(4000, ' ');
+    QTest::newRow("closed, success status") << 200 << false << version;
+    QTest::newRow("reset, success status") << 200 << true << version;
+    QTest::newRow("closed, other 2xx") << 201 << false << version;
+    QTest::newRow("closed, error status with a service code") << 400 << false << serviceError;
+}
+
+void TestUHelvaneNetworkReply::cutShortReply()
+{
+    QFETCH(int, status);
+    QFETCH(bool, reset);
+    QFETCH(QByteArray, body);
+
+    m_service->setNextReply(
+        {{"status", status}, {"body", QString::fromUtf8(body)}, {"sent", 30}, {"reset", reset}});
+    QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
+    QVERIFY(waitForFinish(reply.data()));
+    // The connection's own error, never the success handler with what came.
+    QCOMPARE(m_log, (QStringList{QStringLiteral("error %1 Operation failed, please try again later")
+                                     .arg(QNetworkReply::RemoteHostClosedError),
+                                 "finish"}));
+}
+
+void TestUHelvaneNetworkReply::bodyShorterThanItsLengthWithoutAnError()
+{
+    auto *networkReply = new CutShortReply(QNetworkRequest(), 200, 4000, "{\"version\":\"1.6.0\"}");
+    auto *processor = new TestProcessor("/version/min");
+    connect(processor, &TestProcessor::handled, this, [this] { m_log << "success"; });
+    UHelvaneNetworkReply reply(networkReply, processor, 30);
+    connect(&reply, &UHelvaneNetworkReply::error, this,
+            [this](int code, const QString &) { m_log << QStringLiteral("error %1").arg(code); });
+    connect(&reply, &UHelvaneNetworkReply::finish, this, [this] { m_log << "finish"; });
+    QVERIFY(waitForFinish(&reply));
+    QCOMPARE(m_log, (QStringList{QStringLiteral("error %1").arg(QNetworkReply::RemoteHostClosedError), "finish"}));
+}
+
 void TestUHelvaneNetworkReply::untrustedCertificateFails()
 {
     StandInService untrusted(QStringLiteral("untrusted"));
@@ -214,7 +262,8 @@ void TestUHelvaneNetworkReply::abortGivesFinishAlone()
 {
     m_service->delayNext(5);
     QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
-    QTest::qWait(300);
+    // Under way: the service has the request and holds back its answer.
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 1, 60000);
     reply->abort();
     QCOMPARE(m_log, QStringList{"finish"});
     QTest::qWait(500);

@@ -1,6 +1,6 @@
+#include "helvaneconfig.h"
 #include "standinservice.h"
 #include "testprocessor.h"
-#include "uhelvanecontroller.h"
 #include "uhelvanenetworkreply.h"
 #include "uhelvanenetworksender.h"
 
@@ -28,8 +28,7 @@ private slots:
     void postWithoutReadableFileSendsTextOnly();
 
 private:
-    QJsonObject sendAndReceive(UHelvaneNetworkReply *(UHelvaneNetworkSender::*verb)(UApiProcessor *),
-                               TestProcessor *processor);
+    QJsonObject sendAndReceive(UApiProcessor::Verb verb, TestProcessor *processor);
     static Parameters textParameters();
 
     QScopedPointer<StandInService> m_service;
@@ -51,10 +50,10 @@ void TestUHelvaneNetworkSender::init()
     m_service->reset();
 }
 
-QJsonObject TestUHelvaneNetworkSender::sendAndReceive(
-    UHelvaneNetworkReply *(UHelvaneNetworkSender::*verb)(UApiProcessor *), TestProcessor *processor)
+QJsonObject TestUHelvaneNetworkSender::sendAndReceive(UApiProcessor::Verb verb, TestProcessor *processor)
 {
-    QScopedPointer<UHelvaneNetworkReply> reply((m_sender.*verb)(processor));
+    processor->setVerb(verb);
+    QScopedPointer<UHelvaneNetworkReply> reply(m_sender.send(processor));
     QSignalSpy finished(reply.data(), &UHelvaneNetworkReply::finish);
     if (!finished.wait(60000))
         return QJsonObject();
@@ -121,12 +120,12 @@ void TestUHelvaneNetworkSender::getCarriesQueryAndUserAgent()
 
     auto *processor = new TestProcessor(path);
     processor->addParameters(parameters);
-    const QJsonObject received = sendAndReceive(&UHelvaneNetworkSender::get, processor);
+    const QJsonObject received = sendAndReceive(UApiProcessor::Verb::Get, processor);
     QCOMPARE(received.value("method").toString(), QStringLiteral("GET"));
     QCOMPARE(received.value("target").toString(), target);
     QCOMPARE(StandInService::header(received, "User-Agent"),
-             "zarvoHelvane/" + UHelvaneController::version());
-    QCOMPARE(UHelvaneController::version(), QStringLiteral("1.6.4.3203"));
+             QStringLiteral("zarvoHelvane/" HELVANE_VERSION));
+    QCOMPARE(QStringLiteral(HELVANE_VERSION), QStringLiteral("1.6.4.3203"));
 }
 
 void TestUHelvaneNetworkSender::patchSendsFormBody_data()
@@ -147,7 +146,7 @@ void TestUHelvaneNetworkSender::patchSendsFormBody()
 
     auto *processor = new TestProcessor("/troubleshooting/1/status", 204);
     processor->addParameters(parameters);
-    const QJsonObject received = sendAndReceive(&UHelvaneNetworkSender::patch, processor);
+    const QJsonObject received = sendAndReceive(UApiProcessor::Verb::Patch, processor);
     QCOMPARE(received.value("method").toString(), QStringLiteral("PATCH"));
     QCOMPARE(received.value("target").toString(), QStringLiteral("/api/v1/troubleshooting/1/status"));
     QCOMPARE(received.value("body").toString(), body);
@@ -188,7 +187,7 @@ void TestUHelvaneNetworkSender::postSendsTextPartsThenImage()
     const Parameters parameters = textParameters();
     processor->addParameters(parameters);
     processor->setUploadFile(file.fileName());
-    const QJsonObject received = sendAndReceive(&UHelvaneNetworkSender::post, processor);
+    const QJsonObject received = sendAndReceive(UApiProcessor::Verb::Post, processor);
 
     QCOMPARE(received.value("method").toString(), QStringLiteral("POST"));
     QVERIFY(StandInService::header(received, "Content-Type").startsWith("multipart/form-data"));
@@ -216,7 +215,7 @@ void TestUHelvaneNetworkSender::postWithoutReadableFileSendsTextOnly()
     auto *processor = new TestProcessor("/troubleshooting/1/comment", 201);
     processor->addParameter("message", "hello");
     processor->setUploadFile(m_files.filePath("missing.png"));
-    const QJsonObject received = sendAndReceive(&UHelvaneNetworkSender::post, processor);
+    const QJsonObject received = sendAndReceive(UApiProcessor::Verb::Post, processor);
     const QJsonArray parts = received.value("parts").toArray();
     QCOMPARE(parts.size(), 1);
     QCOMPARE(parts.at(0).toObject().value("name").toString(), QStringLiteral("message"));

@@ -279,6 +279,14 @@ class StandInTest(unittest.TestCase):
         time.sleep(2)
         self.assertEqual(self.api("GET", "/?"), (200, {}))
 
+    def test_body_cut_short(self):
+        for reset in (False, True):
+            self.control("POST", "/next", {"status": 200, "body": "0123456789", "sent": 4,
+                                           "reset": reset})
+            with self.assertRaises((http.client.IncompleteRead, ConnectionError)):
+                self.request("GET", "/api/v1/version/min?")
+        self.assertEqual(self.api("GET", "/version/min?"), (200, {"version": "1.6.0"}))
+
     def test_reset(self):
         _, created = self.new_ticket()
         self.control("POST", "/next", {"status": 500})

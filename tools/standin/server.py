@@ -22,6 +22,7 @@ import re
 import secrets
 import socket
 import ssl
+import struct
 import sys
 import threading
 import time
@@ -541,7 +542,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     body = override["json"]
                 else:
                     body = override.get("body", "").encode("utf-8")
-                self.send(Reply(int(override["status"]), body, override.get("headers")))
+                self.send(Reply(int(override["status"]), body, override.get("headers")),
+                          sent=override.get("sent"), reset=override.get("reset", False))
                 return
         with state.lock:
             if request.path.startswith(API + "/"):
@@ -561,7 +563,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         content_type, data = state.attachments[int(match.group(1)) - 1]
         return Reply(200, data, {"Content-Type": content_type})
 
-    def send(self, reply):
+    def send(self, reply, sent=None, reset=False):
+        """Sends the reply; with sent, only that many bytes of the announced
+        body and then the connection ends, closed or (reset) reset."""
         self.send_response(reply.status)
         for name, value in reply.headers.items():
             self.send_header(name, value)
@@ -570,8 +574,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(reply.body)))
         self.end_headers()
         if reply.status != 204:
-            self.wfile.write(reply.body)
+            self.wfile.write(reply.body if sent is None else reply.body[:int(sent)])
         self.wfile.flush()
+        if sent is not None:
+            self.close_connection = True
+            if reset:
+                # Let the client read what came first: a reset drops the
+                # bytes it has not yet read.
+                time.sleep(0.5)
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                           struct.pack("ii", 1, 0))
+                self.connection.close()
+            else:
+                self.connection.shutdown(socket.SHUT_RDWR)
 
     def log_message(self, format, *args):
         if self.server.verbose:

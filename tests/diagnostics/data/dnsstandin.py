@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A tiny DNS server for tests: answers A queries for the names it is given,
 an empty answer for other types of those names, NXDOMAIN for anything else.
-Prints "ready" once it listens."""
+A name given more than once has all its addresses, in order; "name=" alone
+has none. Prints "ready" once it listens."""
 import argparse
 import socket
 import struct
@@ -27,12 +28,11 @@ def answer(packet, names):
     question = packet[12:offset + 4]
     key = name.lower().rstrip(".")
     rcode = 0 if key in names else 3
-    answers = b""
-    if key in names and qtype == 1:
-        answers = (b"\xc0\x0c" + struct.pack("!HHIH", 1, 1, 60, 4)
-                   + socket.inet_aton(names[key]))
+    addresses = names.get(key, []) if qtype == 1 else []
+    answers = b"".join(b"\xc0\x0c" + struct.pack("!HHIH", 1, 1, 60, 4)
+                       + socket.inet_aton(address) for address in addresses)
     header = struct.pack("!HHHHHH", ident, 0x8180 | (flags & 0x0100) | rcode,
-                         1, 1 if answers else 0, 0, 0)
+                         1, len(addresses), 0, 0)
     return header + question + answers
 
 
@@ -43,7 +43,12 @@ def main():
     parser.add_argument("--name", action="append", default=[],
                         help="name=IPv4 address")
     args = parser.parse_args()
-    names = dict(item.lower().split("=", 1) for item in args.name)
+    names = {}
+    for item in args.name:
+        name, address = item.lower().split("=", 1)
+        names.setdefault(name, [])
+        if address:
+            names[name].append(address)
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind((args.address, args.port))
     print("ready", flush=True)

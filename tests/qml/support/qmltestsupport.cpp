@@ -1,7 +1,7 @@
 #include "qmltestsupport.h"
 
+#include "httpstandin.h"
 #include "pageprobeinterceptor.h"
-#include "slowdownloadserver.h"
 #include "warningguard.h"
 
 #include <algorithm>
@@ -23,11 +23,16 @@ void QmlTestSupport::usePageProbes()
     m_probes->setEnabled(true);
 }
 
+QmlTestSupport::~QmlTestSupport() = default;
+
 QString QmlTestSupport::slowDownloadUrl()
 {
-    if (!m_slowServer)
-        m_slowServer = new SlowDownloadServer(this);
-    return m_slowServer->fileUrl();
+    if (!m_httpServer) {
+        m_httpServer = std::make_unique<HttpStandIn>();
+        if (!m_httpServer->start())
+            qWarning("the local HTTP server did not start");
+    }
+    return m_httpServer->url(QStringLiteral("/helvane/dd64.zip?size=100000000&sent=1000&hold=120000"));
 }
 
 void QmlTestSupport::recordProbeCall(const QString &name, const QVariantList &arguments)

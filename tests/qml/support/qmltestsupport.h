@@ -5,8 +5,11 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <memory>
+
+class HttpStandIn;
+
 class PageProbeInterceptor;
-class SlowDownloadServer;
 class WarningGuard;
 
 // What QML tests need beside the stand-in service ("testSupport").
@@ -16,13 +19,15 @@ class QmlTestSupport : public QObject
 
 public:
     QmlTestSupport(PageProbeInterceptor *probes, WarningGuard *warnings, QObject *parent = nullptr);
+    ~QmlTestSupport() override;
 
     // Expects this QML warning once in the running test; any other fails it.
     Q_INVOKABLE void ignoreWarning(const QString &message);
     // From now on the frame loads tests/qml/probes/UPageProbe.qml in place
     // of each of its pages; call it before the first page loads.
     Q_INVOKABLE void usePageProbes();
-    // A local file that downloads for as long as one cares to wait.
+    // A local file whose download stalls after its first bytes, for two
+    // minutes, so that a speed test on it runs until it is stopped.
     Q_INVOKABLE QString slowDownloadUrl();
 
     // The calls the probe pages received, whether still loaded or not.
@@ -35,6 +40,6 @@ public:
 private:
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
-    SlowDownloadServer *m_slowServer = nullptr;
+    std::unique_ptr<HttpStandIn> m_httpServer;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
 };

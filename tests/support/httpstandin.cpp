@@ -18,7 +18,7 @@ bool HttpStandIn::start()
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"),
-                    {TestPaths::sourceDir() + QStringLiteral("/tests/diagnostics/data/httpstandin.py"),
+                    {TestPaths::sourceDir() + QStringLiteral("/tests/support/data/httpstandin.py"),
                      QStringLiteral("--dir"), m_dir.path()});
     if (!m_process.waitForStarted(30000))
         return false;

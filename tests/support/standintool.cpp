@@ -10,7 +10,7 @@ StandInTool::StandInTool(const QStringList &names)
     , m_oldPath(qgetenv("PATH"))
     , m_oldDir(qgetenv("HELVANE_STANDIN_DIR"))
 {
-    const QString script = TestPaths::sourceDir() + QStringLiteral("/tests/diagnostics/data/standin-tool");
+    const QString script = TestPaths::sourceDir() + QStringLiteral("/tests/support/data/standin-tool");
     for (const QString &name : names)
         QFile::link(script, m_dir.filePath(name));
     qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_oldPath);

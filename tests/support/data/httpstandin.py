@@ -7,6 +7,7 @@ request's query, so one server serves all cases:
   body=TEXT     this body (percent-decoded to bytes; wins over size)
   cl=0          no Content-Length: the body ends when the connection closes
   sent=N        announce the whole body but send only N bytes, then close
+  hold=MS       keep the connection open this long after the last byte sent
   delay=MS      wait before the headers (GET and HEAD); getdelay/headdelay: one verb only
   location=URL  a Location header
   hops=K        K > 0: a 302 to the same address with hops=K-1 (Content-Length 0,
@@ -111,6 +112,10 @@ class Handler(BaseHTTPRequestHandler):
                     n = min(left, CHUNK)
                     self.wfile.write(block[:n])
                     left -= n
+            self.wfile.flush()
+            hold = text("hold")
+            if hold:
+                time.sleep(int(hold) / 1000.0)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
 

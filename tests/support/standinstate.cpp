@@ -26,7 +26,7 @@ QString StandinState::path() const
 
 QString StandinState::standinDirectory() const
 {
-    return TestPaths::sourceDir() + QStringLiteral("/tests/diagnostics/standin");
+    return TestPaths::sourceDir() + QStringLiteral("/tests/support/standin");
 }
 
 void StandinState::setRunning(const QString &program, bool running) const
