@@ -3,7 +3,9 @@
 //   bench_client [--store ID:TOKEN,...] start
 //   bench_client [--store ...] idle SETTLE_MS SPAN_MS
 //   bench_client [--store ...] memory SETTLE_MS
+//   bench_client conversation MESSAGES
 // --store adds tickets to the local store first, as filing them would.
+#include "conversationrun.h"
 #include "frameprobe.h"
 #include "uhelvane.h"
 #include "uhelvanesetting.h"
@@ -14,6 +16,8 @@
 #include <QQuickWidget>
 #include <QTimer>
 #include <QTranslator>
+
+#include <memory>
 
 using namespace ProcessFigures;
 
@@ -42,6 +46,34 @@ void listTickets(QObject *context, const std::function<void()> &done)
     controller->getRepairs();
 }
 
+// Opens the listed tickets one after the other in the frame's ticket page,
+// each for settleMs; done runs after the last.
+void openTickets(QObject *frame, int settleMs, const std::function<void()> &done)
+{
+    const QString ticketPage = QStringLiteral("qrc:/repair/URepairInfo.qml");
+    QObject *loader = frame->findChild<QObject *>(QStringLiteral("mainLoader"));
+    QObject *repairInfo = frame->findChild<QObject *>(QStringLiteral("repairInfo"));
+    QMetaObject::invokeMethod(loader, "loadPage", Q_ARG(QVariant, ticketPage), Q_ARG(QVariant, QStringLiteral("left")));
+    const QList<URepairItem *> tickets = URepairController::instance()->repairItemList();
+    auto *timer = new QTimer(frame);
+    timer->setInterval(settleMs);
+    auto opened = std::make_shared<int>(0);
+    const auto openNext = [=] {
+        if (*opened == tickets.size()) {
+            timer->stop();
+            timer->deleteLater();
+            print("opened", *opened);
+            done();
+            return;
+        }
+        QMetaObject::invokeMethod(repairInfo, "loadRepairToRepairInfoPage",
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(tickets.at((*opened)++))));
+    };
+    QObject::connect(timer, &QTimer::timeout, frame, openNext);
+    openNext();
+    timer->start();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -68,7 +100,6 @@ int main(int argc, char *argv[])
     const qint64 windowMade = monotonicNs();
     auto *view = window.findChild<QQuickWidget *>();
     FrameProbe probe(view);
-    QObject *root = view->rootObject();
 
     QObject::connect(&probe, &FrameProbe::firstFramePainted, &probe, [&] {
         if (mode == QLatin1String("idle")) {
@@ -79,14 +110,17 @@ int main(int argc, char *argv[])
                 });
             });
         } else if (mode == QLatin1String("memory")) {
-            Q_UNUSED(root);
             listTickets(&probe, [&] {
-                QTimer::singleShot(arguments.value(1).toInt(), &probe, [] {
-                    print("listed", URepairController::instance()->repairItemList().size());
+                print("listed", URepairController::instance()->repairItemList().size());
+                openTickets(view->rootObject(), arguments.value(1).toInt(), [] {
                     print("peak_kib", statusKiB("VmHWM"));
                     qApp->quit();
                 });
             });
+        } else if (mode == QLatin1String("conversation")) {
+            auto *run = new ConversationRun(&probe, view->rootObject(), arguments.value(1).toInt());
+            QObject::connect(run, &ConversationRun::finished, qApp, &QCoreApplication::quit);
+            run->start();
         } else {
             print("main_ns", entered);
             print("application_ns", applicationMade);

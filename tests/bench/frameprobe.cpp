@@ -22,11 +22,16 @@ FrameProbe::FrameProbe(QQuickWidget *view)
 
 bool FrameProbe::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::Paint && m_frames > 0 && !m_painted) {
-        m_painted = true;
+    if (watched == m_view && event->type() == QEvent::Paint && m_frames > m_paintedFrames) {
+        const bool first = m_paintedFrames == 0;
+        m_paintedFrames = m_frames;
         // The back store reaches the window right after the paint events of
         // this round: a queued call runs after it.
-        QTimer::singleShot(0, this, &FrameProbe::firstFramePainted);
+        QTimer::singleShot(0, this, [this, first] {
+            if (first)
+                emit firstFramePainted();
+            emit framePainted();
+        });
     }
     return QObject::eventFilter(watched, event);
 }

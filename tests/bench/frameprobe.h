@@ -21,6 +21,8 @@ public:
 signals:
     // The first rendered frame was painted and flushed to the window.
     void firstFramePainted();
+    // A newly rendered frame was painted and flushed to the window.
+    void framePainted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,7 +30,7 @@ protected:
 private:
     QQuickWidget *m_view;
     int m_frames = 0;
-    bool m_painted = false;
+    int m_paintedFrames = 0;
 };
 
 // Figures of the running process, as the benchmark prints them.
