@@ -407,6 +407,7 @@ Image {
                 required property int index
                 required property var modelData
                 readonly property bool chosen: root.category === modelData.number
+                readonly property color ownColor: chosen ? "#727272" : StyleConfig.backgroundColorLight()
 
                 // Chooses this problem category.
                 function choose() {
@@ -419,8 +420,8 @@ Image {
                 height: 34
                 text: modelData.text
                 fontPixelSize: 17
-                color: chosen ? "#727272" : StyleConfig.backgroundColorLight()
-                hoverColor: color
+                color: ownColor
+                hoverColor: ownColor
                 textColor: chosen ? StyleConfig.textColorLight() : StyleConfig.textColorDark()
                 textHoverColor: StyleConfig.mainColor()
                 border.width: 1

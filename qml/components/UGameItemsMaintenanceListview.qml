@@ -30,12 +30,6 @@ ListView {
     interactive: false
     spacing: 10
     model: rows
-    onCountChanged: {
-        if (count === 0)
-            return
-        height = count * _private.rowHeight + (count - 1) * spacing
-        width = widestRow()
-    }
 
     QtObject {
         id: _private
@@ -51,8 +45,16 @@ ListView {
         font.bold: true
     }
 
+    // The model's count changes at once; the view's waits for its layout.
     ListModel {
         id: rows
+
+        onCountChanged: {
+            if (count === 0)
+                return
+            root.height = count * _private.rowHeight + (count - 1) * root.spacing
+            root.width = root.widestRow()
+        }
     }
 
     delegate: Row {

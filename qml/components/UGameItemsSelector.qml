@@ -202,6 +202,8 @@ FocusScope {
                         property string startTime: _private.clearedTime
                         property string endTime: _private.clearedTime
                         readonly property bool chosen: root.category === categoryId
+                        // Hovered or not, the same colour; only the border shows the pointer.
+                        readonly property color ownColor: maintenance ? "#CCCCCC" : chosen ? "#727272" : "#FFFFFF"
 
                         function choose() {
                             if (maintenance)
@@ -216,8 +218,8 @@ FocusScope {
                         text: root.gameLabel(categoryId)
                         fontPixelSize: 14
                         acceptedClicked: !maintenance
-                        color: maintenance ? "#CCCCCC" : chosen ? "#727272" : "#FFFFFF"
-                        hoverColor: color
+                        color: ownColor
+                        hoverColor: ownColor
                         textColor: maintenance ? "#FFFFFF"
                                                : chosen ? StyleConfig.textColorLight() : StyleConfig.textColorDark()
                         textHoverColor: maintenance ? "#FFFFFF" : StyleConfig.mainColor()

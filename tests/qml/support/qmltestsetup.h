@@ -7,6 +7,7 @@
 #include <memory>
 
 class PageProbeInterceptor;
+class QmlTestSupport;
 class QQmlEngine;
 class StandInService;
 class UHelvaneController;
@@ -15,7 +16,8 @@ class WarningGuard;
 // The set-up of every QML test: the program's QML types and resources, a
 // home folder of its own, the stand-in ticket service as the service, the
 // two context objects of the main window ("helvaneController",
-// "repairController") and the test helpers "standIn" and "testSupport".
+// "repairController") and the test helpers "standIn", "testSupport" and
+// "remoteSupport".
 // Any QML warning a test did not expect fails it.
 class QmlTestSetup : public QObject
 {
@@ -38,6 +40,7 @@ private:
     QObject *m_objects = nullptr;
     UHelvaneController *m_helvaneController = nullptr;
     QObject *m_standIn = nullptr;
-    QObject *m_testSupport = nullptr;
+    QmlTestSupport *m_testSupport = nullptr;
     WarningGuard *m_warningGuard = nullptr;
+    QObject *m_remoteSupport = nullptr;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTranslator>
 #include <QVariantList>
 #include <QVector>
 
@@ -10,6 +12,7 @@
 class HttpStandIn;
 
 class PageProbeInterceptor;
+class QQmlEngine;
 class WarningGuard;
 
 // What QML tests need beside the stand-in service ("testSupport").
@@ -30,6 +33,17 @@ public:
     // minutes, so that a speed test on it runs until it is stopped.
     Q_INVOKABLE QString slowDownloadUrl();
 
+    // The engine whose texts useCatalogue() translates.
+    void setEngine(QQmlEngine *engine);
+    // Shows every text through the program's Simplified Chinese catalogue,
+    // as the program does, or through none.
+    Q_INVOKABLE void useCatalogue(bool use);
+    // An input method's composition in the item with the focus, and its
+    // commit, which also ends the composition.
+    Q_INVOKABLE void sendPreedit(const QString &text);
+    Q_INVOKABLE void commitText(const QString &text);
+    Q_INVOKABLE void setClipboardText(const QString &text);
+
     // The calls the probe pages received, whether still loaded or not.
     Q_INVOKABLE void recordProbeCall(const QString &name, const QVariantList &arguments);
     Q_INVOKABLE int probeCallCount(const QString &name) const;
@@ -41,5 +55,8 @@ private:
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
+    QPointer<QQmlEngine> m_engine;
+    QTranslator m_catalogue;
+    bool m_catalogueInstalled = false;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
 };
