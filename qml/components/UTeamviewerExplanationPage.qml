@@ -148,8 +148,11 @@ Rectangle {
             root.handleDownloadFinished('{"timeused":' + timeused + ',"retry":' + retryDownloadTimes
                                         + ',"success": true}')
         }
+        // Some errors come during the call that caused them (a start that
+        // fails at once, a file of another digest); like later ones, they
+        // are handled once the step under way has finished.
         onError: function (errorCode, errorMessage) {
-            _private.handleError(errorCode)
+            Qt.callLater(_private.handleError, errorCode)
         }
         onProgress: function (percentage) {
             progressBar.visible = true

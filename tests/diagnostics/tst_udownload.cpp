@@ -143,6 +143,19 @@ private slots:
         QCOMPARE(failed.first().at(1).toString(), QStringLiteral("File already exist"));
     }
 
+    // Without a length the server gives no fraction, not even at the end.
+    void noProgressWithoutLength()
+    {
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy progress(&download, &UDownload::progress);
+        download.start(m_server.url("/nolength.bin?size=200000&cl=0"));
+        QVERIFY(succeeded.wait(30000));
+        QCOMPARE(readFile(home("nolength.bin")), payload);
+        QCOMPARE(progress.count(), 0);
+    }
+
     void folderAddressSavesIndexHtml()
     {
         const QByteArray index = "<p>index</p>";

@@ -39,7 +39,6 @@ void QmlTestSetup::applicationAvailable()
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
     m_warningGuard->watch(engine);
-    m_testSupport->setEngine(engine);
     engine->setUrlInterceptor(m_probes.get());
     QQmlContext *context = engine->rootContext();
     context->setContextProperty("helvaneController", m_helvaneController);

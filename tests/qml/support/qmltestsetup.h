@@ -7,7 +7,6 @@
 #include <memory>
 
 class PageProbeInterceptor;
-class QmlTestSupport;
 class QQmlEngine;
 class StandInService;
 class UHelvaneController;
@@ -40,7 +39,7 @@ private:
     QObject *m_objects = nullptr;
     UHelvaneController *m_helvaneController = nullptr;
     QObject *m_standIn = nullptr;
-    QmlTestSupport *m_testSupport = nullptr;
+    QObject *m_testSupport = nullptr;
     WarningGuard *m_warningGuard = nullptr;
     QObject *m_remoteSupport = nullptr;
 };

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -35,11 +34,6 @@ QmlTestSupport::~QmlTestSupport()
         QCoreApplication::removeTranslator(&m_catalogue);
 }
 
-void QmlTestSupport::setEngine(QQmlEngine *engine)
-{
-    m_engine = engine;
-}
-
 void QmlTestSupport::useCatalogue(bool use)
 {
     if (use == m_catalogueInstalled)
@@ -52,8 +46,6 @@ void QmlTestSupport::useCatalogue(bool use)
         QCoreApplication::removeTranslator(&m_catalogue);
         m_catalogueInstalled = false;
     }
-    if (m_engine)
-        m_engine->retranslate();
 }
 
 void QmlTestSupport::sendPreedit(const QString &text)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTranslator>
 #include <QVariantList>
@@ -12,7 +11,6 @@
 class HttpStandIn;
 
 class PageProbeInterceptor;
-class QQmlEngine;
 class WarningGuard;
 
 // What QML tests need beside the stand-in service ("testSupport").
@@ -33,10 +31,9 @@ public:
     // minutes, so that a speed test on it runs until it is stopped.
     Q_INVOKABLE QString slowDownloadUrl();
 
-    // The engine whose texts useCatalogue() translates.
-    void setEngine(QQmlEngine *engine);
-    // Shows every text through the program's Simplified Chinese catalogue,
-    // as the program does, or through none.
+    // Shows the texts of objects made from now on through the program's
+    // Simplified Chinese catalogue, as the program does, or through none.
+    // (Retranslating the running test's own bindings would break them.)
     Q_INVOKABLE void useCatalogue(bool use);
     // An input method's composition in the item with the focus, and its
     // commit, which also ends the composition.
@@ -55,7 +52,6 @@ private:
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
-    QPointer<QQmlEngine> m_engine;
     QTranslator m_catalogue;
     bool m_catalogueInstalled = false;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
