@@ -503,6 +503,8 @@ Image {
     Image {
         id: stateMask
         objectName: "stateMask"
+        // Above the game selector and its bubbles.
+        z: 2
         anchors.fill: parent
         source: root.source
         visible: root.repairEditorState !== _private.normal
@@ -595,6 +597,7 @@ Image {
 
     UButton {
         objectName: "closeButton"
+        z: 2
         anchors.top: parent.top
         anchors.topMargin: 5
         anchors.right: parent.right

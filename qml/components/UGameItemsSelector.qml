@@ -141,6 +141,14 @@ FocusScope {
             return button !== null && button.maintenance
         }
 
+        // Centred above "Detail", unless that would put the bubble past the
+        // window's left edge.
+        function detailBubbleX() {
+            var centred = detailButton.x + (detailButton.width - detailBubble.width) / 2
+            var windowLeft = -root.mapToItem(null, 0, 0).x
+            return Math.max(centred, windowLeft + 5)
+        }
+
         // The button a key moves to from a game: Tab, Left, Right, Up, Down.
         function neighbour(categoryId, direction) {
             var targets = navigation[categoryId]
@@ -276,6 +284,11 @@ FocusScope {
         hoverColor: "#C74333"
         acceptedClicked: false
         visible: root.maintenanceButtons.length >= 2
+        // The selector may have moved since: the place is found as it opens.
+        onHoveredChanged: {
+            if (hovered)
+                detailBubble.x = _private.detailBubbleX()
+        }
     }
 
     // The times of the game under the pointer.
@@ -328,8 +341,9 @@ FocusScope {
 
     // Every game under maintenance, while the pointer is over "Detail".
     USpeechBubbles {
+        id: detailBubble
         objectName: "detailBubble"
-        x: detailButton.x + (detailButton.width - width) / 2
+        x: _private.detailBubbleX()
         y: detailButton.y - 13 - height
         width: detailList.width + 20
         height: detailList.height + 20

@@ -237,6 +237,22 @@ TestCase {
         font.bold: true
     }
 
+    // Near the window's left edge the bubble keeps inside the window.
+    function test_detailBubbleInsideWindow() {
+        selector.x = 0
+        selector.setGameMaintenanceState(22, "06/01(Mon) 23:00", "06/02(Tue) 01:00")
+        selector.setGameMaintenanceState(23, "06/01(Mon) 23:00", "06/02(Tue) 01:00")
+        var detailButton = findChild(selector, "detailButton")
+        var detailBubble = findChild(selector, "detailBubble")
+        // A note narrower than half the list.
+        findChild(selector, "maintenanceNote").text = "2"
+        mouseMove(detailButton, 5, 5)
+        tryCompare(detailBubble, "opacity", 1)
+        verify(detailButton.x + detailButton.width / 2 < detailBubble.width / 2)
+        compare(detailBubble.mapToItem(null, 0, 0).x, 5)
+        compare(detailBubble.y + detailBubble.height + 13, detailButton.y)
+    }
+
     function test_detailList() {
         selector.setGameMaintenanceState(1, "06/01(Mon) 10:00", "12:00")
         selector.setGameMaintenanceState(28, "06/01(Mon) 23:00", "06/02(Tue) 01:00")
@@ -299,6 +315,7 @@ TestCase {
         compare(detailBubble.trianglePosition, "bottom")
         compare(detailBubble.y + detailBubble.height + 13, detailButton.y)
         compare(detailBubble.x + detailBubble.width / 2, detailButton.x + detailButton.width / 2)
+        verify(detailBubble.mapToItem(null, 0, 0).x >= 5)
         var detailList = findChild(selector, "detailList")
         compare(detailBubble.width, detailList.width + 20)
         compare(detailBubble.height, detailList.height + 20)
