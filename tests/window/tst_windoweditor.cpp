@@ -10,6 +10,8 @@
 #include <QQuickWidget>
 #include <QtTest>
 
+#include <functional>
+
 // The repair editor in the program's own window, filled by keyboard and
 // mouse: its errors on an empty form, the waiting and sending masks, a
 // filing with the kept diagnosis data, and the masks that follow it. The
@@ -64,11 +66,31 @@ class TestWindowEditor : public QObject
     void typeText(const QString &text) const { QTest::keyClicks(m_fixture.view(), text); }
     void press(Qt::Key key) const { QTest::keyClick(m_fixture.view(), key); }
 
+    // Waits until the screen shows what the step expects, then saves it.
+    QImage screenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shown) const
+    {
+        // The step's own checks then fail on what was saved.
+        if (!QTest::qWaitFor([&] { return shown(m_fixture.grab()); }, 10000))
+            qWarning("%s: the screen did not show the step", qPrintable(name));
+        return m_fixture.screenshot(name);
+    }
+
+    bool maskShown(const QImage &screen) const
+    {
+        return WindowFixture::count(screen, m_fixture.rectOf(editorPart("stateText")), QColor("#727272"), 40) > 30
+               && WindowFixture::count(screen, m_fixture.rectOf(editorPart("urlInput")), QColor("#B0B0B0"), 10) == 0;
+    }
+
     // The mask covers the form with the background, its text in the middle.
+    QImage maskScreenshot(const QString &name)
+    {
+        return screenshotWhen(name, [this](const QImage &image) { return maskShown(image); });
+    }
+
     void checkMask(const QImage &screen, const QString &text)
     {
         QQuickItem *mask = editorPart("stateMask");
-        QTRY_VERIFY(mask->isVisible());
+        QVERIFY(mask->isVisible());
         QCOMPARE(editorPart("stateText")->property("text").toString(), text);
         QCOMPARE(m_fixture.rectOf(mask), QRect(0, 0, 512, 768));
         const QRect stateText = m_fixture.rectOf(editorPart("stateText"));
@@ -117,9 +139,11 @@ private slots:
                  QCoreApplication::translate("UGameItemsSelector", "* Please select a game category."));
         QCOMPARE(editorState(), 0);
 
-        QTest::qWait(300);
-        const QImage screen = m_fixture.screenshot(QStringLiteral("editor-empty-form"));
         const QColor red("#CB5249");
+        const QRect url = m_fixture.rectOf(editorPart("urlInput"));
+        const QImage screen = screenshotWhen(QStringLiteral("editor-empty-form"), [&](const QImage &image) {
+            return WindowFixture::near(image.pixelColor(url.left(), url.center().y()), red, 10);
+        });
         for (const char *name : {"urlInput", "accountInput"}) {
             const QRect field = m_fixture.rectOf(editorPart(name));
             const QRect error = m_fixture.rectOf(findItem(editorPart(name), QStringLiteral("errorText")));
@@ -169,10 +193,11 @@ private slots:
         QCOMPARE(editor()->property("account").toString(), QStringLiteral("player_1"));
         QCOMPARE(editor()->property("email").toString(), QStringLiteral("player@mail.example.com"));
         QCOMPARE(editor()->property("narrative").toString(), QStringLiteral("The game stays black."));
-        QTest::qWait(300);
-        const QImage screen = m_fixture.screenshot(QStringLiteral("editor-filled"));
         const QRect chosen = m_fixture.rectOf(editorPart("categoryButton3"));
-        QVERIFY(WindowFixture::near(screen.pixelColor(chosen.left() + 3, chosen.top() + 3), QColor("#727272"), 10));
+        const auto chosenShown = [&](const QImage &image) {
+            return WindowFixture::near(image.pixelColor(chosen.left() + 3, chosen.top() + 3), QColor("#727272"), 10);
+        };
+        QVERIFY(chosenShown(screenshotWhen(QStringLiteral("editor-filled"), chosenShown)));
     }
 
     // Without the diagnosis data the order waits, showing the time left.
@@ -186,8 +211,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(page, "remainingTimeStringChecked", Q_ARG(QString, QStringLiteral("00:05"))));
         QCOMPARE(editorPart("remainingTimeText")->property("text").toString(), QStringLiteral("00:05"));
         QTRY_VERIFY(editorPart("loadingImage")->isVisible());
-        QTest::qWait(300);
-        const QImage screen = m_fixture.screenshot(QStringLiteral("editor-waiting"));
+        const QImage screen = maskScreenshot(QStringLiteral("editor-waiting"));
         checkMask(screen, editorText("Wait for diagnosis finished."));
         QVERIFY(WindowFixture::count(screen, m_fixture.rectOf(editorPart("remainingTimeText")), QColor("#999999"), 30) > 10);
         QVERIFY(WindowFixture::count(screen, m_fixture.rectOf(editorPart("loadingImage")), QColor("#01B286"), 40) > 10);
@@ -202,8 +226,7 @@ private slots:
         m_fixture.service().delayNext(3, QStringLiteral("^/api/v1/maintenance$"));
         QVERIFY(QMetaObject::invokeMethod(m_fixture.view()->rootObject(), "loadLastDiagnostic"));
         QTRY_COMPARE(editorState(), 2);
-        QTest::qWait(300);
-        const QImage screen = m_fixture.screenshot(QStringLiteral("editor-sending"));
+        const QImage screen = maskScreenshot(QStringLiteral("editor-sending"));
         checkMask(screen, editorText("Repair is sending now..."));
 
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairInfo.qml"), 30000);
@@ -232,8 +255,7 @@ private slots:
     {
         QVERIFY(QMetaObject::invokeMethod(editor(), "show"));
         QTRY_COMPARE(editor()->x(), 0.0);
-        QTest::qWait(300);
-        const QImage screen = m_fixture.screenshot(QStringLiteral("editor-disable-send"));
+        const QImage screen = maskScreenshot(QStringLiteral("editor-disable-send"));
         checkMask(screen, editorText("You can't send repair order again for an hour."));
         QVERIFY(!editorPart("loadingImage")->isVisible());
     }
@@ -248,8 +270,7 @@ private slots:
                                                             {"end", "2031-06-02 01:00:00"}}});
         checker()->periodicCheckTask();
         QTRY_COMPARE_WITH_TIMEOUT(editorState(), 4, 30000);
-        QTest::qWait(300);
-        const QImage screen = m_fixture.screenshot(QStringLiteral("editor-portal-maintenance"));
+        const QImage screen = maskScreenshot(QStringLiteral("editor-portal-maintenance"));
         checkMask(screen, editorText("Portal site under maintenance:"));
         QQuickItem *times = editorPart("portalTimeText");
         QVERIFY(times->isVisible());
