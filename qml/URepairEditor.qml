@@ -97,7 +97,7 @@ Image {
         // buttons are made.
         function categoryButton(index) {
             var count = categoryRepeater.count
-            return count === 4 ? categoryRepeater.itemAt((index + count) % count) : null
+            return count === categoryRepeater.model.length ? categoryRepeater.itemAt((index + count) % count) : null
         }
 
         function checkUrl() {

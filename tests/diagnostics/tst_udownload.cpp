@@ -1,8 +1,8 @@
 #include "httpstandin.h"
+#include "testfiles.h"
 #include "udownload.h"
 #include "uscreenshotcontroler.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -15,22 +15,9 @@
 
 namespace {
 
-QString md5Of(const QByteArray &data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::md5Of;
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // Writes its pid into "started" in its working directory, then keeps running.
 const QByteArray longRunner = "#!/bin/sh\necho $$ > started.tmp && mv started.tmp started\nexec sleep 60\n";

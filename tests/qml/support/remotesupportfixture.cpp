@@ -1,9 +1,9 @@
 #include "remotesupportfixture.h"
 
 #include "httpstandin.h"
+#include "testfiles.h"
 #include "uscreenshotcontroler.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,20 +12,8 @@
 #include <csignal>
 #include <sys/types.h>
 
-namespace {
-
-QString md5Of(const QByteArray &data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-}
+using TestFiles::md5Of;
+using TestFiles::writeFile;
 
 RemoteSupportFixture::RemoteSupportFixture(QObject *parent)
     : QObject(parent)
