@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickWidget>
 #include <QtTest>
 
@@ -69,6 +70,12 @@ class TestWindowEditor : public QObject
     // Waits until the screen shows what the step expects, then saves it.
     QImage screenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shown) const
     {
+        // The step's change reaches the screen only with the next frame;
+        // a grab before it would still find the previous step there.
+        QQuickWindow *scene = m_fixture.view()->quickWindow();
+        QSignalSpy rendered(scene, &QQuickWindow::afterRendering);
+        scene->update();
+        rendered.wait(5000);
         // The step's own checks then fail on what was saved.
         if (!QTest::qWaitFor([&] { return shown(m_fixture.grab()); }, 10000))
             qWarning("%s: the screen did not show the step", qPrintable(name));
@@ -81,10 +88,28 @@ class TestWindowEditor : public QObject
                && WindowFixture::count(screen, m_fixture.rectOf(editorPart("urlInput")), QColor("#B0B0B0"), 10) == 0;
     }
 
+    // The strokes of the state's grey text, around where it is laid out,
+    // begin at its item's top left: the screen shows this state's text
+    // and not the previous one, which stood higher or lower.
+    bool stateTextDrawn(const QImage &screen) const
+    {
+        const QRect text = m_fixture.rectOf(editorPart("stateText"));
+        const QRect around = QRect(0, text.top() - 60, 512, text.height() + 120).intersected(screen.rect());
+        QRect ink;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (WindowFixture::near(screen.pixelColor(x, y), QColor("#727272"), 20))
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        return !ink.isNull() && qAbs(ink.left() - text.left()) <= 4 && ink.top() >= text.top() - 2
+               && ink.top() <= text.top() + 10;
+    }
+
     // The mask covers the form with the background, its text in the middle.
     QImage maskScreenshot(const QString &name)
     {
-        return screenshotWhen(name, [this](const QImage &image) { return maskShown(image); });
+        return screenshotWhen(name, [this](const QImage &image) { return maskShown(image) && stateTextDrawn(image); });
     }
 
     void checkMask(const QImage &screen, const QString &text)
@@ -97,6 +122,7 @@ class TestWindowEditor : public QObject
         QVERIFY(qAbs(stateText.center().x() - 256) <= 1);
         QVERIFY2(stateText.width() <= 512 - 40, "the state text fits the panel");
         QVERIFY(WindowFixture::count(screen, stateText, QColor("#727272"), 40) > 30);
+        QVERIFY2(stateTextDrawn(screen), "the screen shows this state's text where it is laid out");
         // Nothing of the form shows through: where the URL field and the
         // game buttons were, the background is plain.
         const QRect field = m_fixture.rectOf(editorPart("urlInput"));
