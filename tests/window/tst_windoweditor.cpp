@@ -15,8 +15,9 @@
 
 // The repair editor in the program's own window, filled by keyboard and
 // mouse: its errors on an empty form, the waiting and sending masks, a
-// filing with the kept diagnosis data, and the masks that follow it. The
-// steps run in order on one window; each saves a screenshot.
+// filing with the kept diagnosis data, the masks that follow it, and the
+// marks of games under maintenance. The steps run in order on one window;
+// each saves a screenshot.
 class TestWindowEditor : public QObject
 {
     Q_OBJECT
@@ -311,6 +312,51 @@ private slots:
         QTRY_VERIFY(!editorPart("stateMask")->isVisible());
     }
 
+    // Three games under maintenance: the note with "Detail" and its list,
+    // then one game's times while the pointer is over it.
+    void gameMaintenanceMarks()
+    {
+        QJsonArray games;
+        for (int id : {1, 27, 99})
+            games.append(QJsonObject{{"category", id}, {"start", "2031-06-01 23:00:00"}, {"end", "2031-06-02 01:00:00"}});
+        m_fixture.service().setGameMaintenance(games);
+        checker()->periodicCheckTask();
+        QQuickItem *note = editorPart("maintenanceNote");
+        QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), 30000);
+        QCOMPARE(note->property("text").toString(),
+                 QCoreApplication::translate("UGameItemsSelector", "There are %1 items in maintenance.").arg(3));
+        const QRect window(0, 0, 1024, 768);
+
+        QQuickItem *detail = editorPart("detailButton");
+        QVERIFY(m_fixture.rectOf(detail).right() < 512);
+        m_fixture.moveTo(m_fixture.rectOf(detail).center());
+        QQuickItem *detailBubble = editorPart("detailBubble");
+        QTRY_COMPARE(detailBubble->opacity(), 1.0);
+        const QRect list = m_fixture.rectOf(detailBubble);
+        QVERIFY2(window.contains(list), "the list of games fits the window");
+        const QImage screen = screenshotWhen(QStringLiteral("editor-game-maintenance"), [&](const QImage &image) {
+            return WindowFixture::count(image, list, QColor("#FFF7F7"), 3) > list.width() * list.height() / 3;
+        });
+        QVERIFY(WindowFixture::count(screen, list, QColor("#CB5246"), 40) > 30);
+        QVERIFY(WindowFixture::count(screen, m_fixture.rectOf(note), QColor("#CB5249"), 40) > 30);
+
+        QQuickItem *game = editorPart("gameButton27");
+        m_fixture.moveTo(m_fixture.rectOf(game).center());
+        QQuickItem *timeBubble = editorPart("maintenanceBubble");
+        QTRY_COMPARE(timeBubble->opacity(), 1.0);
+        QTRY_COMPARE(detailBubble->opacity(), 0.0);
+        const QRect times = m_fixture.rectOf(timeBubble);
+        QVERIFY2(window.contains(times), "the game's times fit the window");
+        const QImage hovered = screenshotWhen(QStringLiteral("editor-game-maintenance-hover"), [&](const QImage &image) {
+            return WindowFixture::count(image, times, QColor("#F7F7F7"), 3) > times.width() * times.height() / 3;
+        });
+        QVERIFY(WindowFixture::count(hovered, times, QColor("#555555"), 40) > 30);
+
+        m_fixture.moveTo(QPoint(700, 700));
+        m_fixture.service().setGameMaintenance({});
+        checker()->periodicCheckTask();
+        QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), 30000);
+    }
 };
 
 QTEST_MAIN(TestWindowEditor)
