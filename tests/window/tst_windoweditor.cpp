@@ -96,10 +96,15 @@ class TestWindowEditor : public QObject
     {
         const QRect text = m_fixture.rectOf(editorPart("stateText"));
         const QRect around = QRect(0, text.top() - 60, 512, text.height() + 120).intersected(screen.rect());
+        // Read by lines: pixel by pixel the sanitizer build would let the
+        // sending mask go by before the scan ends.
+        const QImage image = screen.convertToFormat(QImage::Format_RGB32);
+        const QColor grey("#727272");
         QRect ink;
         for (int y = around.top(); y <= around.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             for (int x = around.left(); x <= around.right(); ++x) {
-                if (WindowFixture::near(screen.pixelColor(x, y), QColor("#727272"), 20))
+                if (WindowFixture::near(QColor(line[x]), grey, 20))
                     ink |= QRect(x, y, 1, 1);
             }
         }
@@ -249,8 +254,8 @@ private slots:
     void filingWithKeptData()
     {
         USystemInfoCollector().keepDiagnosisData({{QStringLiteral("cpubrand"), QStringLiteral("kept processor")}});
-        // Long enough to see the sending mask.
-        m_fixture.service().delayNext(3, QStringLiteral("^/api/v1/maintenance$"));
+        // Long enough to see the sending mask, in the sanitizer build too.
+        m_fixture.service().delayNext(8, QStringLiteral("^/api/v1/maintenance$"));
         QVERIFY(QMetaObject::invokeMethod(m_fixture.view()->rootObject(), "loadLastDiagnostic"));
         QTRY_COMPARE(editorState(), 2);
         const QImage screen = maskScreenshot(QStringLiteral("editor-sending"));
