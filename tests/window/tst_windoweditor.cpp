@@ -112,6 +112,19 @@ class TestWindowEditor : public QObject
                && ink.top() <= text.top() + 10;
     }
 
+    // Points at the item and saves the bubble that fades in; the caller
+    // checks that it shows and lies inside the window.
+    QImage bubbleScreenshot(const QString &name, QQuickItem *pointedAt, const char *bubbleName, const char *fill)
+    {
+        m_fixture.moveTo(m_fixture.rectOf(pointedAt).center());
+        QQuickItem *bubble = editorPart(bubbleName);
+        return screenshotWhen(name, [&](const QImage &image) {
+            const QRect area = m_fixture.rectOf(bubble);
+            return bubble->opacity() == 1.0
+                   && WindowFixture::count(image, area, QColor(fill), 3) > area.width() * area.height() / 3;
+        });
+    }
+
     // The mask covers the form with the background, its text in the middle.
     QImage maskScreenshot(const QString &name)
     {
@@ -330,32 +343,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), 30000);
         QCOMPARE(note->property("text").toString(),
                  QCoreApplication::translate("UGameItemsSelector", "There are %1 items in maintenance.").arg(3));
-        const QRect window(0, 0, 1024, 768);
-
         QQuickItem *detail = editorPart("detailButton");
         QVERIFY(m_fixture.rectOf(detail).right() < 512);
-        m_fixture.moveTo(m_fixture.rectOf(detail).center());
-        QQuickItem *detailBubble = editorPart("detailBubble");
-        QTRY_COMPARE(detailBubble->opacity(), 1.0);
-        const QRect list = m_fixture.rectOf(detailBubble);
-        QVERIFY2(window.contains(list), "the list of games fits the window");
-        const QImage screen = screenshotWhen(QStringLiteral("editor-game-maintenance"), [&](const QImage &image) {
-            return WindowFixture::count(image, list, QColor("#FFF7F7"), 3) > list.width() * list.height() / 3;
-        });
-        QVERIFY(WindowFixture::count(screen, list, QColor("#CB5246"), 40) > 30);
-        QVERIFY(WindowFixture::count(screen, m_fixture.rectOf(note), QColor("#CB5249"), 40) > 30);
+        const QRect window(0, 0, 1024, 768);
+        const QImage list = bubbleScreenshot(QStringLiteral("editor-game-maintenance"), detail, "detailBubble", "#FFF7F7");
+        const QRect listArea = m_fixture.rectOf(editorPart("detailBubble"));
+        QCOMPARE(editorPart("detailBubble")->opacity(), 1.0);
+        QVERIFY2(window.contains(listArea), "the list of games fits the window");
+        QVERIFY(WindowFixture::count(list, listArea, QColor("#CB5246"), 40) > 30);
+        QVERIFY(WindowFixture::count(list, m_fixture.rectOf(note), QColor("#CB5249"), 40) > 30);
 
-        QQuickItem *game = editorPart("gameButton27");
-        m_fixture.moveTo(m_fixture.rectOf(game).center());
-        QQuickItem *timeBubble = editorPart("maintenanceBubble");
-        QTRY_COMPARE(timeBubble->opacity(), 1.0);
-        QTRY_COMPARE(detailBubble->opacity(), 0.0);
-        const QRect times = m_fixture.rectOf(timeBubble);
-        QVERIFY2(window.contains(times), "the game's times fit the window");
-        const QImage hovered = screenshotWhen(QStringLiteral("editor-game-maintenance-hover"), [&](const QImage &image) {
-            return WindowFixture::count(image, times, QColor("#F7F7F7"), 3) > times.width() * times.height() / 3;
-        });
-        QVERIFY(WindowFixture::count(hovered, times, QColor("#555555"), 40) > 30);
+        const QImage times = bubbleScreenshot(QStringLiteral("editor-game-maintenance-hover"),
+                                              editorPart("gameButton27"), "maintenanceBubble", "#F7F7F7");
+        const QRect timesArea = m_fixture.rectOf(editorPart("maintenanceBubble"));
+        QCOMPARE(editorPart("maintenanceBubble")->opacity(), 1.0);
+        QVERIFY2(window.contains(timesArea), "the game's times fit the window");
+        QVERIFY(WindowFixture::count(times, timesArea, QColor("#555555"), 40) > 30);
+        QTRY_COMPARE(editorPart("detailBubble")->opacity(), 0.0);
 
         m_fixture.moveTo(QPoint(700, 700));
         m_fixture.service().setGameMaintenance({});
