@@ -77,6 +77,8 @@ class TestWindowEditor : public QObject
         QSignalSpy rendered(scene, &QQuickWindow::afterRendering);
         scene->update();
         rendered.wait(5000);
+        // The widget then paints that frame into the window.
+        QCoreApplication::processEvents();
         // The step's own checks then fail on what was saved.
         if (!QTest::qWaitFor([&] { return shown(m_fixture.grab()); }, 10000))
             qWarning("%s: the screen did not show the step", qPrintable(name));
@@ -118,10 +120,12 @@ class TestWindowEditor : public QObject
     {
         m_fixture.moveTo(m_fixture.rectOf(pointedAt).center());
         QQuickItem *bubble = editorPart(bubbleName);
+        // Faded in first: halfway, the background's blend passes for its colour.
+        if (!QTest::qWaitFor([bubble] { return bubble->opacity() == 1.0; }, 5000))
+            qWarning("%s: the bubble did not show", bubbleName);
+        const QRect area = m_fixture.rectOf(bubble);
         return screenshotWhen(name, [&](const QImage &image) {
-            const QRect area = m_fixture.rectOf(bubble);
-            return bubble->opacity() == 1.0
-                   && WindowFixture::count(image, area, QColor(fill), 3) > area.width() * area.height() / 3;
+            return WindowFixture::count(image, area, QColor(fill), 3) > area.width() * area.height() / 3;
         });
     }
 
