@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTranslator>
 #include <QVariantList>
 #include <QVector>
 
@@ -30,6 +31,16 @@ public:
     // minutes, so that a speed test on it runs until it is stopped.
     Q_INVOKABLE QString slowDownloadUrl();
 
+    // Shows the texts of objects made from now on through the program's
+    // Simplified Chinese catalogue, as the program does, or through none.
+    // (Retranslating the running test's own bindings would break them.)
+    Q_INVOKABLE void useCatalogue(bool use);
+    // An input method's composition in the item with the focus, and its
+    // commit, which also ends the composition.
+    Q_INVOKABLE void sendPreedit(const QString &text);
+    Q_INVOKABLE void commitText(const QString &text);
+    Q_INVOKABLE void setClipboardText(const QString &text);
+
     // The calls the probe pages received, whether still loaded or not.
     Q_INVOKABLE void recordProbeCall(const QString &name, const QVariantList &arguments);
     Q_INVOKABLE int probeCallCount(const QString &name) const;
@@ -41,5 +52,7 @@ private:
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
+    QTranslator m_catalogue;
+    bool m_catalogueInstalled = false;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
 };
