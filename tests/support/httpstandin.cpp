@@ -3,6 +3,8 @@
 #include "testpaths.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
 
 HttpStandIn::HttpStandIn() = default;
 
@@ -43,11 +45,20 @@ QString HttpStandIn::host() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
+void HttpStandIn::setRoute(const QString &path, const QString &pathAndQuery)
+{
+    m_routes.insert(path, pathAndQuery);
+    // Written aside and renamed: the server never reads half a file.
+    QSaveFile file(m_dir.filePath(QStringLiteral("routes.json")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(m_routes).toJson());
+        file.commit();
+    }
+}
+
 void HttpStandIn::setTestTimeRoute(const QString &pathAndQuery)
 {
-    QFile file(m_dir.filePath(QStringLiteral("testtime.route")));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(pathAndQuery.toUtf8());
+    setRoute(QStringLiteral("/testtime.php"), pathAndQuery);
 }
 
 QStringList HttpStandIn::requests() const

@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class HttpStandIn;
 
@@ -29,6 +31,14 @@ public:
     // A local file whose download stalls after its first bytes, for two
     // minutes, so that a speed test on it runs until it is stopped.
     Q_INVOKABLE QString slowDownloadUrl();
+    // One local speed-test node per answer, pointed to by the node setting
+    // (HELVANE_SPEEDTEST_NODES) in this order; returns their hosts. An
+    // answer is the local HTTP server's query for the node's file (such as
+    // "size=100000&delay=1500"), or "refuse" for a port where nothing
+    // listens. Pages created afterwards read these nodes.
+    Q_INVOKABLE QStringList startNodeServers(const QStringList &answers);
+    // Sets the node setting as it is (empty: unset) and stops the servers.
+    Q_INVOKABLE void setSpeedTestNodes(const QString &value);
 
     // The calls the probe pages received, whether still loaded or not.
     Q_INVOKABLE void recordProbeCall(const QString &name, const QVariantList &arguments);
@@ -41,5 +51,6 @@ private:
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
+    std::vector<std::unique_ptr<HttpStandIn>> m_nodeServers;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
 };
