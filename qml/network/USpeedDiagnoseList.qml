@@ -22,19 +22,23 @@ Rectangle {
     signal speedDiagnoseFinished()
 
     function clearResult() {
-        for (var i = 0; i < count; ++i)
-            listView.itemAtIndex(i).clearData()
+        // A row not made yet starts clear.
+        for (var i = 0; i < count; ++i) {
+            var row = listView.itemAtIndex(i)
+            if (row)
+                row.clearData()
+        }
         listView.currentIndex = 0
     }
 
     // Starts the current row's test; asked for before the node list has been
-    // read, the run starts as soon as it has.
+    // read and its rows made, the run starts as soon as they are.
     function startSpeedDiagnose() {
-        if (nodes.status === XmlListModel.Loading || nodes.status === XmlListModel.Null) {
+        if (!_private.rowsReady()) {
             _private.startWhenRead = true
             return
         }
-        var row = listView.currentItem
+        var row = _private.currentRow()
         if (!row) {
             speedDiagnoseFinished()
             return
@@ -93,6 +97,8 @@ Rectangle {
         id: _private
 
         property bool startWhenRead: false
+        /// Rows made so far: the view makes those outside its area later.
+        property int madeRows: 0
         /// The countdown of the run, in milliseconds.
         property int remainingMs: 0
 
@@ -100,8 +106,29 @@ Rectangle {
         // a report can only be the late end of a test this list did not ask
         // for.
         function reportedRow() {
-            return root.started ? listView.currentItem : null
+            return root.started ? currentRow() : null
         }
+
+        // The view sets its currentItem only at its next layout.
+        function currentRow() {
+            return listView.itemAtIndex(listView.currentIndex)
+        }
+
+        function rowsReady() {
+            if (nodes.status === XmlListModel.Loading || nodes.status === XmlListModel.Null)
+                return false
+            return nodes.status !== XmlListModel.Ready || madeRows >= nodes.count
+        }
+
+        function startPending() {
+            if (!startWhenRead || !rowsReady())
+                return
+            startWhenRead = false
+            root.clearResult()
+            root.startSpeedDiagnose()
+        }
+
+        onMadeRowsChanged: startPending()
 
         function endTest(averageBps) {
             var row = reportedRow()
@@ -149,14 +176,7 @@ Rectangle {
         XmlRole { name: "place"; query: "place/string()" }
         XmlRole { name: "domainName"; query: "domainName/string()" }
 
-        onStatusChanged: {
-            if (status === XmlListModel.Loading || !_private.startWhenRead)
-                return
-            _private.startWhenRead = false
-            listView.forceLayout()
-            root.clearResult()
-            root.startSpeedDiagnose()
-        }
+        onStatusChanged: _private.startPending()
     }
 
     ListView {
@@ -180,6 +200,8 @@ Rectangle {
             chartArrayLength: root.totalTestTime
             rightPadding: scrollBar.width + scrollBar.anchors.rightMargin
             onUnexpanded: _private.nextRow()
+            Component.onCompleted: ++_private.madeRows
+            Component.onDestruction: --_private.madeRows
         }
     }
 
@@ -214,8 +236,9 @@ Rectangle {
         id: resultShown
         interval: 1250
         onTriggered: {
-            if (listView.currentItem)
-                listView.currentItem.unexpand()
+            var row = _private.currentRow()
+            if (row)
+                row.unexpand()
         }
     }
 
