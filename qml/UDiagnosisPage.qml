@@ -104,6 +104,7 @@ UHelvanePage {
 
     USystemInfoCollector {
         id: collector
+        objectName: "collector"
         onUpdateCpuUsage: {
             cpuChart.pushValueToChart(totalUsage)
             // Sampled here only: the count follows the processor figures.
