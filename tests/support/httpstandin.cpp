@@ -56,6 +56,11 @@ void HttpStandIn::setRoute(const QString &path, const QString &pathAndQuery)
     }
 }
 
+QString HttpStandIn::folder() const
+{
+    return m_dir.path();
+}
+
 void HttpStandIn::setTestTimeRoute(const QString &pathAndQuery)
 {
     setRoute(QStringLiteral("/testtime.php"), pathAndQuery);

@@ -18,6 +18,8 @@ public:
     QString host() const;
     // What requests of path answer as: the answer to pathAndQuery.
     void setRoute(const QString &path, const QString &pathAndQuery);
+    // The server's own folder, where the files for file=NAME lie.
+    QString folder() const;
     // What /testtime.php answers as.
     void setTestTimeRoute(const QString &pathAndQuery);
     QStringList requests() const;

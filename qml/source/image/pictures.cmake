@@ -24,3 +24,7 @@ helvane_picture(networkTesting.gif          48    48    FRAMES 12 DELAY 8 MATTE 
 helvane_picture(icon_good.png               48    48)
 helvane_picture(icon_redWarning.png         48    48)
 helvane_picture(icon_slow.png               48    48)
+helvane_picture(repairOrder_bg.jpg          512   768)
+helvane_picture(redCross.png                24    24)
+helvane_picture(teamviewerDemo.png          300   380)
+helvane_picture(teamviewer-icon200x200.png  200   200)

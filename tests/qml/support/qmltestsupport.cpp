@@ -5,6 +5,10 @@
 #include "warningguard.h"
 
 #include <QTcpServer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 
 #include <algorithm>
 
@@ -25,7 +29,45 @@ void QmlTestSupport::usePageProbes()
     m_probes->setEnabled(true);
 }
 
-QmlTestSupport::~QmlTestSupport() = default;
+QmlTestSupport::~QmlTestSupport()
+{
+    if (m_catalogueInstalled)
+        QCoreApplication::removeTranslator(&m_catalogue);
+}
+
+void QmlTestSupport::useCatalogue(bool use)
+{
+    if (use == m_catalogueInstalled)
+        return;
+    if (use) {
+        if (m_catalogue.isEmpty() && !m_catalogue.load(QStringLiteral("zv_zh_CN"), QStringLiteral(":/translations/")))
+            qWarning("the program's catalogue did not load");
+        m_catalogueInstalled = QCoreApplication::installTranslator(&m_catalogue);
+    } else {
+        QCoreApplication::removeTranslator(&m_catalogue);
+        m_catalogueInstalled = false;
+    }
+}
+
+void QmlTestSupport::sendPreedit(const QString &text)
+{
+    QInputMethodEvent event(text, {});
+    if (QObject *target = QGuiApplication::focusObject())
+        QCoreApplication::sendEvent(target, &event);
+}
+
+void QmlTestSupport::commitText(const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    if (QObject *target = QGuiApplication::focusObject())
+        QCoreApplication::sendEvent(target, &event);
+}
+
+void QmlTestSupport::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
 
 QString QmlTestSupport::slowDownloadUrl()
 {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 #include <QVariantList>
 #include <QVector>
 
@@ -40,6 +41,16 @@ public:
     // Sets the node setting as it is (empty: unset) and stops the servers.
     Q_INVOKABLE void setSpeedTestNodes(const QString &value);
 
+    // Shows the texts of objects made from now on through the program's
+    // Simplified Chinese catalogue, as the program does, or through none.
+    // (Retranslating the running test's own bindings would break them.)
+    Q_INVOKABLE void useCatalogue(bool use);
+    // An input method's composition in the item with the focus, and its
+    // commit, which also ends the composition.
+    Q_INVOKABLE void sendPreedit(const QString &text);
+    Q_INVOKABLE void commitText(const QString &text);
+    Q_INVOKABLE void setClipboardText(const QString &text);
+
     // The calls the probe pages received, whether still loaded or not.
     Q_INVOKABLE void recordProbeCall(const QString &name, const QVariantList &arguments);
     Q_INVOKABLE int probeCallCount(const QString &name) const;
@@ -52,5 +63,7 @@ private:
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
     std::vector<std::unique_ptr<HttpStandIn>> m_nodeServers;
+    QTranslator m_catalogue;
+    bool m_catalogueInstalled = false;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
 };

@@ -50,3 +50,13 @@ QVariantList StandInControl::tickets()
 {
     return m_service->control("GET", QStringLiteral("/tickets")).toArray().toVariantList();
 }
+
+void StandInControl::setGameMaintenance(const QVariantList &games)
+{
+    m_service->setGameMaintenance(QJsonArray::fromVariantList(games));
+}
+
+void StandInControl::setRecentIds(const QStringList &ids)
+{
+    m_service->setRecentIds(ids);
+}
