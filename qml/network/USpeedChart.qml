@@ -46,6 +46,16 @@ Rectangle {
 
     onValueArrayChanged: canvas.requestPaint()
 
+    QtObject {
+        id: _private
+
+        // The canvas takes the last word of a font string as its family: a
+        // family of several words ("Sans Serif") would turn into another
+        // face, so such a one is named by its one-word generic.
+        readonly property string canvasFontFamily: StyleConfig.fontFamily().indexOf(" ") < 0
+                                                   ? StyleConfig.fontFamily() : "sans-serif"
+    }
+
     C.Canvas {
         id: canvas
         objectName: "canvas"
@@ -60,7 +70,7 @@ Rectangle {
             var thresholdY = height - yStep * threshold
 
             context.save()
-            context.font = root.thresholdTextSize + "px " + StyleConfig.fontFamily()
+            context.font = root.thresholdTextSize + "px " + _private.canvasFontFamily
             context.fillStyle = root.textColor
             context.fillText(Tools.valueToUnitPrefixString(threshold), 5, thresholdY - root.thresholdTextSize / 2)
             context.beginPath()
