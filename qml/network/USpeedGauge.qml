@@ -29,6 +29,7 @@ Item {
     readonly property bool overThreshold: thresholdAngle > needleAngle
 
     implicitWidth: 300
+    implicitHeight: thresholdBox.y + thresholdBox.height
 
     QtObject {
         id: _private
@@ -36,7 +37,6 @@ Item {
         // Inline components do not see the file's script imports.
         readonly property string fontFamily: StyleConfig.fontFamily()
     }
-    implicitHeight: thresholdBox.y + thresholdBox.height
 
     C.Canvas {
         id: dial
