@@ -4,6 +4,7 @@
 #include "ufileprocess.h"
 #include "uhelvanecontroller.h"
 #include "uinstancechannel.h"
+#include "unodelistinterceptor.h"
 #include "uqmltypes.h"
 #include "urepaircontroller.h"
 
@@ -11,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickWidget>
 #include <QScrollArea>
 #include <QSslCertificate>
@@ -39,6 +41,9 @@ UHelvane::UHelvane(QWidget *parent)
     registerQmlTypes();
 
     m_view = new QQuickWidget;
+    // Lives as long as the process, which the engine does not outlive.
+    static UNodeListInterceptor nodeList;
+    m_view->engine()->setUrlInterceptor(&nodeList);
     m_view->setResizeMode(QQuickWidget::SizeViewToRootObject);
 
     m_controller = new UHelvaneController(this);

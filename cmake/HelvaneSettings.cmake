@@ -59,3 +59,23 @@ else()
     endif()
     set(HELVANE_EMBEDDED_CA "${HELVANE_CA_FILE}")
 endif()
+
+# The node list file carries the nodes' hosts; it has six places, filled in
+# node order. A host is a name or IPv4 address, or a bracketed IPv6 address,
+# with an optional port.
+string(REPLACE "," ";" _nodes "${HELVANE_SPEEDTEST_NODES}")
+set(_index 0)
+foreach(_node IN LISTS _nodes)
+    string(STRIP "${_node}" _node)
+    if(_node STREQUAL "")
+        continue()
+    endif()
+    if(NOT _node MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])(:[0-9]+)?$")
+        message(FATAL_ERROR "HELVANE_SPEEDTEST_NODES: \"${_node}\" is not a host[:port]")
+    endif()
+    math(EXPR _index "${_index} + 1")
+    set(HELVANE_NODE_${_index} "${_node}")
+endforeach()
+if(NOT _index EQUAL 0 AND NOT _index EQUAL 6)
+    message(FATAL_ERROR "HELVANE_SPEEDTEST_NODES names ${_index} hosts; the node list has six.")
+endif()

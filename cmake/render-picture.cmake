@@ -1,9 +1,12 @@
 # Renders one picture of the interface from its SVG source; run as
 #   cmake -DSOURCE=a.svg -DOUTPUT=a.png|a.jpg|a.gif -DWIDTH=w -DHEIGHT=h
-#         [-DFRAMES=n -DDELAY=cs] -DRSVG=rsvg-convert -DCONVERT=convert
-#         -DWORK_DIR=dir -P render-picture.cmake
+#         [-DFRAMES=n -DDELAY=cs [-DMATTE=#rrggbb]] -DRSVG=rsvg-convert
+#         -DCONVERT=convert -DWORK_DIR=dir -P render-picture.cmake
 # PNG straight from rsvg-convert; JPEG flattened on white by ImageMagick; GIF
-# assembled by ImageMagick from one rendered frame per template step.
+# assembled by ImageMagick from one rendered frame per template step. GIF
+# has no partial transparency: with MATTE, the soft edges of each frame are
+# blended onto that colour (the one the picture is shown on) and kept,
+# instead of being cut off.
 
 function(render svg png)
     execute_process(COMMAND "${RSVG}" --width ${WIDTH} --height ${HEIGHT} --output "${png}" "${svg}"
@@ -40,8 +43,15 @@ elseif(extension STREQUAL ".gif")
         math(EXPR ANGLE "360 * ${FRAME} / ${FRAMES}")
         string(CONFIGURE "${template}" frame @ONLY)
         file(WRITE "${WORK_DIR}/${name}-${FRAME}.svg" "${frame}")
-        render("${WORK_DIR}/${name}-${FRAME}.svg" "${WORK_DIR}/${name}-${FRAME}.png")
-        list(APPEND frames "${WORK_DIR}/${name}-${FRAME}.png")
+        set(png "${WORK_DIR}/${name}-${FRAME}.png")
+        render("${WORK_DIR}/${name}-${FRAME}.svg" "${png}")
+        if(MATTE)
+            magick("${png}"
+                ( -clone 0 -background "${MATTE}" -alpha remove -alpha off )
+                ( -clone 0 -alpha extract -threshold 0 )
+                -delete 0 -compose CopyOpacity -composite "${png}")
+        endif()
+        list(APPEND frames "${png}")
     endforeach()
     magick(-delay ${DELAY} -loop 0 -dispose Background ${frames} "${OUTPUT}")
 else()

@@ -9,6 +9,50 @@
     </message>
 </context>
 <context>
+    <name>UCpuChart</name>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>?? %</source>
+        <translation>?? %</translation>
+    </message>
+</context>
+<context>
+    <name>UDiagnosisPage</name>
+    <message>
+        <source>Fill In Repair Order</source>
+        <translation>填写报修单</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>内存</translation>
+    </message>
+    <message>
+        <source>Byte</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>HDD</source>
+        <translation>硬盘</translation>
+    </message>
+</context>
+<context>
+    <name>UDonutChart</name>
+    <message>
+        <source>Unknown Chart</source>
+        <translation>未知图表</translation>
+    </message>
+</context>
+<context>
+    <name>ULegendItem</name>
+    <message>
+        <source>Unknown Item</source>
+        <translation>未知项</translation>
+    </message>
+</context>
+<context>
     <name>UGameItemsMaintenanceListview</name>
     <message>
         <source>maintenance</source>
@@ -137,6 +181,35 @@
     <message>
         <source>CANCEL</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>USpeedDiagnosticTask</name>
+    <message>
+        <source>Unknow task</source>
+        <translation>未知任务</translation>
+    </message>
+    <message>
+        <source>?? bps</source>
+        <translation>?? bps</translation>
+    </message>
+    <message>
+        <source>bps</source>
+        <translation>bps</translation>
+    </message>
+</context>
+<context>
+    <name>UTcpConnectionChart</name>
+    <message>
+        <source>TCP Connection</source>
+        <translation>TCP 连接</translation>
+    </message>
+</context>
+<context>
+    <name>UTextMarquee</name>
+    <message>
+        <source>Unknown CPU</source>
+        <translation>未知处理器</translation>
     </message>
 </context>
 <context>

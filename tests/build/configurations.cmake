@@ -63,4 +63,28 @@ if(NOT EXISTS "${dir}/test-ca/ca.crt")
     fail("standin: no test CA was generated")
 endif()
 
+# The hosts a configured tree wrote into its speed-test node list, in order.
+function(expect_nodes name)
+    file(STRINGS "${dir}/resources/network/nodeDomain.xml" lines REGEX "<domainName>")
+    set(hosts "")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE ".*<domainName>(.*)</domainName>.*" "\\1" host "${line}")
+        list(APPEND hosts "${host}")
+    endforeach()
+    if(NOT hosts STREQUAL "${ARGN}")
+        fail("${name}: the node list holds \"${hosts}\", not \"${ARGN}\"")
+    endif()
+endfunction()
+
+expect_nodes(standin 127.0.0.1:47480 127.0.0.1:47480 127.0.0.1:47480 127.0.0.1:47480 127.0.0.1:47480
+    127.0.0.1:47480)
+set(release_service -DHELVANE_SERVICE_HOST=tickets.example.com "-DHELVANE_CA_FILE=${CA_FILE}")
+configure(nodes PASS "Generating done" ${release_service}
+    "-DHELVANE_SPEEDTEST_NODES=n1.example.com, n2.example.com:81,10.0.0.3,[::1]:82,n5.example.com,n6.example.com")
+expect_nodes(nodes n1.example.com n2.example.com:81 10.0.0.3 [::1]:82 n5.example.com n6.example.com)
+configure(too-few-nodes FAIL "HELVANE_SPEEDTEST_NODES names 2 hosts; the node list has six" ${release_service}
+    "-DHELVANE_SPEEDTEST_NODES=n1.example.com,n2.example.com")
+configure(node-with-path FAIL "HELVANE_SPEEDTEST_NODES: \"n6.example.com/x\" is not a host\\[:port\\]"
+    ${release_service} "-DHELVANE_SPEEDTEST_NODES=n1,n2,n3,n4,n5,n6.example.com/x")
+
 file(REMOVE_RECURSE "${WORK_DIR}")

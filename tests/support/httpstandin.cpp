@@ -3,6 +3,8 @@
 #include "testpaths.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
 
 HttpStandIn::HttpStandIn() = default;
 
@@ -43,6 +45,17 @@ QString HttpStandIn::host() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
+void HttpStandIn::setRoute(const QString &path, const QString &pathAndQuery)
+{
+    m_routes.insert(path, pathAndQuery);
+    // Written aside and renamed: the server never reads half a file.
+    QSaveFile file(m_dir.filePath(QStringLiteral("routes.json")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(m_routes).toJson());
+        file.commit();
+    }
+}
+
 QString HttpStandIn::folder() const
 {
     return m_dir.path();
@@ -50,9 +63,7 @@ QString HttpStandIn::folder() const
 
 void HttpStandIn::setTestTimeRoute(const QString &pathAndQuery)
 {
-    QFile file(m_dir.filePath(QStringLiteral("testtime.route")));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(pathAndQuery.toUtf8());
+    setRoute(QStringLiteral("/testtime.php"), pathAndQuery);
 }
 
 QStringList HttpStandIn::requests() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@ public:
     // "http://127.0.0.1:<port>" followed by pathAndQuery.
     QString url(const QString &pathAndQuery) const;
     QString host() const;
+    // What requests of path answer as: the answer to pathAndQuery.
+    void setRoute(const QString &path, const QString &pathAndQuery);
     // The server's own folder, where the files for file=NAME lie.
     QString folder() const;
     // What /testtime.php answers as.
@@ -25,5 +28,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QJsonObject m_routes;
     int m_port = 0;
 };

@@ -225,14 +225,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(editor->property("expansion").toBool(), 10000);
         QTRY_COMPARE(editor->x(), 0.0);
 
-        waitForMask(QPoint(800, 400), QColor("#DCDCDC"));
+        // A plain part of the diagnosis page's title bar; the speed test
+        // below it changes as it runs.
+        const QPoint titleBar(700, 24);
+        waitForMask(titleBar, QColor("#01B286"));
         m_fixture.screenshot(QStringLiteral("frame-editor"));
         QCOMPARE(m_fixture.rectOf(editor), QRect(0, 0, 512, 768));
 
         // A click on the mask puts the editor away.
-        m_fixture.click(QPoint(800, 400));
+        m_fixture.click(titleBar);
         QTRY_VERIFY(!editor->property("expansion").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(WindowFixture::near(m_fixture.pixel(QPoint(800, 400)), QColor("#DCDCDC")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowFixture::near(m_fixture.pixel(titleBar), QColor("#01B286")), 10000);
         QTRY_COMPARE(editor->x(), -512.0);
     }
 
@@ -244,7 +247,7 @@ private slots:
         controller->inquireMinimumVersionSupport();
         QTRY_VERIFY_WITH_TIMEOUT(answered.count() == 1, 30000);
         QTRY_VERIFY(messageBox()->isVisible());
-        waitForMask(QPoint(100, 100), QColor("#DCDCDC"));
+        waitForMask(QPoint(700, 24), QColor("#01B286"));
         const QImage screen = m_fixture.screenshot(QStringLiteral("frame-too-old"));
         checkButtons(screen, true, false);
         QCOMPARE(messageBox()->property("text").toString(),

@@ -2,8 +2,9 @@
 
 #include <QStringList>
 
-PageProbeInterceptor::PageProbeInterceptor(const QUrl &probe)
+PageProbeInterceptor::PageProbeInterceptor(const QUrl &probe, QQmlAbstractUrlInterceptor *next)
     : m_probe(probe)
+    , m_next(next)
 {
 }
 
@@ -18,5 +19,5 @@ QUrl PageProbeInterceptor::intercept(const QUrl &url, DataType type)
     };
     if (m_enabled && type == QmlFile && pages.contains(url.toString()))
         return m_probe;
-    return url;
+    return m_next->intercept(url, type);
 }

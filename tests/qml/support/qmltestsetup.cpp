@@ -7,6 +7,7 @@
 #include "standinservice.h"
 #include "testpaths.h"
 #include "uhelvanecontroller.h"
+#include "unodelistinterceptor.h"
 #include "uqmltypes.h"
 #include "urepaircontroller.h"
 #include "warningguard.h"
@@ -26,8 +27,10 @@ void QmlTestSetup::applicationAvailable()
     StandInService::trustTestCa();
     m_service->useAsServiceHost();
 
+    // The program's own interceptor, as the main window has it.
+    m_nodeList = std::make_unique<UNodeListInterceptor>();
     m_probes = std::make_unique<PageProbeInterceptor>(
-        QUrl::fromLocalFile(TestPaths::sourceDir() + "/tests/qml/probes/UPageProbe.qml"));
+        QUrl::fromLocalFile(TestPaths::sourceDir() + "/tests/qml/probes/UPageProbe.qml"), m_nodeList.get());
     m_objects = new QObject(this);
     m_helvaneController = new UHelvaneController(m_objects);
     m_standIn = new StandInControl(m_service.get(), m_objects);

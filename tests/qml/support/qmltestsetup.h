@@ -9,6 +9,7 @@
 class PageProbeInterceptor;
 class QQmlEngine;
 class StandInService;
+class UNodeListInterceptor;
 class UHelvaneController;
 class WarningGuard;
 
@@ -35,6 +36,7 @@ public slots:
 private:
     TestHome m_home;
     std::unique_ptr<StandInService> m_service;
+    std::unique_ptr<UNodeListInterceptor> m_nodeList;
     std::unique_ptr<PageProbeInterceptor> m_probes;
     QObject *m_objects = nullptr;
     UHelvaneController *m_helvaneController = nullptr;

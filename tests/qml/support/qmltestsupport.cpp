@@ -4,6 +4,7 @@
 #include "pageprobeinterceptor.h"
 #include "warningguard.h"
 
+#include <QTcpServer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -76,6 +77,38 @@ QString QmlTestSupport::slowDownloadUrl()
             qWarning("the local HTTP server did not start");
     }
     return m_httpServer->url(QStringLiteral("/helvane/dd64.zip?size=100000000&sent=1000&hold=120000"));
+}
+
+QStringList QmlTestSupport::startNodeServers(const QStringList &answers)
+{
+    setSpeedTestNodes(QString());
+    QStringList hosts;
+    for (const QString &answer : answers) {
+        if (answer == QLatin1String("refuse")) {
+            // A port that was free a moment ago and that nothing listens on.
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            hosts.append(QStringLiteral("127.0.0.1:%1").arg(probe.serverPort()));
+            continue;
+        }
+        auto server = std::make_unique<HttpStandIn>();
+        if (!server->start())
+            qWarning("a local node server did not start");
+        server->setRoute(QStringLiteral("/helvane/dd64.zip"), QStringLiteral("/helvane/dd64.zip?") + answer);
+        hosts.append(server->host());
+        m_nodeServers.push_back(std::move(server));
+    }
+    qputenv("HELVANE_SPEEDTEST_NODES", hosts.join(QLatin1Char(',')).toUtf8());
+    return hosts;
+}
+
+void QmlTestSupport::setSpeedTestNodes(const QString &value)
+{
+    m_nodeServers.clear();
+    if (value.isEmpty())
+        qunsetenv("HELVANE_SPEEDTEST_NODES");
+    else
+        qputenv("HELVANE_SPEEDTEST_NODES", value.toUtf8());
 }
 
 void QmlTestSupport::recordProbeCall(const QString &name, const QVariantList &arguments)

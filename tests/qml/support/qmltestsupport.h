@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 #include <QVariantList>
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class HttpStandIn;
 
@@ -30,6 +32,14 @@ public:
     // A local file whose download stalls after its first bytes, for two
     // minutes, so that a speed test on it runs until it is stopped.
     Q_INVOKABLE QString slowDownloadUrl();
+    // One local speed-test node per answer, pointed to by the node setting
+    // (HELVANE_SPEEDTEST_NODES) in this order; returns their hosts. An
+    // answer is the local HTTP server's query for the node's file (such as
+    // "size=100000&delay=1500"), or "refuse" for a port where nothing
+    // listens. Pages created afterwards read these nodes.
+    Q_INVOKABLE QStringList startNodeServers(const QStringList &answers);
+    // Sets the node setting as it is (empty: unset) and stops the servers.
+    Q_INVOKABLE void setSpeedTestNodes(const QString &value);
 
     // Shows the texts of objects made from now on through the program's
     // Simplified Chinese catalogue, as the program does, or through none.
@@ -52,6 +62,7 @@ private:
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
+    std::vector<std::unique_ptr<HttpStandIn>> m_nodeServers;
     QTranslator m_catalogue;
     bool m_catalogueInstalled = false;
     QVector<QPair<QString, QVariantList>> m_probeCalls;

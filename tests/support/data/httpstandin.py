@@ -15,10 +15,12 @@ request's query, so one server serves all cases:
   hops=K        K > 0: a 302 to the same address with hops=K-1 (Content-Length 0,
                 or the body hopbody=TEXT)
 
-"/testtime.php" is answered as the address written in the file
-<dir>/testtime.route, when it exists. Each request is logged as
+A path named in <dir>/routes.json, a map from paths to addresses, is answered
+as its address, so one server can answer a fixed path (such as /testtime.php
+or a speed-test node's file) in a way chosen by the test. Each request is logged as
 "METHOD target" to <dir>/requests.log. Prints "port N" once it listens."""
 import argparse
+import json
 import os
 import sys
 import threading
@@ -66,12 +68,11 @@ class Handler(BaseHTTPRequestHandler):
             log.write("%s %s\n" % (self.command, self.path))
         target = self.path
         parts = urlsplit(target)
-        if parts.path == "/testtime.php":
-            route = os.path.join(self.directory, "testtime.route")
-            if os.path.exists(route):
-                with open(route) as f:
-                    target = f.read().strip()
-                parts = urlsplit(target)
+        routes = os.path.join(self.directory, "routes.json")
+        if os.path.exists(routes):
+            with open(routes) as f:
+                target = json.load(f).get(parts.path, target)
+            parts = urlsplit(target)
         params = parse_query(parts.query)
         text = lambda key, default="": params.get(key, default.encode()).decode("latin-1")
 

@@ -1,0 +1,131 @@
+import QtQuick 2.15
+import Canvas 1.0 as C
+import "../components"
+import "../helvane_style.js" as StyleConfig
+import "../components/toolfunctions.js" as Tools
+
+// A used/free ring: the used share drawn clockwise from the top over the
+// free ring, its percentage in the middle, the total above and a legend of
+// both parts beside it.
+Item {
+    id: root
+
+    property string title: qsTr("Unknown Chart")
+    property url titleIconSource: "qrc:/source/image/greenPieChartIcon.png"
+    property color freePartColor: "#EEEEEE"
+    property color usagePartColor: StyleConfig.mainColor()
+    property color textColor: StyleConfig.textColorDark()
+    property real freelineWidth: 25
+    property real usagelineWidth: 21
+    /// Set total before usage: a change of usage redraws the ring.
+    property real total: 100
+    property real usage: 35
+    property real iconSize: 15
+    /// Follows every figure: "Byte" for byte counts.
+    property string unit: ""
+
+    function amountText(value) {
+        return Tools.valueToUnitPrefixString(value, 1024, true) + unit
+    }
+
+    width: 350
+    height: 200
+
+    onTotalChanged: ring.requestPaint()
+    onUsageChanged: ring.requestPaint()
+
+    Image {
+        id: icon
+        objectName: "icon"
+        anchors.verticalCenter: titleText.verticalCenter
+        width: root.iconSize
+        height: root.iconSize
+        source: root.titleIconSource
+    }
+
+    Text {
+        id: titleText
+        objectName: "title"
+        anchors.left: icon.right
+        anchors.leftMargin: 8
+        text: root.title
+        color: root.textColor
+        font.pixelSize: 20
+        font.bold: true
+        font.family: StyleConfig.fontFamily()
+    }
+
+    Text {
+        objectName: "total"
+        anchors.right: parent.right
+        text: root.amountText(root.total)
+        color: "#000000"
+        font.pixelSize: 15
+        font.bold: true
+        font.family: StyleConfig.fontFamily()
+    }
+
+    C.Canvas {
+        id: ring
+        objectName: "ring"
+        x: icon.x + icon.width / 2
+        anchors.top: titleText.bottom
+        anchors.topMargin: 20
+        anchors.bottom: parent.bottom
+        width: height
+        onPaint: {
+            var context = getContext("2d")
+            context.clearRect(0, 0, width, height)
+            var c = height / 2
+            context.save()
+            context.beginPath()
+            context.arc(c, c, c - root.freelineWidth / 2 - 2, 0, 2 * Math.PI, false)
+            context.lineWidth = root.freelineWidth
+            context.strokeStyle = root.freePartColor
+            context.stroke()
+
+            context.beginPath()
+            context.arc(c, c, c - root.usagelineWidth / 2, Tools.degreeToRadian(90),
+                        Tools.degreeToRadian(90 - 360 / root.total * root.usage), false)
+            context.lineWidth = root.usagelineWidth
+            context.strokeStyle = root.usagePartColor
+            context.stroke()
+            context.restore()
+        }
+    }
+
+    Text {
+        id: percentage
+        objectName: "percentage"
+        anchors.centerIn: ring
+        text: Math.round(root.usage * 100 / root.total) + "%"
+        color: root.usagePartColor
+        font.pixelSize: 25
+        font.bold: true
+        font.family: StyleConfig.fontFamily()
+    }
+
+    component Legend: ULegendItem {
+        anchors.left: ring.right
+        anchors.leftMargin: 24
+        textColor: "#ACACAC"
+        spotSize: 10
+        spotRadius: 5
+    }
+
+    Legend {
+        id: usageLegend
+        objectName: "usageLegend"
+        anchors.top: percentage.bottom
+        text: root.amountText(root.usage)
+        spotColor: root.usagePartColor
+    }
+
+    Legend {
+        objectName: "freeLegend"
+        anchors.top: usageLegend.bottom
+        anchors.topMargin: 10
+        text: root.amountText(root.total - root.usage)
+        spotColor: root.freePartColor
+    }
+}
