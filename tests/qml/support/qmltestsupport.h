@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 #include <QVector>
 
 #include <memory>
 
 class HttpStandIn;
+class QQuickItem;
+class QTimer;
+class StandInTool;
+class StandinState;
 
 class PageProbeInterceptor;
 class WarningGuard;
@@ -37,9 +43,55 @@ public:
     Q_INVOKABLE QVariantList lastProbeCall(const QString &name) const;
     Q_INVOKABLE void clearProbeCalls();
 
+    // The next modal file dialog takes this file and is accepted; an empty
+    // path cancels it.
+    Q_INVOKABLE void answerFileDialog(const QString &path);
+    Q_INVOKABLE int fileDialogsAnswered() const { return m_dialogsAnswered; }
+
+    // Links handed to the system (http, https, file, ftp and mailto are
+    // caught), in order.
+    Q_INVOKABLE QVariantList openedUrls() const { return m_openedUrls; }
+    Q_INVOKABLE void clearOpenedUrls() { m_openedUrls.clear(); }
+
+    // A PNG file in the test's home folder, of one colour with a black
+    // pixel in its top left corner; answers its path.
+    Q_INVOKABLE QString writePicture(const QString &name, int width, int height, const QString &colour);
+    Q_INVOKABLE bool fileExists(const QString &path) const;
+    // A picture file's size, and the colour of one of its pixels ("#rrggbb").
+    Q_INVOKABLE QSize pictureSize(const QString &path) const;
+    Q_INVOKABLE QString pixelColour(const QString &path, int x, int y) const;
+    Q_INVOKABLE QString homePath() const;
+
+    // An input method composing text in the item, then giving it up.
+    Q_INVOKABLE void composeText(QQuickItem *item, const QString &preedit);
+    Q_INVOKABLE void commitText(QQuickItem *item, const QString &text);
+
+    // The stand-in ping, traceroute and nslookup on PATH: their output, how
+    // long they take, and the arguments of the last run ([] when none).
+    Q_INVOKABLE void setToolOutput(const QString &text);
+    Q_INVOKABLE void setToolSleep(double seconds);
+    Q_INVOKABLE QStringList toolArguments() const;
+    Q_INVOKABLE void resetTools();
+    // The stand-in pkexec on PATH: its exit code, and each run's arguments.
+    Q_INVOKABLE void setPkexecExit(const QString &codeOrCrash);
+    Q_INVOKABLE QVariantList pkexecRuns() const;
+
+public slots:
+    void openUrl(const QUrl &url);
+
 private:
+    void answerOpenDialog();
+
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
+    QString m_dialogAnswer;
+    bool m_dialogAnswerPending = false;
+    int m_dialogsAnswered = 0;
+    QTimer *m_dialogWatch = nullptr;
+    QVariantList m_openedUrls;
+    std::unique_ptr<StandInTool> m_tools;
+    std::unique_ptr<StandinState> m_standins;
+    QString m_companionTool;
 };
