@@ -42,6 +42,34 @@ Item {
     /// A foreground requirement's row was made: run the requirement.
     signal createOperatingMessage(var require)
 
+    // A round button beside a message whose post failed.
+    component RoundButton: Rectangle {
+        id: button
+
+        property url icon
+
+        signal clicked()
+
+        width: 28
+        height: 28
+        radius: 14
+        visible: root.isSendFail
+        color: area.containsMouse ? "#2EA5B6" : "#4FC3D3"
+
+        Image {
+            anchors.centerIn: parent
+            source: button.icon
+        }
+
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.clicked()
+        }
+    }
+
     // The picture that stands for the whole message (the user's own).
     function appendUploadImage(uploadImage) {
         if (uploadImage !== undefined && String(uploadImage) !== "")
@@ -594,35 +622,16 @@ Item {
             }
         }
 
-        Repeater {
-            model: [
-                { name: "resendButton", icon: "qrc:/source/image/resend.png", clicked: root.resendMessage },
-                { name: "removeButton", icon: "qrc:/source/image/remove.png", clicked: root.removeMessage }
-            ]
+        RoundButton {
+            objectName: "resendButton"
+            icon: "qrc:/source/image/resend.png"
+            onClicked: root.resendMessage()
+        }
 
-            delegate: Rectangle {
-                required property var modelData
-
-                objectName: modelData.name
-                width: 28
-                height: 28
-                radius: 14
-                visible: root.isSendFail
-                color: failArea.containsMouse ? "#2EA5B6" : "#4FC3D3"
-
-                Image {
-                    anchors.centerIn: parent
-                    source: parent.modelData.icon
-                }
-
-                MouseArea {
-                    id: failArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: parent.modelData.clicked()
-                }
-            }
+        RoundButton {
+            objectName: "removeButton"
+            icon: "qrc:/source/image/remove.png"
+            onClicked: root.removeMessage()
         }
     }
 }

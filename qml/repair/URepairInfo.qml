@@ -49,6 +49,7 @@ UHelvanePage {
 
         Text {
             id: label
+            objectName: "bannerText"
             anchors.fill: parent
             anchors.leftMargin: 8
             anchors.rightMargin: 8

@@ -50,12 +50,13 @@ Flickable {
             delegate: URepairInfoItem {
                 id: bubble
 
-                required messageItem
-                required property int index
                 readonly property int user: messageItem ? messageItem.user : UMessageItem.User
                 readonly property bool automatic: user === UMessageItem.TestingTool
 
                 objectName: "messageRow"
+                // Not a required property: a message C++ deletes turns it
+                // null, which a required one reports as a broken binding.
+                messageItem: model.messageItem
                 width: rows.width
                 // The ticket's first message takes no space without a text.
                 visible: !(index === 0 && messageText === "")

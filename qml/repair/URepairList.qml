@@ -182,7 +182,9 @@ UHelvanePage {
                 delegate: Rectangle {
                     id: row
 
-                    required property URepairItem repairItem
+                    // Not a required property: a ticket C++ deletes turns it
+                    // null, which a required one reports as a broken binding.
+                    property URepairItem repairItem: model.repairItem
 
                     objectName: "repairRow"
                     width: rows.width
