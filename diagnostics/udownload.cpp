@@ -235,8 +235,9 @@ bool UDownload::takeArrivedBytes()
 
 void UDownload::handleDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    // Without a known length there is no fraction to report.
-    if (bytesTotal > 0)
+    // Without a known length there is no fraction to report. Qt still gives
+    // a last report with the total once such a download ends.
+    if (bytesTotal > 0 && m_reply && m_reply->header(QNetworkRequest::ContentLengthHeader).isValid())
         emit progress(double(bytesReceived) / double(bytesTotal));
 }
 

@@ -2,7 +2,9 @@
 
 // The program's colour palette and font family, shared by every page.
 
-function fontFamily() { return "" }
+// The default family. An empty name would not do on this platform: the font
+// configuration answers it with a serif face.
+function fontFamily() { return Qt.application.font.family }
 function pageBackgroundColor() { return "#F3F3F3" }
 function mainColor() { return "#01B286" }
 function secondColor() { return "#FFFFFF" }

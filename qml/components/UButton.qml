@@ -87,7 +87,8 @@ Rectangle {
         },
         State {
             name: "hovered"
-            when: root.hovered || mouseArea.activeFocus
+            // Keys give the focus to the button itself, a click to its area.
+            when: root.hovered || root.activeFocus || mouseArea.activeFocus
             PropertyChanges { target: root; color: root.hoverColor }
             PropertyChanges { target: label; color: root.textHoverColor }
         }

@@ -9,6 +9,100 @@
     </message>
 </context>
 <context>
+    <name>UGameItemsMaintenanceListview</name>
+    <message>
+        <source>maintenance</source>
+        <translation>维护中</translation>
+    </message>
+    <message>
+        <source>estimated time</source>
+        <translation>预计时间</translation>
+    </message>
+</context>
+<context>
+    <name>UGameItemsSelector</name>
+    <message>
+        <source>Ember Saga</source>
+        <translation>余烬传说</translation>
+    </message>
+    <message>
+        <source>Starward Legends</source>
+        <translation>星途传奇</translation>
+    </message>
+    <message>
+        <source>Iron Tides</source>
+        <translation>铁潮</translation>
+    </message>
+    <message>
+        <source>Moonlit Realm</source>
+        <translation>月影之境</translation>
+    </message>
+    <message>
+        <source>Sky Harbor</source>
+        <translation>天空港</translation>
+    </message>
+    <message>
+        <source>Frost Citadel</source>
+        <translation>霜之堡垒</translation>
+    </message>
+    <message>
+        <source>Crystal Depths</source>
+        <translation>水晶深渊</translation>
+    </message>
+    <message>
+        <source>Lantern Town</source>
+        <translation>灯笼镇</translation>
+    </message>
+    <message>
+        <source>Thunder Peaks</source>
+        <translation>雷霆峰</translation>
+    </message>
+    <message>
+        <source>Coral Crown</source>
+        <translation>珊瑚王冠</translation>
+    </message>
+    <message>
+        <source>Ashfall Blades</source>
+        <translation>落灰之刃</translation>
+    </message>
+    <message>
+        <source>Willow Tales</source>
+        <translation>柳岸物语</translation>
+    </message>
+    <message>
+        <source>Rune Wardens</source>
+        <translation>符文守望</translation>
+    </message>
+    <message>
+        <source>Amber Fields</source>
+        <translation>琥珀原野</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>* Please select a game category.</source>
+        <translation>* 请选择游戏类别。</translation>
+    </message>
+    <message>
+        <source>%1 in maintenance.</source>
+        <translation>%1 维护中。</translation>
+    </message>
+    <message>
+        <source>There are %1 items in maintenance.</source>
+        <translation>共有 %1 个项目正在维护。</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>Maintenance</source>
+        <translation>维护</translation>
+    </message>
+</context>
+<context>
     <name>UMainPage</name>
     <message>
         <source>Zarvo Diagnosis Tool</source>
@@ -43,6 +137,164 @@
     <message>
         <source>CANCEL</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>URepairEditor</name>
+    <message>
+        <source>* Required field.</source>
+        <translation>* 必填项。</translation>
+    </message>
+    <message>
+        <source>Verifing url...</source>
+        <translation>正在验证网址...</translation>
+    </message>
+    <message>
+        <source>* Invalid url.</source>
+        <translation>* 网址无效。</translation>
+    </message>
+    <message>
+        <source>* Account format error.</source>
+        <translation>* 账号格式错误。</translation>
+    </message>
+    <message>
+        <source>Url</source>
+        <translation>网址</translation>
+    </message>
+    <message>
+        <source>http://</source>
+        <translation>http://</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>电子邮箱</translation>
+    </message>
+    <message>
+        <source>e-mail</source>
+        <translation>电子邮箱</translation>
+    </message>
+    <message>
+        <source>* E-mail format error.</source>
+        <translation>* 邮箱格式错误。</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>问题类别</translation>
+    </message>
+    <message>
+        <source>* Please select a problem category.</source>
+        <translation>* 请选择问题类别。</translation>
+    </message>
+    <message>
+        <source>GameBlackScreen</source>
+        <translation>游戏黑屏</translation>
+    </message>
+    <message>
+        <source>UnableOpenPage</source>
+        <translation>无法打开页面</translation>
+    </message>
+    <message>
+        <source>UnablePlayGame</source>
+        <translation>无法进行游戏</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Game Type</source>
+        <translation>游戏类型</translation>
+    </message>
+    <message>
+        <source>Narrative</source>
+        <translation>问题描述</translation>
+    </message>
+    <message>
+        <source>SEND</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Wait for diagnosis finished.</source>
+        <translation>请等待诊断完成。</translation>
+    </message>
+    <message>
+        <source>Repair is sending now...</source>
+        <translation>正在提交报修单...</translation>
+    </message>
+    <message>
+        <source>You can&apos;t send repair order again for an hour.</source>
+        <translation>一小时内不能再次提交报修单。</translation>
+    </message>
+    <message>
+        <source>Portal site under maintenance:</source>
+        <translation>门户网站维护中：</translation>
+    </message>
+</context>
+<context>
+    <name>UTeamviewerExplanationPage</name>
+    <message>
+        <source>Remote is Finished</source>
+        <translation>远程协助已完成</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Cancel download</source>
+        <translation>取消下载</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>An error occurred,please re-download</source>
+        <translation>发生错误，请重新下载</translation>
+    </message>
+    <message>
+        <source>Download finish</source>
+        <translation>下载完成</translation>
+    </message>
+    <message>
+        <source>Remote service has been provided</source>
+        <translation>已为您提供远程服务</translation>
+    </message>
+    <message>
+        <source>After the download is complete, then click execution, the software will generate a set of ID and password</source>
+        <translation>下载完成后点击运行，软件会生成一组ID和密码</translation>
+    </message>
+    <message>
+        <source>if you need the remote service, please</source>
+        <translation>如需远程服务，请将</translation>
+    </message>
+    <message>
+        <source>ID and password</source>
+        <translation>ID和密码</translation>
+    </message>
+    <message>
+        <source>provide to us</source>
+        <translation>提供给我们</translation>
+    </message>
+    <message>
+        <source>Later the program will help you deal with the problem remotely via a secure connection</source>
+        <translation>随后我们将通过安全连接远程帮您处理问题</translation>
+    </message>
+    <message>
+        <source>Teamviewer Remote</source>
+        <translation>Teamviewer远程协助</translation>
+    </message>
+    <message>
+        <source>Remote has been executed</source>
+        <translation>远程程序已运行</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,8 @@
 #include "httpstandin.h"
+#include "testfiles.h"
 #include "udownload.h"
 #include "uscreenshotcontroler.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -15,22 +15,9 @@
 
 namespace {
 
-QString md5Of(const QByteArray &data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestFiles::md5Of;
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // Writes its pid into "started" in its working directory, then keeps running.
 const QByteArray longRunner = "#!/bin/sh\necho $$ > started.tmp && mv started.tmp started\nexec sleep 60\n";
@@ -141,6 +128,19 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().at(0).toInt(), int(UDownload::FileAlreadyExist));
         QCOMPARE(failed.first().at(1).toString(), QStringLiteral("File already exist"));
+    }
+
+    // Without a length the server gives no fraction, not even at the end.
+    void noProgressWithoutLength()
+    {
+        UDownload download;
+        download.setFileHash(md5Of(payload));
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy progress(&download, &UDownload::progress);
+        download.start(m_server.url("/nolength.bin?size=200000&cl=0"));
+        QVERIFY(succeeded.wait(30000));
+        QCOMPARE(readFile(home("nolength.bin")), payload);
+        QCOMPARE(progress.count(), 0);
     }
 
     void folderAddressSavesIndexHtml()

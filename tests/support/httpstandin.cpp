@@ -43,6 +43,11 @@ QString HttpStandIn::host() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
+QString HttpStandIn::folder() const
+{
+    return m_dir.path();
+}
+
 void HttpStandIn::setTestTimeRoute(const QString &pathAndQuery)
 {
     QFile file(m_dir.filePath(QStringLiteral("testtime.route")));

@@ -15,6 +15,8 @@ public:
     // "http://127.0.0.1:<port>" followed by pathAndQuery.
     QString url(const QString &pathAndQuery) const;
     QString host() const;
+    // The server's own folder, where the files for file=NAME lie.
+    QString folder() const;
     // What /testtime.php answers as.
     void setTestTimeRoute(const QString &pathAndQuery);
     QStringList requests() const;

@@ -2,6 +2,7 @@
 
 #include "pageprobeinterceptor.h"
 #include "qmltestsupport.h"
+#include "remotesupportfixture.h"
 #include "standincontrol.h"
 #include "standinservice.h"
 #include "testpaths.h"
@@ -32,6 +33,7 @@ void QmlTestSetup::applicationAvailable()
     m_standIn = new StandInControl(m_service.get(), m_objects);
     m_warningGuard = new WarningGuard(m_objects);
     m_testSupport = new QmlTestSupport(m_probes.get(), m_warningGuard, m_objects);
+    m_remoteSupport = new RemoteSupportFixture(m_objects);
 }
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
@@ -43,6 +45,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     context->setContextProperty("repairController", URepairController::instance());
     context->setContextProperty("standIn", m_standIn);
     context->setContextProperty("testSupport", m_testSupport);
+    context->setContextProperty("remoteSupport", m_remoteSupport);
 }
 
 void QmlTestSetup::cleanupTestCase()

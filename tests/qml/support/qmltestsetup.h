@@ -15,7 +15,8 @@ class WarningGuard;
 // The set-up of every QML test: the program's QML types and resources, a
 // home folder of its own, the stand-in ticket service as the service, the
 // two context objects of the main window ("helvaneController",
-// "repairController") and the test helpers "standIn" and "testSupport".
+// "repairController") and the test helpers "standIn", "testSupport" and
+// "remoteSupport".
 // Any QML warning a test did not expect fails it.
 class QmlTestSetup : public QObject
 {
@@ -40,4 +41,5 @@ private:
     QObject *m_standIn = nullptr;
     QObject *m_testSupport = nullptr;
     WarningGuard *m_warningGuard = nullptr;
+    QObject *m_remoteSupport = nullptr;
 };

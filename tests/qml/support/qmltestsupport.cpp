@@ -8,10 +8,13 @@
 #include "warningguard.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QQuickItem>
@@ -61,6 +64,42 @@ QmlTestSupport::~QmlTestSupport()
 {
     for (const char *scheme : CaughtSchemes)
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    if (m_catalogueInstalled)
+        QCoreApplication::removeTranslator(&m_catalogue);
+}
+
+void QmlTestSupport::useCatalogue(bool use)
+{
+    if (use == m_catalogueInstalled)
+        return;
+    if (use) {
+        if (m_catalogue.isEmpty() && !m_catalogue.load(QStringLiteral("zv_zh_CN"), QStringLiteral(":/translations/")))
+            qWarning("the program's catalogue did not load");
+        m_catalogueInstalled = QCoreApplication::installTranslator(&m_catalogue);
+    } else {
+        QCoreApplication::removeTranslator(&m_catalogue);
+        m_catalogueInstalled = false;
+    }
+}
+
+void QmlTestSupport::sendPreedit(const QString &text)
+{
+    QInputMethodEvent event(text, {});
+    if (QObject *target = QGuiApplication::focusObject())
+        QCoreApplication::sendEvent(target, &event);
+}
+
+void QmlTestSupport::commitText(const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    if (QObject *target = QGuiApplication::focusObject())
+        QCoreApplication::sendEvent(target, &event);
+}
+
+void QmlTestSupport::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 QString QmlTestSupport::slowDownloadUrl()
@@ -157,19 +196,6 @@ QSize QmlTestSupport::pictureSize(const QString &path) const
 QString QmlTestSupport::pixelColour(const QString &path, int x, int y) const
 {
     return QImage(path).pixelColor(x, y).name(QColor::HexRgb);
-}
-
-void QmlTestSupport::composeText(QQuickItem *item, const QString &preedit)
-{
-    QInputMethodEvent event(preedit, {});
-    QCoreApplication::sendEvent(item, &event);
-}
-
-void QmlTestSupport::commitText(QQuickItem *item, const QString &text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QCoreApplication::sendEvent(item, &event);
 }
 
 void QmlTestSupport::setToolOutput(const QString &text)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QTranslator>
 #include <QUrl>
 #include <QVariantList>
 #include <QVector>
@@ -36,6 +37,16 @@ public:
     // minutes, so that a speed test on it runs until it is stopped.
     Q_INVOKABLE QString slowDownloadUrl();
 
+    // Shows the texts of objects made from now on through the program's
+    // Simplified Chinese catalogue, as the program does, or through none.
+    // (Retranslating the running test's own bindings would break them.)
+    Q_INVOKABLE void useCatalogue(bool use);
+    // An input method's composition in the item with the focus, and its
+    // commit, which also ends the composition.
+    Q_INVOKABLE void sendPreedit(const QString &text);
+    Q_INVOKABLE void commitText(const QString &text);
+    Q_INVOKABLE void setClipboardText(const QString &text);
+
     // The calls the probe pages received, whether still loaded or not.
     Q_INVOKABLE void recordProbeCall(const QString &name, const QVariantList &arguments);
     Q_INVOKABLE int probeCallCount(const QString &name) const;
@@ -62,10 +73,6 @@ public:
     Q_INVOKABLE QString pixelColour(const QString &path, int x, int y) const;
     Q_INVOKABLE QString homePath() const;
 
-    // An input method composing text in the item, then giving it up.
-    Q_INVOKABLE void composeText(QQuickItem *item, const QString &preedit);
-    Q_INVOKABLE void commitText(QQuickItem *item, const QString &text);
-
     // The stand-in ping, traceroute and nslookup on PATH: their output, how
     // long they take, and the arguments of the last run ([] when none).
     Q_INVOKABLE void setToolOutput(const QString &text);
@@ -85,6 +92,8 @@ private:
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
+    QTranslator m_catalogue;
+    bool m_catalogueInstalled = false;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
     QString m_dialogAnswer;
     bool m_dialogAnswerPending = false;

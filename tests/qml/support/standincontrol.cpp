@@ -136,3 +136,13 @@ QVariantList StandInControl::requestsTo(const QString &method, const QString &pa
     }
     return matching;
 }
+
+void StandInControl::setGameMaintenance(const QVariantList &games)
+{
+    m_service->setGameMaintenance(QJsonArray::fromVariantList(games));
+}
+
+void StandInControl::setRecentIds(const QStringList &ids)
+{
+    m_service->setRecentIds(ids);
+}

@@ -28,6 +28,10 @@ public:
     Q_INVOKABLE void clearRequests();
     // Stored tickets with their token, identity, fields and raw text.
     Q_INVOKABLE QVariantList tickets();
+    // The game maintenance list: {category, start, end} each.
+    Q_INVOKABLE void setGameMaintenance(const QVariantList &games);
+    // The recent ticket ids of every machine, in place of the service's rule.
+    Q_INVOKABLE void setRecentIds(const QStringList &ids);
 
     // A ticket on the service (fields as the control takes them); answers
     // {"id", "token"}.

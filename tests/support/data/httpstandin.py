@@ -5,6 +5,8 @@ request's query, so one server serves all cases:
   status=N      status code (200)
   size=N        a body of N bytes
   body=TEXT     this body (percent-decoded to bytes; wins over size)
+  file=NAME     the content of the file NAME in the server's folder (wins over body)
+  fail=N        the first N requests of this exact target are answered 500
   cl=0          no Content-Length: the body ends when the connection closes
   sent=N        announce the whole body but send only N bytes, then close
   hold=MS       keep the connection open this long after the last byte sent
@@ -19,6 +21,7 @@ request's query, so one server serves all cases:
 import argparse
 import os
 import sys
+import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import unquote_to_bytes, urlsplit, quote
@@ -39,6 +42,15 @@ def parse_query(query):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     directory = "."
+    # Requests answered so far, by target, for fail=N.
+    answered = {}
+    answered_lock = threading.Lock()
+
+    def count_answer(self):
+        with Handler.answered_lock:
+            count = Handler.answered.get(self.path, 0)
+            Handler.answered[self.path] = count + 1
+        return count
 
     def log_message(self, fmt, *args):
         pass
@@ -81,7 +93,17 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(body)
             return
 
-        if "body" in params:
+        if self.count_answer() < int(text("fail", "0")):
+            self.send_response(500)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+
+        if "file" in params:
+            with open(os.path.join(self.directory, os.path.basename(text("file"))), "rb") as f:
+                body = f.read()
+            size = len(body)
+        elif "body" in params:
             body = params["body"]
             size = len(body)
         else:

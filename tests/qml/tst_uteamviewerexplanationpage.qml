@@ -1,0 +1,353 @@
+import QtQuick 2.15
+import QtTest 1.2
+import URequireAnalyze 1.0
+import "qrc:/components"
+
+// The remote-support panel with the real download and capture objects, a
+// local HTTP server and the test's own home folder. Each panel stands in a
+// row as the conversation makes it: a result marks its requirement
+// answered.
+TestCase {
+    id: testCase
+    name: "UTeamviewerExplanationPage"
+    width: 800
+    height: 500
+    visible: true
+    when: windowShown
+
+    property var panel
+    property var requirement
+    property var results
+    property var captures
+    property int programCount: 0
+    property var homeFiles: []
+
+    readonly property string presentResult: '{"timeused": 0, "retry": 0,"success": true}'
+
+    Component {
+        id: requirementComponent
+        URequireAnalyze {}
+    }
+
+    Component {
+        id: panelComponent
+        UTeamviewerExplanationPage {}
+    }
+
+    Component {
+        id: spyComponent
+        ReleasingSignalSpy {}
+    }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
+    }
+
+    function part(objectName) {
+        var found = findChild(panel, objectName)
+        verify(found, objectName)
+        return found
+    }
+
+    // A program that leaves a marker file in its working folder, padded to
+    // a size that downloads in several steps.
+    function newProgram(padding) {
+        ++programCount
+        var name = "helper" + programCount + ".sh"
+        var marker = "ran" + programCount
+        homeFiles.push(name, marker)
+        return { name: name, marker: marker,
+                 content: "#!/bin/sh\n: > " + marker + "\n# " + new Array((padding || 0) + 1).join("x") + "\n" }
+    }
+
+    // A panel as its row makes it, with the capture's limits cut short.
+    function makePanel(properties, answered) {
+        var row = createTemporaryObject(requirementComponent, testCase)
+        requirement = row
+        if (answered)
+            row.operatingStatus = URequireAnalyze.Success
+        properties.isFinished = !!answered
+        panel = createTemporaryObject(panelComponent, testCase, properties)
+        row.operatingStatusChanged.connect(panel, function () {
+            panel.isFinished = row.operatingStatus === URequireAnalyze.Success
+        })
+        panel.downloadFinished.connect(row, function () { row.operatingStatus = URequireAnalyze.Success })
+        results = spy(panel, "downloadFinished")
+        captures = spy(panel, "teamviewerScreenShotFinished")
+        remoteSupport.setCaptureLimits(part("capture"), 1, 1)
+    }
+
+    function buttonText() {
+        var button = part("controlButton")
+        return button.visible ? button.text : null
+    }
+
+    function init() {
+        remoteSupport.clearRequests()
+        homeFiles = []
+    }
+
+    function cleanup() {
+        for (var i = 0; i < homeFiles.length; ++i)
+            verify(remoteSupport.removeHomeFile(homeFiles[i]), homeFiles[i])
+    }
+
+    function test_layout() {
+        makePanel({})
+        compare(panel.width, 750)
+        compare(panel.height, 420)
+        compare(String(panel.color), "#fbfbfb")
+        compare(panel.radius, 10)
+        var demo = part("demo")
+        compare(demo.x, 20)
+        compare(demo.y, 20)
+        compare(demo.height, 380)
+        compare(demo.paintedWidth, 300)
+        compare(part("title").x, 20 + 300 + 35)
+        compare(part("explanation1").x, 350)
+        compare(part("explanation1").y, 115)
+        compare(part("explanation4").y, 175)
+        var box = part("box")
+        compare(box.x, 20 + 300 + 20)
+        compare(box.y + box.height, 20 + 380 - 7)
+        compare(box.width, 400)
+        compare(box.height, 140)
+        var bar = part("progressBar")
+        verify(!bar.visible)
+        compare(bar.y, 85)
+        compare(bar.x, (400 - 370) / 2)
+        var button = part("controlButton")
+        compare(button.height, 30)
+        compare(box.width - button.x - button.width, 10)
+        compare(box.height - button.y - button.height, 10)
+        compare(buttonText(), "Download")
+        verify(!part("executeTip").visible)
+        compare(part("tipText").text, "")
+        compare(panel.url, "")
+    }
+
+    function test_start_data() {
+        return [
+            { tag: "answered requirement", answered: true, present: true, autoDownload: true, autoExecute: true,
+              button: null, tip: "Remote is Finished", result: null, ran: false, captured: false, fetched: 0 },
+            { tag: "file present, automatic run", present: true, autoExecute: true,
+              button: null, tip: "Remote has been executed", result: "present", ran: true, captured: true,
+              fetched: 0 },
+            { tag: "file present, no automatic run", present: true,
+              button: "Execute", tip: null, result: "present", ran: false, captured: false, fetched: 0 },
+            { tag: "automatic download", autoDownload: true,
+              button: "Execute", tip: null, result: "downloaded", ran: false, captured: false, fetched: 1 },
+            { tag: "automatic download and run", autoDownload: true, autoExecute: true,
+              button: null, tip: "Remote has been executed", result: "downloaded", ran: true, captured: true,
+              fetched: 1 },
+            { tag: "neither", button: "Download", tip: null, result: null, ran: false, captured: false, fetched: 0 }
+        ]
+    }
+
+    function test_start(data) {
+        var program = newProgram(200000)
+        if (data.present)
+            verify(remoteSupport.writeHomeFile(program.name, program.content))
+        makePanel({ url: remoteSupport.serve(program.name, program.content),
+                    fileHash: remoteSupport.md5(program.content),
+                    autoDownload: !!data.autoDownload, autoExecute: !!data.autoExecute }, data.answered)
+        var download = part("download")
+        var progress = spy(download, "progress")
+        var succeeded = spy(download, "success")
+        panel.start()
+
+        if (data.result === "downloaded") {
+            tryCompare(succeeded, "count", 1, 30000)
+            verify(progress.count > 0)
+            compare(part("progressBar").visible, true)
+            compare(part("tipText").text, "Download finish")
+        }
+        if (data.result !== null)
+            tryCompare(results, "count", 1, 30000)
+        if (data.ran)
+            tryVerify(function () { return remoteSupport.homeFileExists(program.marker) }, 30000, "the program ran")
+        // Nothing else follows: no second result, no run, no capture.
+        wait(data.captured ? 2500 : 1500)
+        if (!data.ran)
+            verify(!remoteSupport.homeFileExists(program.marker))
+        compare(captures.count, data.captured ? 1 : 0)
+        if (data.captured)
+            compare(captures.signalArguments[0][0], "")
+
+        compare(results.count, data.result === null ? 0 : 1)
+        if (data.result === "present")
+            compare(results.signalArguments[0][0], presentResult)
+        if (data.result === "downloaded") {
+            var seconds = succeeded.signalArguments[0][0]
+            verify(seconds >= 1)
+            compare(results.signalArguments[0][0], '{"timeused":' + seconds + ',"retry":0,"success": true}')
+        }
+        compare(buttonText(), data.button)
+        var tip = part("executeTip")
+        compare(tip.visible ? tip.text : null, data.tip)
+        compare(remoteSupport.requests().length, data.fetched)
+        compare(requirement.operatingStatus === URequireAnalyze.Success, data.answered || data.result !== null)
+    }
+
+    // Without "Download" clicked nothing is fetched.
+    function test_downloadByClick() {
+        var program = newProgram(1000)
+        makePanel({ url: remoteSupport.serve(program.name, program.content, { noLength: true }),
+                    fileHash: remoteSupport.md5(program.content) })
+        var progress = spy(part("download"), "progress")
+        panel.start()
+        wait(500)
+        compare(remoteSupport.requests().length, 0)
+        compare(buttonText(), "Download")
+
+        mouseClick(part("controlButton"))
+        tryCompare(results, "count", 1, 30000)
+        verify(remoteSupport.homeFileExists(program.name))
+        compare(remoteSupport.requests().length, 1)
+        // No length given: no progress to show.
+        compare(progress.count, 0)
+        verify(!part("progressBar").visible)
+        compare(buttonText(), "Execute")
+        compare(part("tipText").text, "Download finish")
+    }
+
+    // Failed tries are repeated at once, up to three times; a wrong digest
+    // counts as a failure.
+    function test_repeats_data() {
+        return [
+            { tag: "one failure", fail: 1, success: true, retry: 1, requests: 2 },
+            { tag: "three failures", fail: 3, success: true, retry: 3, requests: 4 },
+            { tag: "four failures", fail: 4, success: false, retry: 3, requests: 4 },
+            { tag: "wrong digest", fail: 0, wrongDigest: true, success: false, retry: 3, requests: 4 }
+        ]
+    }
+
+    function test_repeats(data) {
+        var program = newProgram(1000)
+        makePanel({ url: remoteSupport.serve(program.name, program.content, { fail: data.fail }),
+                    fileHash: remoteSupport.md5(data.wrongDigest ? "another program" : program.content),
+                    autoDownload: true })
+        var succeeded = spy(part("download"), "success")
+        panel.start()
+        tryCompare(results, "count", 1, 30000)
+        wait(500)
+        compare(results.count, 1)
+        compare(remoteSupport.requests().length, data.requests)
+        compare(part("download").retryDownloadTimes, data.retry)
+        if (data.success) {
+            compare(results.signalArguments[0][0],
+                    '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":' + data.retry + ',"success": true}')
+            compare(buttonText(), "Execute")
+        } else {
+            compare(results.signalArguments[0][0], '{"timeused": 0,"retry":3,"success": false}')
+            compare(buttonText(), "Download")
+            compare(part("tipText").text, "An error occurred,please re-download")
+            verify(!remoteSupport.homeFileExists(program.name))
+        }
+    }
+
+    function test_cancel() {
+        var program = newProgram(1000)
+        makePanel({ url: remoteSupport.serve(program.name, program.content, { stall: true }),
+                    fileHash: remoteSupport.md5(program.content), autoDownload: true })
+        panel.start()
+        compare(buttonText(), "Cancel download")
+        tryVerify(function () { return remoteSupport.requests().length === 1 }, 30000)
+        tryVerify(function () { return part("progressBar").visible }, 30000)
+
+        mouseClick(part("controlButton"))
+        compare(buttonText(), "Download")
+        verify(!part("progressBar").visible)
+        compare(part("progressBar").fraction, 0)
+        compare(part("tipText").text, "")
+        wait(500)
+        compare(results.count, 0)
+        compare(part("download").retryDownloadTimes, 0)
+        compare(remoteSupport.requests().length, 1)
+
+        // A panel that goes takes its download with it.
+        mouseClick(part("controlButton"))
+        compare(buttonText(), "Cancel download")
+        tryVerify(function () { return remoteSupport.requests().length === 2 }, 30000)
+        panel.destroy()
+        wait(500)
+        compare(results.count, 0)
+        verify(!remoteSupport.homeFileExists(program.name))
+    }
+
+    // "Execute" clicked runs the program and starts no capture.
+    function test_executeByClick() {
+        var program = newProgram(0)
+        verify(remoteSupport.writeHomeFile(program.name, program.content))
+        makePanel({ url: remoteSupport.serve(program.name, program.content),
+                    fileHash: remoteSupport.md5(program.content) })
+        panel.start()
+        compare(buttonText(), "Execute")
+        compare(results.count, 1)
+        mouseClick(part("controlButton"))
+        tryVerify(function () { return remoteSupport.homeFileExists(program.marker) }, 30000, "the program ran")
+        compare(buttonText(), null)
+        verify(part("executeTip").visible)
+        compare(part("executeTip").text, "Remote has been executed")
+        wait(2500)
+        compare(captures.count, 0)
+    }
+
+    // Made for an answered requirement whose file is there, the panel offers
+    // "Execute" and runs nothing.
+    function test_answeredWithFile() {
+        var program = newProgram(0)
+        verify(remoteSupport.writeHomeFile(program.name, program.content))
+        makePanel({ url: remoteSupport.serve(program.name, program.content),
+                    fileHash: remoteSupport.md5(program.content), autoExecute: true }, true)
+        compare(buttonText(), "Execute")
+        wait(500)
+        verify(!remoteSupport.homeFileExists(program.marker))
+        compare(captures.count, 0)
+        panel.start()
+        compare(buttonText(), null)
+        compare(part("executeTip").text, "Remote is Finished")
+        compare(results.count, 0)
+    }
+
+    // A program whose start fails is fetched again like a failed download;
+    // the result of the first download was reported already.
+    function test_executeFailureDownloadsAgain() {
+        var program = newProgram(0)
+        var broken = "no interpreter line\n"
+        makePanel({ url: remoteSupport.serve(program.name, broken), fileHash: remoteSupport.md5(broken),
+                    autoDownload: true, autoExecute: true })
+        var succeeded = spy(part("download"), "success")
+        panel.start()
+        tryCompare(succeeded, "count", 2, 30000)
+        wait(1500)
+        compare(results.count, 1)
+        compare(results.signalArguments[0][0],
+                '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":0,"success": true}')
+        compare(remoteSupport.requests().length, 2)
+        compare(part("download").retryDownloadTimes, 1)
+        // Answered by now: the second copy is offered, not run.
+        compare(buttonText(), "Execute")
+        compare(part("tipText").text, "Download finish")
+        verify(!part("executeTip").visible)
+    }
+
+    // A file of another digest already in the home folder is the user's
+    // own: it is neither run nor removed.
+    function test_presentFileOfAnotherDigest() {
+        var program = newProgram(0)
+        verify(remoteSupport.writeHomeFile(program.name, program.content))
+        makePanel({ url: remoteSupport.serve(program.name, program.content),
+                    fileHash: remoteSupport.md5("another program"), autoExecute: true })
+        panel.start()
+        compare(results.count, 1)
+        compare(results.signalArguments[0][0], presentResult)
+        tryVerify(function () { return buttonText() === "Execute" }, 30000)
+        wait(1500)
+        verify(!remoteSupport.homeFileExists(program.marker))
+        verify(remoteSupport.homeFileExists(program.name))
+        compare(remoteSupport.requests().length, 0)
+        compare(part("download").retryDownloadTimes, 1)
+        compare(results.count, 1)
+    }
+}

@@ -1,0 +1,291 @@
+#include "uhelvane.h"
+#include "urepairorderchecker.h"
+#include "usysteminfocollector.h"
+#include "windowfixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QtTest>
+
+#include <functional>
+
+// The repair editor in the program's own window, filled by keyboard and
+// mouse: its errors on an empty form, the waiting and sending masks, a
+// filing with the kept diagnosis data, and the masks that follow it. The
+// steps run in order on one window; each saves a screenshot.
+class TestWindowEditor : public QObject
+{
+    Q_OBJECT
+
+    WindowFixture m_fixture;
+
+    QQuickItem *editor() const { return m_fixture.item(QStringLiteral("repairEditor")); }
+    // Items a Repeater made are found only among the visual children.
+    static QQuickItem *findItem(QQuickItem *parent, const QString &objectName)
+    {
+        for (QQuickItem *child : parent->childItems()) {
+            if (child->objectName() == objectName)
+                return child;
+            if (QQuickItem *found = findItem(child, objectName))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *editorPart(const char *objectName) const
+    {
+        QQuickItem *found = findItem(editor(), QLatin1String(objectName));
+        if (!found)
+            qFatal("no %s in the editor", objectName);
+        return found;
+    }
+    URepairOrderChecker *checker() const { return editor()->findChild<URepairOrderChecker *>(); }
+    int editorState() const { return editor()->property("repairEditorState").toInt(); }
+    static QString editorText(const char *text) { return QCoreApplication::translate("URepairEditor", text); }
+
+    // The field's error text as shown, or a null string.
+    QString errorOf(const char *field) const
+    {
+        QQuickItem *item = editorPart(field);
+        return item->property("showErrorMessage").toBool() ? item->property("errorMessage").toString() : QString();
+    }
+
+    // The page of that source, on show or left behind; null if none.
+    QQuickItem *loadedPage(const QString &source) const
+    {
+        for (const char *name : {"firstLoader", "secondLoader"}) {
+            QQuickItem *loader = m_fixture.item(QLatin1String(name));
+            if (loader->property("source").toUrl().toString() == source)
+                return loader->property("item").value<QQuickItem *>();
+        }
+        return nullptr;
+    }
+
+    void typeText(const QString &text) const { QTest::keyClicks(m_fixture.view(), text); }
+    void press(Qt::Key key) const { QTest::keyClick(m_fixture.view(), key); }
+
+    // Waits until the screen shows what the step expects, then saves it.
+    QImage screenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shown) const
+    {
+        // The step's own checks then fail on what was saved.
+        if (!QTest::qWaitFor([&] { return shown(m_fixture.grab()); }, 10000))
+            qWarning("%s: the screen did not show the step", qPrintable(name));
+        return m_fixture.screenshot(name);
+    }
+
+    bool maskShown(const QImage &screen) const
+    {
+        return WindowFixture::count(screen, m_fixture.rectOf(editorPart("stateText")), QColor("#727272"), 40) > 30
+               && WindowFixture::count(screen, m_fixture.rectOf(editorPart("urlInput")), QColor("#B0B0B0"), 10) == 0;
+    }
+
+    // The mask covers the form with the background, its text in the middle.
+    QImage maskScreenshot(const QString &name)
+    {
+        return screenshotWhen(name, [this](const QImage &image) { return maskShown(image); });
+    }
+
+    void checkMask(const QImage &screen, const QString &text)
+    {
+        QQuickItem *mask = editorPart("stateMask");
+        QVERIFY(mask->isVisible());
+        QCOMPARE(editorPart("stateText")->property("text").toString(), text);
+        QCOMPARE(m_fixture.rectOf(mask), QRect(0, 0, 512, 768));
+        const QRect stateText = m_fixture.rectOf(editorPart("stateText"));
+        QVERIFY(qAbs(stateText.center().x() - 256) <= 1);
+        QVERIFY2(stateText.width() <= 512 - 40, "the state text fits the panel");
+        QVERIFY(WindowFixture::count(screen, stateText, QColor("#727272"), 40) > 30);
+        // Nothing of the form shows through: where the URL field and the
+        // game buttons were, the background is plain.
+        const QRect field = m_fixture.rectOf(editorPart("urlInput"));
+        QCOMPARE(WindowFixture::count(screen, field, QColor("#B0B0B0"), 10), 0);
+        for (const char *name : {"gameButton1", "gameButton27", "gameButton99"}) {
+            const QRect button = m_fixture.rectOf(editorPart(name));
+            QVERIFY(!WindowFixture::near(screen.pixelColor(button.left(), button.center().y()), QColor("#CCCCCC"), 6));
+        }
+        // The close button stays above the mask.
+        QVERIFY(WindowFixture::count(screen, m_fixture.rectOf(editorPart("closeButton")), QColor("#CB5246"), 40) > 10);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        USystemInfoCollector().clearDiagnosisData();
+        QVERIFY(m_fixture.start());
+        // Keys go to the window that has the focus.
+        m_fixture.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_fixture.window()));
+        m_fixture.view()->setFocus();
+    }
+
+    void emptyFormErrors()
+    {
+        m_fixture.click(m_fixture.pageItem(QStringLiteral("startDiagnosisButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(editor()->property("expansion").toBool(), 10000);
+        QTRY_COMPARE(editor()->x(), 0.0);
+        QVERIFY(!editor()->property("dataReady").toBool());
+
+        m_fixture.click(editorPart("sendButton"));
+        QCOMPARE(errorOf("urlInput"), editorText("* Required field."));
+        QCOMPARE(errorOf("accountInput"), editorText("* Required field."));
+        QCOMPARE(errorOf("emailInput"), QString());
+        QCOMPARE(errorOf("narrativeEdit"), QString());
+        QVERIFY(editorPart("categoryError")->isVisible());
+        auto *gameError = findItem(editorPart("gameSelector"), QStringLiteral("errorText"));
+        QVERIFY(gameError->isVisible());
+        QCOMPARE(gameError->property("text").toString(),
+                 QCoreApplication::translate("UGameItemsSelector", "* Please select a game category."));
+        QCOMPARE(editorState(), 0);
+
+        const QColor red("#CB5249");
+        const QRect url = m_fixture.rectOf(editorPart("urlInput"));
+        const QImage screen = screenshotWhen(QStringLiteral("editor-empty-form"), [&](const QImage &image) {
+            return WindowFixture::near(image.pixelColor(url.left(), url.center().y()), red, 10);
+        });
+        for (const char *name : {"urlInput", "accountInput"}) {
+            const QRect field = m_fixture.rectOf(editorPart(name));
+            const QRect error = m_fixture.rectOf(findItem(editorPart(name), QStringLiteral("errorText")));
+            QCOMPARE(error.left(), field.right() + 1 + 15);
+            QVERIFY2(error.right() < 512, "the error text fits the panel");
+            QVERIFY(WindowFixture::count(screen, error, red, 40) > 20);
+            // The field's border turns red.
+            QVERIFY(WindowFixture::near(screen.pixelColor(field.left(), field.center().y()), red, 10));
+        }
+        for (QQuickItem *error : {editorPart("categoryError"), gameError}) {
+            const QRect area = m_fixture.rectOf(error);
+            QVERIFY2(area.right() < 512, "the error text fits the panel");
+            QVERIFY(WindowFixture::count(screen, area, red, 40) > 20);
+        }
+        // Every category button and the send button lie inside the panel.
+        for (int number = 1; number <= 4; ++number) {
+            const QByteArray name = "categoryButton" + QByteArray::number(number);
+            QVERIFY(m_fixture.rectOf(editorPart(name.constData())).right() < 512);
+        }
+        QCOMPARE(m_fixture.rectOf(editorPart("sendButton")), QRect(512 - 26 - 94, 768 - 30 - 34, 94, 34));
+    }
+
+    // Keys for the texts and the category, the mouse for the game.
+    void fillByKeyboardAndMouse()
+    {
+        m_fixture.click(editorPart("urlInput"));
+        QTRY_VERIFY(editorPart("urlInput")->property("inputFocus").toBool());
+        typeText(QStringLiteral("http://www.example.com/game"));
+        press(Qt::Key_Tab);
+        QVERIFY(editorPart("accountInput")->property("inputFocus").toBool());
+        typeText(QStringLiteral("player_1"));
+        press(Qt::Key_Tab);
+        typeText(QStringLiteral("player@mail.example.com"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        press(Qt::Key_Return);
+        QCOMPARE(editor()->property("category").toInt(), 3);
+        QVERIFY(!editorPart("categoryError")->isVisible());
+        m_fixture.click(editorPart("gameButton5"));
+        QCOMPARE(editor()->property("gameCategory").toInt(), 5);
+        m_fixture.click(editorPart("narrativeEdit"));
+        typeText(QStringLiteral("The game stays black."));
+
+        QTRY_VERIFY_WITH_TIMEOUT(errorOf("urlInput").isNull(), 30000);
+        QCOMPARE(editor()->property("url").toString(), QStringLiteral("http://www.example.com/game"));
+        QCOMPARE(editor()->property("account").toString(), QStringLiteral("player_1"));
+        QCOMPARE(editor()->property("email").toString(), QStringLiteral("player@mail.example.com"));
+        QCOMPARE(editor()->property("narrative").toString(), QStringLiteral("The game stays black."));
+        const QRect chosen = m_fixture.rectOf(editorPart("categoryButton3"));
+        const auto chosenShown = [&](const QImage &image) {
+            return WindowFixture::near(image.pixelColor(chosen.left() + 3, chosen.top() + 3), QColor("#727272"), 10);
+        };
+        QVERIFY(chosenShown(screenshotWhen(QStringLiteral("editor-filled"), chosenShown)));
+    }
+
+    // Without the diagnosis data the order waits, showing the time left.
+    void waitingMask()
+    {
+        m_fixture.click(editorPart("sendButton"));
+        QCOMPARE(editorState(), 1);
+        // The diagnosis page reports the time left, through the frame.
+        QQuickItem *page = loadedPage(QStringLiteral("qrc:/UDiagnosisPage.qml"));
+        QVERIFY(page);
+        QVERIFY(QMetaObject::invokeMethod(page, "remainingTimeStringChecked", Q_ARG(QString, QStringLiteral("00:05"))));
+        QCOMPARE(editorPart("remainingTimeText")->property("text").toString(), QStringLiteral("00:05"));
+        QTRY_VERIFY(editorPart("loadingImage")->isVisible());
+        const QImage screen = maskScreenshot(QStringLiteral("editor-waiting"));
+        checkMask(screen, editorText("Wait for diagnosis finished."));
+        QVERIFY(WindowFixture::count(screen, m_fixture.rectOf(editorPart("remainingTimeText")), QColor("#999999"), 30) > 10);
+        QVERIFY(WindowFixture::count(screen, m_fixture.rectOf(editorPart("loadingImage")), QColor("#01B286"), 40) > 10);
+    }
+
+    // The kept diagnosis data arrive: the service is asked once more and
+    // the order goes with the form's values and the data.
+    void filingWithKeptData()
+    {
+        USystemInfoCollector().keepDiagnosisData({{QStringLiteral("cpubrand"), QStringLiteral("kept processor")}});
+        // Long enough to see the sending mask.
+        m_fixture.service().delayNext(3, QStringLiteral("^/api/v1/maintenance$"));
+        QVERIFY(QMetaObject::invokeMethod(m_fixture.view()->rootObject(), "loadLastDiagnostic"));
+        QTRY_COMPARE(editorState(), 2);
+        const QImage screen = maskScreenshot(QStringLiteral("editor-sending"));
+        checkMask(screen, editorText("Repair is sending now..."));
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairInfo.qml"), 30000);
+        const QJsonArray tickets = m_fixture.service().control("GET", QStringLiteral("/tickets")).toArray();
+        QCOMPARE(tickets.size(), 1);
+        const QJsonObject ticket = tickets.first().toObject();
+        QCOMPARE(ticket.value("category").toInt(), 3);
+        QCOMPARE(ticket.value("game").toInt(), 5);
+        QCOMPARE(ticket.value("email").toString(), QStringLiteral("player@mail.example.com"));
+        QCOMPARE(ticket.value("username").toString(), QStringLiteral("player_1"));
+        QCOMPARE(ticket.value("url").toString(), QStringLiteral("http://www.example.com/game"));
+        QCOMPARE(ticket.value("events").toArray().first().toObject().value("message").toString(),
+                 QStringLiteral("The game stays black."));
+        const QJsonObject raw = ticket.value("raw").toObject();
+        QCOMPARE(raw.value("cpubrand").toString(), QStringLiteral("kept processor"));
+        QVERIFY(raw.value("dns").toObject().contains("current"));
+        QVERIFY(qAbs(raw.value("timestamp").toVariant().toLongLong() - QDateTime::currentSecsSinceEpoch()) <= 60);
+
+        QTRY_VERIFY(!editor()->property("expansion").toBool());
+        QCOMPARE(editor()->property("url").toString(), QString());
+        QCOMPARE(editorState(), 3);
+    }
+
+    // A new order blocks the next one.
+    void disableSendMask()
+    {
+        QVERIFY(QMetaObject::invokeMethod(editor(), "show"));
+        QTRY_COMPARE(editor()->x(), 0.0);
+        const QImage screen = maskScreenshot(QStringLiteral("editor-disable-send"));
+        checkMask(screen, editorText("You can't send repair order again for an hour."));
+        QVERIFY(!editorPart("loadingImage")->isVisible());
+    }
+
+    // The portal's maintenance, while no recent ticket is listed (the two
+    // answers would otherwise decide the mask in the order they arrive).
+    void portalMaintenanceMask()
+    {
+        m_fixture.service().setRecentIds({});
+        m_fixture.service().setGameMaintenance({QJsonObject{{"category", 1000},
+                                                            {"start", "2031-06-01 23:00:00"},
+                                                            {"end", "2031-06-02 01:00:00"}}});
+        checker()->periodicCheckTask();
+        QTRY_COMPARE_WITH_TIMEOUT(editorState(), 4, 30000);
+        const QImage screen = maskScreenshot(QStringLiteral("editor-portal-maintenance"));
+        checkMask(screen, editorText("Portal site under maintenance:"));
+        QQuickItem *times = editorPart("portalTimeText");
+        QVERIFY(times->isVisible());
+        QVERIFY(times->property("text").toString().contains(QStringLiteral(" ~ ")));
+        const QRect area = m_fixture.rectOf(times);
+        QVERIFY2(area.left() >= 0 && area.right() < 512, "the portal times fit the panel");
+        QVERIFY(WindowFixture::count(screen, area, QColor("#CB5246"), 40) > 30);
+
+        m_fixture.service().setGameMaintenance({});
+        checker()->periodicCheckTask();
+        QTRY_COMPARE_WITH_TIMEOUT(editorState(), 0, 30000);
+        QTRY_VERIFY(!editorPart("stateMask")->isVisible());
+    }
+
+};
+
+QTEST_MAIN(TestWindowEditor)
+#include "tst_windoweditor.moc"
