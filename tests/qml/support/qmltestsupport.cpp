@@ -156,6 +156,9 @@ void QmlTestSupport::answerOpenDialog()
         dialog->reject();
         return;
     }
+    // The dialog leaves a name field that has the focus as typed.
+    if (QWidget *focus = dialog->focusWidget())
+        focus->clearFocus();
     dialog->selectFile(m_dialogAnswer);
     QMetaObject::invokeMethod(dialog, "accept");
 }
