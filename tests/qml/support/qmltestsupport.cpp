@@ -1,4 +1,5 @@
 #include "qmltestsupport.h"
+#include "filedialoganswerer.h"
 
 #include "httpstandin.h"
 #include "pageprobeinterceptor.h"
@@ -7,18 +8,15 @@
 #include "udnsprocess.h"
 #include "warningguard.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QQuickItem>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -32,13 +30,11 @@ QmlTestSupport::QmlTestSupport(PageProbeInterceptor *probes, WarningGuard *warni
     : QObject(parent)
     , m_probes(probes)
     , m_warnings(warnings)
-    , m_dialogWatch(new QTimer(this))
+    , m_dialogs(new FileDialogAnswerer(this))
     , m_tools(std::make_unique<StandInTool>(
           QStringList{QStringLiteral("ping"), QStringLiteral("traceroute"), QStringLiteral("nslookup")}))
     , m_standins(std::make_unique<StandinState>())
 {
-    m_dialogWatch->setInterval(20);
-    connect(m_dialogWatch, &QTimer::timeout, this, &QmlTestSupport::answerOpenDialog);
     for (const char *scheme : CaughtSchemes)
         QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
 
@@ -139,28 +135,12 @@ void QmlTestSupport::clearProbeCalls()
 
 void QmlTestSupport::answerFileDialog(const QString &path)
 {
-    m_dialogAnswer = path;
-    m_dialogAnswerPending = true;
-    m_dialogWatch->start();
+    m_dialogs->answer(path);
 }
 
-void QmlTestSupport::answerOpenDialog()
+int QmlTestSupport::fileDialogsAnswered() const
 {
-    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !m_dialogAnswerPending)
-        return;
-    m_dialogAnswerPending = false;
-    m_dialogWatch->stop();
-    ++m_dialogsAnswered;
-    if (m_dialogAnswer.isEmpty()) {
-        dialog->reject();
-        return;
-    }
-    // The dialog leaves a name field that has the focus as typed.
-    if (QWidget *focus = dialog->focusWidget())
-        focus->clearFocus();
-    dialog->selectFile(m_dialogAnswer);
-    QMetaObject::invokeMethod(dialog, "accept");
+    return m_dialogs->answered();
 }
 
 void QmlTestSupport::openUrl(const QUrl &url)

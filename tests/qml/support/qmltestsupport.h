@@ -10,9 +10,9 @@
 
 #include <memory>
 
+class FileDialogAnswerer;
 class HttpStandIn;
 class QQuickItem;
-class QTimer;
 class StandInTool;
 class StandinState;
 
@@ -57,7 +57,7 @@ public:
     // The next modal file dialog takes this file and is accepted; an empty
     // path cancels it.
     Q_INVOKABLE void answerFileDialog(const QString &path);
-    Q_INVOKABLE int fileDialogsAnswered() const { return m_dialogsAnswered; }
+    Q_INVOKABLE int fileDialogsAnswered() const;
 
     // Links handed to the system (http, https, file, ftp and mailto are
     // caught), in order.
@@ -87,18 +87,13 @@ public slots:
     void openUrl(const QUrl &url);
 
 private:
-    void answerOpenDialog();
-
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
     std::unique_ptr<HttpStandIn> m_httpServer;
     QTranslator m_catalogue;
     bool m_catalogueInstalled = false;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
-    QString m_dialogAnswer;
-    bool m_dialogAnswerPending = false;
-    int m_dialogsAnswered = 0;
-    QTimer *m_dialogWatch = nullptr;
+    FileDialogAnswerer *m_dialogs;
     QVariantList m_openedUrls;
     std::unique_ptr<StandInTool> m_tools;
     std::unique_ptr<StandinState> m_standins;
