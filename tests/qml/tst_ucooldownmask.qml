@@ -70,7 +70,7 @@ TestCase {
         tryCompare(mask, "cooldownFinished", true, 10000)
         mask.countChanged.disconnect(record)
         compare(finished.count, 1)
-        compare(mask.count, 0)
+        tryCompare(mask, "count", 0)
         // Down from 3 through every second, never back up.
         for (var second = 2; second >= 1; --second) {
             verify(counts.some(function (count) { return Math.abs(count - second) < 0.2 }),

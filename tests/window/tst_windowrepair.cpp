@@ -381,7 +381,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(midway(), 30000);
         // The conversation follows the new row down.
         checkLastRowShown();
-        m_fixture.screenshot(QStringLiteral("repair-remote-download"));
+        screenshotWhen(QStringLiteral("repair-remote-download"), midway);
         QTRY_COMPARE_WITH_TIMEOUT(first(panel, "tipText")->property("text").toString(),
                                   text("UTeamviewerExplanationPage", "Download finish"), 30000);
 
