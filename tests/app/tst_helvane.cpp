@@ -20,6 +20,11 @@ int ignoreXErrors(Display *, XErrorEvent *)
     return 0;
 }
 
+// How long the program may take to show, answer or end. A sanitizer build
+// on a busy machine takes tens of seconds to build its window; the limit only
+// matters when the program hangs.
+const int ProgramLimitMs = 180000;
+
 } // namespace
 
 // Starts the real program several times on an X server of its own and
@@ -64,7 +69,7 @@ class TestHelvane : public QObject
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(TestPaths::binaryDir() + QStringLiteral("/helvane"), QStringList());
-        return process->waitForStarted(30000) ? process : nullptr;
+        return process->waitForStarted(ProgramLimitMs) ? process : nullptr;
     }
 
     Atom atom(const char *name) { return XInternAtom(m_display, name, False); }
@@ -130,7 +135,7 @@ class TestHelvane : public QObject
     Window waitForWindowOf(const QProcess *process)
     {
         Window window = 0;
-        return QTest::qWaitFor([&] { return (window = viewableWindowOf(process)) != 0; }, 60000) ? window : 0;
+        return QTest::qWaitFor([&] { return (window = viewableWindowOf(process)) != 0; }, ProgramLimitMs) ? window : 0;
     }
 
     // A window of the test's own, put above everything and given the focus,
@@ -174,7 +179,7 @@ class TestHelvane : public QObject
         const bool ended = QTest::qWaitFor([&] {
             seen = seen || viewableWindowOf(process) != 0;
             return process->state() == QProcess::NotRunning;
-        }, 30000);
+        }, ProgramLimitMs);
         return ended && !seen && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     }
 
@@ -191,7 +196,7 @@ class TestHelvane : public QObject
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(m_display, window, False, NoEventMask, &event);
         XFlush(m_display);
-        return process->waitForFinished(30000) && process->exitStatus() == QProcess::NormalExit
+        return process->waitForFinished(ProgramLimitMs) && process->exitStatus() == QProcess::NormalExit
                && process->exitCode() == 0;
     }
 
@@ -280,8 +285,8 @@ private slots:
         QVERIFY(endsUnseen(second));
 
         QCOMPARE(first->state(), QProcess::Running);
-        QTRY_COMPARE_WITH_TIMEOUT(topWindow(), window, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), window, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(topWindow(), window, ProgramLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), window, ProgramLimitMs);
         QVERIFY(closeByUser(first, window));
     }
 
@@ -311,7 +316,7 @@ private slots:
         QVERIFY(first);
         QVERIFY(waitForWindowOf(first));
         first->kill();
-        QVERIFY(first->waitForFinished(30000));
+        QVERIFY(first->waitForFinished(ProgramLimitMs));
 
         QProcess *next = start();
         QVERIFY(next);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickWidget>
 #include <QtTest>
 
@@ -14,8 +15,9 @@
 
 // The repair editor in the program's own window, filled by keyboard and
 // mouse: its errors on an empty form, the waiting and sending masks, a
-// filing with the kept diagnosis data, and the masks that follow it. The
-// steps run in order on one window; each saves a screenshot.
+// filing with the kept diagnosis data, the masks that follow it, and the
+// marks of games under maintenance. The steps run in order on one window;
+// each saves a screenshot.
 class TestWindowEditor : public QObject
 {
     Q_OBJECT
@@ -69,6 +71,14 @@ class TestWindowEditor : public QObject
     // Waits until the screen shows what the step expects, then saves it.
     QImage screenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shown) const
     {
+        // The step's change reaches the screen only with the next frame;
+        // a grab before it would still find the previous step there.
+        QQuickWindow *scene = m_fixture.view()->quickWindow();
+        QSignalSpy rendered(scene, &QQuickWindow::afterRendering);
+        scene->update();
+        rendered.wait(5000);
+        // The widget then paints that frame into the window.
+        QCoreApplication::processEvents();
         // The step's own checks then fail on what was saved.
         if (!QTest::qWaitFor([&] { return shown(m_fixture.grab()); }, 10000))
             qWarning("%s: the screen did not show the step", qPrintable(name));
@@ -81,10 +91,48 @@ class TestWindowEditor : public QObject
                && WindowFixture::count(screen, m_fixture.rectOf(editorPart("urlInput")), QColor("#B0B0B0"), 10) == 0;
     }
 
+    // The strokes of the state's grey text, around where it is laid out,
+    // begin at its item's top left: the screen shows this state's text
+    // and not the previous one, which stood higher or lower.
+    bool stateTextDrawn(const QImage &screen) const
+    {
+        const QRect text = m_fixture.rectOf(editorPart("stateText"));
+        const QRect around = QRect(0, text.top() - 60, 512, text.height() + 120).intersected(screen.rect());
+        // Read by lines: pixel by pixel the sanitizer build would let the
+        // sending mask go by before the scan ends.
+        const QImage image = screen.convertToFormat(QImage::Format_RGB32);
+        const QColor grey("#727272");
+        QRect ink;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (WindowFixture::near(QColor(line[x]), grey, 20))
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        return !ink.isNull() && qAbs(ink.left() - text.left()) <= 4 && ink.top() >= text.top() - 2
+               && ink.top() <= text.top() + 10;
+    }
+
+    // Points at the item and saves the bubble that fades in; the caller
+    // checks that it shows and lies inside the window.
+    QImage bubbleScreenshot(const QString &name, QQuickItem *pointedAt, const char *bubbleName, const char *fill)
+    {
+        m_fixture.moveTo(m_fixture.rectOf(pointedAt).center());
+        QQuickItem *bubble = editorPart(bubbleName);
+        // Faded in first: halfway, the background's blend passes for its colour.
+        if (!QTest::qWaitFor([bubble] { return bubble->opacity() == 1.0; }, 5000))
+            qWarning("%s: the bubble did not show", bubbleName);
+        const QRect area = m_fixture.rectOf(bubble);
+        return screenshotWhen(name, [&](const QImage &image) {
+            return WindowFixture::count(image, area, QColor(fill), 3) > area.width() * area.height() / 3;
+        });
+    }
+
     // The mask covers the form with the background, its text in the middle.
     QImage maskScreenshot(const QString &name)
     {
-        return screenshotWhen(name, [this](const QImage &image) { return maskShown(image); });
+        return screenshotWhen(name, [this](const QImage &image) { return maskShown(image) && stateTextDrawn(image); });
     }
 
     void checkMask(const QImage &screen, const QString &text)
@@ -97,6 +145,7 @@ class TestWindowEditor : public QObject
         QVERIFY(qAbs(stateText.center().x() - 256) <= 1);
         QVERIFY2(stateText.width() <= 512 - 40, "the state text fits the panel");
         QVERIFY(WindowFixture::count(screen, stateText, QColor("#727272"), 40) > 30);
+        QVERIFY2(stateTextDrawn(screen), "the screen shows this state's text where it is laid out");
         // Nothing of the form shows through: where the URL field and the
         // game buttons were, the background is plain.
         const QRect field = m_fixture.rectOf(editorPart("urlInput"));
@@ -222,8 +271,8 @@ private slots:
     void filingWithKeptData()
     {
         USystemInfoCollector().keepDiagnosisData({{QStringLiteral("cpubrand"), QStringLiteral("kept processor")}});
-        // Long enough to see the sending mask.
-        m_fixture.service().delayNext(3, QStringLiteral("^/api/v1/maintenance$"));
+        // Long enough to see the sending mask, in the sanitizer build too.
+        m_fixture.service().delayNext(8, QStringLiteral("^/api/v1/maintenance$"));
         QVERIFY(QMetaObject::invokeMethod(m_fixture.view()->rootObject(), "loadLastDiagnostic"));
         QTRY_COMPARE(editorState(), 2);
         const QImage screen = maskScreenshot(QStringLiteral("editor-sending"));
@@ -285,6 +334,42 @@ private slots:
         QTRY_VERIFY(!editorPart("stateMask")->isVisible());
     }
 
+    // Three games under maintenance: the note with "Detail" and its list,
+    // then one game's times while the pointer is over it.
+    void gameMaintenanceMarks()
+    {
+        QJsonArray games;
+        for (int id : {1, 27, 99})
+            games.append(QJsonObject{{"category", id}, {"start", "2031-06-01 23:00:00"}, {"end", "2031-06-02 01:00:00"}});
+        m_fixture.service().setGameMaintenance(games);
+        checker()->periodicCheckTask();
+        QQuickItem *note = editorPart("maintenanceNote");
+        QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), 30000);
+        QCOMPARE(note->property("text").toString(),
+                 QCoreApplication::translate("UGameItemsSelector", "There are %1 items in maintenance.").arg(3));
+        QQuickItem *detail = editorPart("detailButton");
+        QVERIFY(m_fixture.rectOf(detail).right() < 512);
+        const QRect window(0, 0, 1024, 768);
+        const QImage list = bubbleScreenshot(QStringLiteral("editor-game-maintenance"), detail, "detailBubble", "#FFF7F7");
+        const QRect listArea = m_fixture.rectOf(editorPart("detailBubble"));
+        QCOMPARE(editorPart("detailBubble")->opacity(), 1.0);
+        QVERIFY2(window.contains(listArea), "the list of games fits the window");
+        QVERIFY(WindowFixture::count(list, listArea, QColor("#CB5246"), 40) > 30);
+        QVERIFY(WindowFixture::count(list, m_fixture.rectOf(note), QColor("#CB5249"), 40) > 30);
+
+        const QImage times = bubbleScreenshot(QStringLiteral("editor-game-maintenance-hover"),
+                                              editorPart("gameButton27"), "maintenanceBubble", "#F7F7F7");
+        const QRect timesArea = m_fixture.rectOf(editorPart("maintenanceBubble"));
+        QCOMPARE(editorPart("maintenanceBubble")->opacity(), 1.0);
+        QVERIFY2(window.contains(timesArea), "the game's times fit the window");
+        QVERIFY(WindowFixture::count(times, timesArea, QColor("#555555"), 40) > 30);
+        QTRY_COMPARE(editorPart("detailBubble")->opacity(), 0.0);
+
+        m_fixture.moveTo(QPoint(700, 700));
+        m_fixture.service().setGameMaintenance({});
+        checker()->periodicCheckTask();
+        QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), 30000);
+    }
 };
 
 QTEST_MAIN(TestWindowEditor)
