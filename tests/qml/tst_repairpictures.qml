@@ -49,10 +49,9 @@ TestCase {
 
     // The user's picture, picked in the file dialog, is posted and shown
     // big on the right from its file, whatever its name holds.
-    property string pictureName: "a#b?c%d.png"
     function test_upload() {
         showTicket([{ "message": "send a picture" }])
-        var path = testSupport.writePicture(pictureName, 300, 150, "#3366cc")
+        var path = testSupport.writePicture("a#b?c%d.png", 300, 150, "#3366cc")
         testSupport.answerFileDialog(path)
         Repair.click(testCase, part("uploadButton"))
         tryVerify(function () { return rows().length === 2 }, 30000)
