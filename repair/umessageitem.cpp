@@ -1,5 +1,9 @@
 #include "umessageitem.h"
 
+#include "uredirect.h"
+
+#include <QDir>
+
 UMessageItem::UMessageItem(QObject *parent)
     : QObject(parent)
     , m_time(QDateTime::currentDateTime())
@@ -93,6 +97,23 @@ void UMessageItem::setAttachments(const QStringList &attachments)
     emit attachmentsChanged(m_attachments);
 }
 
+QList<QUrl> UMessageItem::attachmentUrls() const
+{
+    QList<QUrl> urls;
+    for (const QString &attachment : m_attachments) {
+        if (m_fromEvent) {
+            // Anything else would have the interface read a local file or
+            // resource the service picked.
+            const QUrl url(attachment);
+            if (URedirect::isWebUrl(url) && !url.host().isEmpty())
+                urls << url;
+        } else if (QDir::isAbsolutePath(attachment)) {
+            urls << QUrl::fromLocalFile(attachment);
+        }
+    }
+    return urls;
+}
+
 void UMessageItem::setTime(const QDateTime &time)
 {
     m_time = time;
@@ -125,6 +146,7 @@ void UMessageItem::settingContent(const UTroubleshootingContainer::Event &messag
     raw()->setMap(messageContent.raw);
     if (messageContent.source >= System && messageContent.source <= TestingTool)
         setUser(messageContent.source);
+    m_fromEvent = true;
     setAttachments(messageContent.attachmentAddresses);
     setSendStatus(Success);
     replaceStatusList(messageContent.changes);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantMap>
 
 #include "udnsprocess.h"
@@ -25,6 +26,7 @@ class UMessageItem : public QObject
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     Q_PROPERTY(QStringList attachments READ attachments NOTIFY attachmentsChanged)
+    Q_PROPERTY(QList<QUrl> attachmentUrls READ attachmentUrls NOTIFY attachmentsChanged)
     Q_PROPERTY(QString time READ timeText NOTIFY timeChanged)
     Q_PROPERTY(UserType user READ user NOTIFY userChanged)
     Q_PROPERTY(SendStatus sendStatus READ sendStatus NOTIFY sendStatusChanged)
@@ -49,6 +51,9 @@ public:
     QString title() const { return m_title; }
     QString message() const { return m_message; }
     QStringList attachments() const { return m_attachments; }
+    // The pictures that may be shown: of a message filled from an event,
+    // its web addresses only; of one the client made, its local files.
+    QList<QUrl> attachmentUrls() const;
     QDateTime time() const { return m_time; }
     QString timeText() const;
     // The translated word for operation 1 "add", 2 "edit" or 3 "append";
@@ -102,6 +107,8 @@ private:
     QDateTime m_time;
     int m_user = 0;
     int m_sendStatus = Sending;
+    // Filled from an event: its attachments are addresses the service named.
+    bool m_fromEvent = false;
     // Others may delete the payload; raw() then makes a new one.
     QPointer<URaw> m_raw;
     QList<URepairStatus *> m_statusList;

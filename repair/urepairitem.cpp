@@ -364,9 +364,20 @@ void URepairItem::applySuggestReply(UReplyAnalyze *reply)
     }
 }
 
+bool URepairItem::markStarted(URequireAnalyze *require)
+{
+    m_startedRequires.removeAll(QPointer<URequireAnalyze>());
+    if (m_startedRequires.contains(require))
+        return false;
+    m_startedRequires.append(require);
+    return true;
+}
+
 void URepairItem::createOperatingMessage(int id, URequireAnalyze *requireAnalyze)
 {
-    if (!requireAnalyze)
+    // The ticket page starts a foreground requirement each time it shows it;
+    // running it again would post a second answer.
+    if (!requireAnalyze || !markStarted(requireAnalyze))
         return;
     requireAnalyze->setOperatingStatus(URequireAnalyze::Sending);
     if (requireAnalyze->requireType() == URequireType::Bandwidth) {

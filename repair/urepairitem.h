@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlListProperty>
 #include <QSize>
 #include <QString>
@@ -101,7 +102,8 @@ public slots:
     void adoptAutomaticAnswer(UMessageItem *answer);
 
     // Runs one requirement of the message with this id and posts what the
-    // task found. Bandwidth measurements wait for their turn.
+    // task found. Bandwidth measurements wait for their turn. A requirement
+    // runs at most once in the item's life.
     void createOperatingMessage(int id, URequireAnalyze *requireAnalyze);
     // Sets the suggested DNS servers and posts the outcome.
     void optimizeDns(int id, USuggestAnalyze *suggest);
@@ -156,6 +158,8 @@ private:
     UMessageItem *messageFromEvent(const UTroubleshootingContainer::Event &event);
     void runPendingRequires();
     void runPostponedRequires();
+    // Records the start; false when the requirement had been started before.
+    bool markStarted(URequireAnalyze *require);
 
     bool m_isResolved = false;
     QString m_id;
@@ -176,4 +180,5 @@ private:
     UConversation *m_conversation = nullptr;
     UNetworkTaskAlignment *m_taskAlignment = nullptr;
     UBandwidthQueue *m_bandwidthQueue = nullptr;
+    QList<QPointer<URequireAnalyze>> m_startedRequires;
 };

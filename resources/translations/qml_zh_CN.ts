@@ -312,6 +312,175 @@
     </message>
 </context>
 <context>
+    <name>URepairInfo</name>
+    <message>
+        <source>Creation time</source>
+        <translation>创建时间</translation>
+    </message>
+    <message>
+        <source>Do not close the program, or the customer service can not detect the connect</source>
+        <translation>请勿关闭程序，否则客服无法检测连接</translation>
+    </message>
+    <message>
+        <source>Repair No</source>
+        <translation>报修单号</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Troubleshooting Closed</source>
+        <translation>报修已关闭</translation>
+    </message>
+    <message>
+        <source>Add Message</source>
+        <translation>添加留言</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>Upload image</source>
+        <translation>上传图片</translation>
+    </message>
+</context>
+<context>
+    <name>URepairInfoItem</name>
+    <message>
+        <source>Edited by GM</source>
+        <translation>客服已修改</translation>
+    </message>
+    <message>
+        <source>Requested operation by GM:</source>
+        <translation>客服请求操作：</translation>
+    </message>
+    <message>
+        <source>Set detection by GM:</source>
+        <translation>客服设置检测：</translation>
+    </message>
+    <message>
+        <source>by</source>
+        <translation>由</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>改为</translation>
+    </message>
+    <message>
+        <source>Please click</source>
+        <translation>请点击</translation>
+    </message>
+    <message>
+        <source> for DNS optimization</source>
+        <translation> 进行DNS优化</translation>
+    </message>
+    <message>
+        <source>Request network test speed</source>
+        <translation>请求测试网速</translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Detect</source>
+        <translation>检测</translation>
+    </message>
+    <message>
+        <source>web page</source>
+        <translation>网页</translation>
+    </message>
+    <message>
+        <source>connection</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>game server</source>
+        <translation>游戏服务器</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>rate</source>
+        <translation>速率</translation>
+    </message>
+    <message>
+        <source>DNS has been optimized</source>
+        <translation>DNS已优化</translation>
+    </message>
+    <message>
+        <source>The DNS optimization faild</source>
+        <translation>DNS优化失败</translation>
+    </message>
+    <message>
+        <source>Optimizing</source>
+        <translation>正在优化</translation>
+    </message>
+    <message>
+        <source>GM has received test results</source>
+        <translation>客服已收到检测结果</translation>
+    </message>
+    <message>
+        <source>Detecting</source>
+        <translation>正在检测</translation>
+    </message>
+    <message>
+        <source>Optimize DNS</source>
+        <translation>优化DNS</translation>
+    </message>
+</context>
+<context>
+    <name>URepairList</name>
+    <message>
+        <source>Inquirying</source>
+        <translation>正在查询</translation>
+    </message>
+    <message>
+        <source>There is no record of your repair</source>
+        <translation>暂无您的报修记录</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>单号</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Creation date</source>
+        <translation>创建日期</translation>
+    </message>
+    <message>
+        <source>Latest update</source>
+        <translation>最近更新</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <translation>已过期</translation>
+    </message>
+    <message>
+        <source>This list shows the last five repair record</source>
+        <translation>列表显示最近五条报修记录</translation>
+    </message>
+    <message>
+        <source>Input id</source>
+        <translation>输入单号</translation>
+    </message>
+</context>
+<context>
     <name>UTeamviewerExplanationPage</name>
     <message>
         <source>Remote is Finished</source>

@@ -21,6 +21,8 @@ private slots:
     void sender();
     void fillFromEvent();
     void statusListFollowsEvent();
+    void attachmentUrls_data();
+    void attachmentUrls();
     void eventsFromJson();
     void appendOperatingInfo();
     void sendOutcome();
@@ -138,6 +140,50 @@ void TestUMessageItem::fillFromEvent()
     event.raw.clear();
     item.settingContent(event);
     QCOMPARE(item.raw()->message(), QStringLiteral("payload"));
+}
+
+void TestUMessageItem::attachmentUrls_data()
+{
+    QTest::addColumn<bool>("fromEvent");
+    QTest::addColumn<QStringList>("attachments");
+    QTest::addColumn<QList<QUrl>>("urls");
+
+    QTest::newRow("event: web addresses only")
+        << true
+        << QStringList{"http://127.0.0.1:8080/a.png", "HTTPS://Example.com/b.jpg?x=1#y", "file:///etc/passwd",
+                       "pictures/c.png", "/home/user/d.png", "qrc:/source/image/redCross.png",
+                       "ftp://example.com/e.png", "http:f.png", ""}
+        << QList<QUrl>{QUrl("http://127.0.0.1:8080/a.png"), QUrl("https://example.com/b.jpg?x=1#y")};
+    QTest::newRow("client: its own files")
+        << false << QStringList{"/tmp/shot #1?%20.png", "relative.png"}
+        << QList<QUrl>{QUrl::fromLocalFile("/tmp/shot #1?%20.png")};
+}
+
+// What the conversation may show: the service names pictures by address,
+// the user picks files.
+void TestUMessageItem::attachmentUrls()
+{
+    QFETCH(bool, fromEvent);
+    QFETCH(QStringList, attachments);
+    QFETCH(QList<QUrl>, urls);
+
+    UMessageItem item;
+    QSignalSpy changed(&item, &UMessageItem::attachmentsChanged);
+    if (fromEvent) {
+        Event event;
+        event.source = 2;
+        event.attachmentAddresses = attachments;
+        item.settingContent(event);
+    } else {
+        item.setAttachments(attachments);
+    }
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(item.attachmentUrls(), urls);
+    QCOMPARE(item.attachments(), attachments);
+    const QVariant property = item.property("attachmentUrls");
+    QCOMPARE(property.value<QList<QUrl>>(), urls);
+    if (!fromEvent)
+        QCOMPARE(item.attachmentUrls().value(0).toLocalFile(), attachments.first());
 }
 
 // Every reload fills the message again from its event: the list must end

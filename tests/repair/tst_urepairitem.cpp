@@ -169,6 +169,8 @@ private slots:
     void suggestEchoSetsStatus_data();
     void suggestEchoSetsStatus();
     void remoteResultPosted();
+    void requirementStartsOnce_data();
+    void requirementStartsOnce();
 };
 
 void TestURepairItem::initTestCase()
@@ -830,6 +832,46 @@ void TestURepairItem::remoteResultPosted()
     QPointer<UMessageItem> gone(answer);
     answer->handleSendSuccess(21);
     QTRY_VERIFY(gone.isNull());
+}
+
+void TestURepairItem::requirementStartsOnce_data()
+{
+    QTest::addColumn<QVariantMap>("requirement");
+    QTest::addColumn<QString>("posted");
+
+    // Neither runs a tool: the ping target does not validate, the
+    // measurement has no address; both are answered as failed.
+    QTest::newRow("ping") << QVariantMap{{"type", "ping"}, {"ip", "-a"}, {"name", "a"}, {"foreground", true}}
+                          << "ping a";
+    QTest::newRow("bandwidth") << QVariantMap{{"type", "bandwidth"}, {"name", "node"}, {"foreground", true}}
+                               << "node detect speed failed, please check detect url :  ";
+}
+
+// The ticket page starts a foreground requirement each time it shows it.
+void TestURepairItem::requirementStartsOnce()
+{
+    QFETCH(QVariantMap, requirement);
+    QFETCH(QString, posted);
+
+    URepairItem item;
+    QSignalSpy send(&item, &URepairItem::sendMessage);
+    item.settingMessages({ticketEvent(5, Morning, requires(requirement))});
+    URequireAnalyze *require = item.requireMessageItems().at(0)->raw()->requireItems().at(0);
+    QCOMPARE(send.count(), 0);
+
+    item.createOperatingMessage(5, require);
+    item.createOperatingMessage(5, require);
+    QTRY_COMPARE(send.count(), 1);
+    QCOMPARE(postedTitles(send), QStringList{posted});
+    // The answer is not posted yet; showing the row again runs nothing.
+    item.createOperatingMessage(5, require);
+    QTest::qWait(200);
+    QCOMPARE(send.count(), 1);
+
+    // The same requirement in another message is a requirement of its own.
+    item.settingMessages({ticketEvent(6, Morning, requires(requirement))});
+    item.createOperatingMessage(6, item.requireMessageItems().at(1)->raw()->requireItems().at(0));
+    QTRY_COMPARE(send.count(), 2);
 }
 
 QTEST_MAIN(TestURepairItem)

@@ -215,3 +215,14 @@ int StandInService::addEngineerEvent(const QString &ticketId, const QJsonObject 
         .value("id")
         .toInt();
 }
+
+QString StandInService::addAttachment(const QByteArray &data, const QString &name, const QString &contentType)
+{
+    return control("POST", "/attachments",
+                   QJsonObject{{"body_base64", QString::fromLatin1(data.toBase64())},
+                               {"name", name},
+                               {"content_type", contentType}})
+        .toObject()
+        .value("address")
+        .toString();
+}

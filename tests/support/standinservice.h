@@ -66,6 +66,10 @@ public:
     void updateTicket(const QString &id, const QJsonObject &fields);
     // Adds an engineer's event (message, raw, source, ...); returns its id.
     int addEngineerEvent(const QString &ticketId, const QJsonObject &event);
+    // Keeps a picture as the service keeps posted ones; returns the address
+    // an event's attachmentAddresses may name it by.
+    QString addAttachment(const QByteArray &data, const QString &name,
+                          const QString &contentType = QStringLiteral("image/png"));
 
 private:
     QProcess m_process;

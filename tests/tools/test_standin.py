@@ -1,5 +1,6 @@
 """Tests of the stand-in ticket service over HTTPS with the local test CA."""
 
+import base64
 import hashlib
 import http.client
 import json
@@ -159,6 +160,20 @@ class StandInTest(unittest.TestCase):
         _, events = self.api("GET", "/troubleshooting/%s/events" % created["id"])
         self.assertEqual(events[-1]["id"], event["id"])
         self.assertEqual((events[-1]["source"], events[-1]["raw"]), (2, raw))
+
+    def test_engineer_picture(self):
+        _, created = self.new_ticket()
+        picture = b"\x89PNG\r\n\x1a\n" + bytes(range(64))
+        address = self.control("POST", "/attachments", {
+            "body_base64": base64.b64encode(picture).decode("ascii"), "name": "a b.png"})["address"]
+        self.assertTrue(address.endswith("/a%20b.png"), address)
+        self.control("POST", "/tickets/%s/events" % created["id"],
+                     {"message": "see this", "attachmentAddresses": [address]})
+        _, events = self.api("GET", "/troubleshooting/%s/events" % created["id"])
+        self.assertEqual(events[-1]["attachmentAddresses"], [address])
+        status, body, response = self.request("GET", address.split(str(self.port), 1)[1])
+        self.assertEqual((status, body), (200, picture))
+        self.assertEqual(response.getheader("Content-Type"), "image/png")
 
     def test_requirement_answer(self):
         _, created = self.new_ticket()

@@ -427,7 +427,9 @@ class Control:
             ("GET", r"/tickets/([^/]+)", self.ticket),
             ("POST", r"/tickets/([^/]+)", self.update_ticket),
             ("POST", r"/tickets/([^/]+)/events", self.add_event),
+            ("POST", r"/attachments", self.add_attachment),
         ]
+        self.host = "127.0.0.1"
 
     def handle(self, request):
         try:
@@ -437,6 +439,7 @@ class Control:
         route, args = find_route(self.routes, request.method, request.path[len(CONTROL):])
         if route is None:
             return Reply(404, {"message": "no such control"})
+        self.host = request.headers.get("Host", "127.0.0.1")
         return route(data, *args)
 
     def reset(self, data):
@@ -512,6 +515,17 @@ class Control:
             event_type=data.get("type", 1), changes=data.get("changes"),
             attachments=data.get("attachmentAddresses"), create=data.get("create"))
         return Reply(201, {"id": event["id"]})
+
+
+    def add_attachment(self, data):
+        try:
+            body = base64.b64decode(data.get("body_base64", ""), validate=True)
+        except ValueError:
+            return Reply(400, {"message": "body_base64 is not base64"})
+        self.state.attachments.append((data.get("content_type", "image/png"), body))
+        return Reply(201, {"address": "https://%s/attachments/%d/%s" % (
+            self.host, len(self.state.attachments),
+            urllib.parse.quote(data.get("name") or "picture.png"))})
 
 
 class Handler(http.server.BaseHTTPRequestHandler):

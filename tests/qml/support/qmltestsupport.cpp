@@ -1,22 +1,50 @@
 #include "qmltestsupport.h"
+#include "filedialoganswerer.h"
 
 #include "httpstandin.h"
 #include "pageprobeinterceptor.h"
+#include "standinstate.h"
+#include "standintool.h"
+#include "udnsprocess.h"
 #include "warningguard.h"
 
 #include <QTcpServer>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QQuickItem>
 
 #include <algorithm>
+
+namespace {
+
+const char *const CaughtSchemes[] = {"http", "https", "file", "ftp", "mailto"};
+
+}
 
 QmlTestSupport::QmlTestSupport(PageProbeInterceptor *probes, WarningGuard *warnings, QObject *parent)
     : QObject(parent)
     , m_probes(probes)
     , m_warnings(warnings)
+    , m_dialogs(new FileDialogAnswerer(this))
+    , m_tools(std::make_unique<StandInTool>(
+          QStringList{QStringLiteral("ping"), QStringLiteral("traceroute"), QStringLiteral("nslookup")}))
+    , m_standins(std::make_unique<StandinState>())
 {
+    for (const char *scheme : CaughtSchemes)
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
+
+    // The DNS change runs the companion tool only as a copy of the
+    // program's own, through the stand-in pkexec.
+    m_companionTool = m_standins->path() + QStringLiteral("/parvela");
+    QFile::copy(UDnsProcess::toolResourcePath(), m_companionTool);
+    QFile::setPermissions(m_companionTool, QFile::ReadOwner | QFile::ExeOwner);
+    UDnsProcess::setToolPath(m_companionTool);
 }
 
 void QmlTestSupport::ignoreWarning(const QString &message)
@@ -31,6 +59,8 @@ void QmlTestSupport::usePageProbes()
 
 QmlTestSupport::~QmlTestSupport()
 {
+    for (const char *scheme : CaughtSchemes)
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     if (m_catalogueInstalled)
         QCoreApplication::removeTranslator(&m_catalogue);
 }
@@ -134,4 +164,88 @@ QVariantList QmlTestSupport::lastProbeCall(const QString &name) const
 void QmlTestSupport::clearProbeCalls()
 {
     m_probeCalls.clear();
+}
+
+void QmlTestSupport::answerFileDialog(const QString &path)
+{
+    m_dialogs->answer(path);
+}
+
+int QmlTestSupport::fileDialogsAnswered() const
+{
+    return m_dialogs->answered();
+}
+
+void QmlTestSupport::openUrl(const QUrl &url)
+{
+    m_openedUrls << url.toString();
+}
+
+QString QmlTestSupport::homePath() const
+{
+    return QDir::homePath();
+}
+
+QString QmlTestSupport::writePicture(const QString &name, int width, int height, const QString &colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(colour));
+    image.setPixelColor(0, 0, Qt::black);
+    const QString folder = QDir::homePath() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!image.save(path, "PNG"))
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+bool QmlTestSupport::fileExists(const QString &path) const
+{
+    return QFile::exists(path);
+}
+
+QSize QmlTestSupport::pictureSize(const QString &path) const
+{
+    return QImage(path).size();
+}
+
+QString QmlTestSupport::pixelColour(const QString &path, int x, int y) const
+{
+    return QImage(path).pixelColor(x, y).name(QColor::HexRgb);
+}
+
+void QmlTestSupport::setToolOutput(const QString &text)
+{
+    m_tools->setStdout(text.toUtf8());
+}
+
+void QmlTestSupport::setToolSleep(double seconds)
+{
+    m_tools->setSleep(seconds);
+}
+
+QStringList QmlTestSupport::toolArguments() const
+{
+    const QStringList arguments = m_tools->arguments();
+    return arguments == QStringList{QStringLiteral("<not run>")} ? QStringList() : arguments;
+}
+
+void QmlTestSupport::resetTools()
+{
+    m_tools->reset();
+    m_standins->clearLog();
+    qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
+}
+
+void QmlTestSupport::setPkexecExit(const QString &codeOrCrash)
+{
+    qputenv("HELVANE_STANDIN_PKEXEC_EXIT", codeOrCrash.toUtf8());
+}
+
+QVariantList QmlTestSupport::pkexecRuns() const
+{
+    QVariantList runs;
+    for (const QStringList &arguments : m_standins->runs(QStringLiteral("pkexec")))
+        runs << arguments;
+    return runs;
 }

@@ -1,16 +1,22 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
+#include <QUrl>
 #include <QVariantList>
 #include <QVector>
 
 #include <memory>
 #include <vector>
 
+class FileDialogAnswerer;
 class HttpStandIn;
+class QQuickItem;
+class StandInTool;
+class StandinState;
 
 class PageProbeInterceptor;
 class WarningGuard;
@@ -58,6 +64,38 @@ public:
     Q_INVOKABLE QVariantList lastProbeCall(const QString &name) const;
     Q_INVOKABLE void clearProbeCalls();
 
+    // The next modal file dialog takes this file and is accepted; an empty
+    // path cancels it.
+    Q_INVOKABLE void answerFileDialog(const QString &path);
+    Q_INVOKABLE int fileDialogsAnswered() const;
+
+    // Links handed to the system (http, https, file, ftp and mailto are
+    // caught), in order.
+    Q_INVOKABLE QVariantList openedUrls() const { return m_openedUrls; }
+    Q_INVOKABLE void clearOpenedUrls() { m_openedUrls.clear(); }
+
+    // A PNG file in the test's home folder, of one colour with a black
+    // pixel in its top left corner; answers its path.
+    Q_INVOKABLE QString writePicture(const QString &name, int width, int height, const QString &colour);
+    Q_INVOKABLE bool fileExists(const QString &path) const;
+    // A picture file's size, and the colour of one of its pixels ("#rrggbb").
+    Q_INVOKABLE QSize pictureSize(const QString &path) const;
+    Q_INVOKABLE QString pixelColour(const QString &path, int x, int y) const;
+    Q_INVOKABLE QString homePath() const;
+
+    // The stand-in ping, traceroute and nslookup on PATH: their output, how
+    // long they take, and the arguments of the last run ([] when none).
+    Q_INVOKABLE void setToolOutput(const QString &text);
+    Q_INVOKABLE void setToolSleep(double seconds);
+    Q_INVOKABLE QStringList toolArguments() const;
+    Q_INVOKABLE void resetTools();
+    // The stand-in pkexec on PATH: its exit code, and each run's arguments.
+    Q_INVOKABLE void setPkexecExit(const QString &codeOrCrash);
+    Q_INVOKABLE QVariantList pkexecRuns() const;
+
+public slots:
+    void openUrl(const QUrl &url);
+
 private:
     PageProbeInterceptor *m_probes;
     WarningGuard *m_warnings;
@@ -66,4 +104,9 @@ private:
     QTranslator m_catalogue;
     bool m_catalogueInstalled = false;
     QVector<QPair<QString, QVariantList>> m_probeCalls;
+    FileDialogAnswerer *m_dialogs;
+    QVariantList m_openedUrls;
+    std::unique_ptr<StandInTool> m_tools;
+    std::unique_ptr<StandinState> m_standins;
+    QString m_companionTool;
 };

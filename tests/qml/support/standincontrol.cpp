@@ -1,9 +1,14 @@
 #include "standincontrol.h"
 
+#include "servicefixture.h"
 #include "standinservice.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 StandInControl::StandInControl(StandInService *service, QObject *parent)
     : QObject(parent)
@@ -49,6 +54,87 @@ void StandInControl::clearRequests()
 QVariantList StandInControl::tickets()
 {
     return m_service->control("GET", QStringLiteral("/tickets")).toArray().toVariantList();
+}
+
+QVariantMap StandInControl::addTicket(const QVariantMap &fields)
+{
+    return m_service->addTicket(QJsonObject::fromVariantMap(fields)).toVariantMap();
+}
+
+QString StandInControl::addStoredTicket(const QVariantMap &fields)
+{
+    const QVariantMap ticket = addTicket(fields);
+    const QString id = ticket.value("id").toString();
+    ServiceFixture::storeTicket(id, ticket.value("token").toString());
+    return id;
+}
+
+void StandInControl::storeTicket(const QString &id, const QString &token)
+{
+    ServiceFixture::storeTicket(id, token);
+}
+
+void StandInControl::clearStore()
+{
+    ServiceFixture::clearStore();
+}
+
+void StandInControl::updateTicket(const QString &id, const QVariantMap &fields)
+{
+    m_service->updateTicket(id, QJsonObject::fromVariantMap(fields));
+}
+
+int StandInControl::addEngineerEvent(const QString &ticketId, const QVariantMap &event)
+{
+    return m_service->addEngineerEvent(ticketId, QJsonObject::fromVariantMap(event));
+}
+
+QString StandInControl::addAttachment(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("stand-in control: cannot read %s", qPrintable(path));
+        return QString();
+    }
+    return m_service->addAttachment(file.readAll(), QFileInfo(path).fileName());
+}
+
+QVariantList StandInControl::comments(const QString &ticketId)
+{
+    QVariantList comments;
+    const QVariantList requests =
+        requestsTo(QStringLiteral("POST"), "/troubleshooting/" + QRegularExpression::escape(ticketId) + "/comment");
+    for (const QVariant &request : requests) {
+        QVariantMap comment{{"files", QStringList()}};
+        QStringList files;
+        for (const QVariant &value : request.toMap().value("parts").toList()) {
+            const QVariantMap part = value.toMap();
+            const QString name = part.value("name").toString();
+            if (!part.value("filename").isNull())
+                files << part.value("filename").toString();
+            else if (name == QLatin1String("raw"))
+                comment.insert("raw", QJsonDocument::fromJson(part.value("body").toByteArray()).toVariant());
+            else if (name == QLatin1String("autoReply"))
+                comment.insert("autoReply", part.value("body").toString() == QLatin1String("1"));
+            else if (name == QLatin1String("message"))
+                comment.insert("message", part.value("body"));
+        }
+        comment.insert("files", files);
+        comments << comment;
+    }
+    return comments;
+}
+
+QVariantList StandInControl::requestsTo(const QString &method, const QString &pathPattern)
+{
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("/api/v1") + pathPattern));
+    QVariantList matching;
+    for (const QVariant &value : requests()) {
+        const QVariantMap request = value.toMap();
+        if (request.value("method").toString() == method && pattern.match(request.value("path").toString()).hasMatch())
+            matching << request;
+    }
+    return matching;
 }
 
 void StandInControl::setGameMaintenance(const QVariantList &games)

@@ -10,6 +10,7 @@ request's query, so one server serves all cases:
   cl=0          no Content-Length: the body ends when the connection closes
   sent=N        announce the whole body but send only N bytes, then close
   hold=MS       keep the connection open this long after the last byte sent
+  pace=MS       send the body in 16 KiB pieces, waiting this long after each
   delay=MS      wait before the headers (GET and HEAD); getdelay/headdelay: one verb only
   location=URL  a Location header
   hops=K        K > 0: a 302 to the same address with hops=K-1 (Content-Length 0,
@@ -29,6 +30,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import unquote_to_bytes, urlsplit, quote
 
 CHUNK = 65536
+PACED_PIECE = 16384
 
 
 def parse_query(query):
@@ -126,7 +128,13 @@ class Handler(BaseHTTPRequestHandler):
         if head:
             return
         try:
-            if body is not None:
+            pace = int(text("pace", "0"))
+            if body is not None and pace > 0:
+                for start in range(0, sent, PACED_PIECE):
+                    self.wfile.write(body[start:min(sent, start + PACED_PIECE)])
+                    self.wfile.flush()
+                    time.sleep(pace / 1000.0)
+            elif body is not None:
                 self.wfile.write(body[:sent])
             else:
                 left = min(sent, size)

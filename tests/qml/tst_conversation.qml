@@ -1,0 +1,429 @@
+import QtQuick 2.15
+import QtTest 1.2
+import UMessageItem 1.0
+import URequireAnalyze 1.0
+import USuggestAnalyze 1.0
+import "qrc:/components/hyperlink.js" as Hyperlink
+import "repairsupport.js" as Repair
+
+// The conversation of a shown ticket: links, bubbles and the rows of what
+// the service suggests, asks for and changed, with the real ticket items,
+// the stand-in service and the stand-in tools.
+TestCase {
+    id: testCase
+    name: "Conversation"
+    width: 1024
+    height: 768
+    visible: true
+    when: windowShown
+
+    property var page
+    property var ticket
+
+    Component {
+        id: spyComponent
+        ReleasingSignalSpy {}
+    }
+
+    Component {
+        id: messageComponent
+        UMessageItem {}
+    }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
+    }
+
+    function init() {
+        Repair.reset(standIn, testSupport)
+        testSupport.setToolOutput("64 bytes from 127.0.0.1\n")
+    }
+
+    // A ticket with these events (control form), shown on a page of its own.
+    function showTicket(events, fields) {
+        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, spyComponent, fields, events)
+        page = Repair.createPage(testCase, Repair.infoPage)
+        page.settingRepair(ticket.item)
+        return ticket.item
+    }
+
+    function rows() {
+        return Repair.messageRows(testCase, page)
+    }
+
+    // The text a user sees in a message: line breaks of either kind as "\n".
+    function shownText(edit) {
+        return edit.getText(0, edit.length).replace(/[\u2028\u2029]/g, "\n")
+    }
+
+    function anchors(edit) {
+        var found = []
+        var pattern = /<a href="([^"]*)"/g
+        var match
+        while ((match = pattern.exec(edit.text)) !== null) {
+            found.push(match[1].replace(/&quot;/g, "\"").replace(/&lt;/g, "<").replace(/&gt;/g, ">")
+                       .replace(/&amp;/g, "&"))
+        }
+        return found
+    }
+
+    function test_links_data() {
+        return [
+            { tag: "a word, an address, a word", text: "see http://example.com/a now",
+              anchors: ["http://example.com/a"] },
+            { tag: "no address", text: "plain words", anchors: [] },
+            { tag: "tags without an address stay as typed", text: "<b>bold</b> & more", anchors: [] },
+            { tag: "a refused candidate", text: "broken http://[::1 here", anchors: [] },
+            { tag: "text glued before the address", text: "look:https://example.com/x",
+              anchors: ["https://example.com/x"] },
+            { tag: "markup and quotes inside the address",
+              text: "go http://example.com/?q=<i>&x=\"1\" <b>", anchors: ["http://example.com/?q=<i>&x=\"1\""] },
+            { tag: "quotes around the address are no host", text: "\"http://example.com\"", anchors: [] },
+            { tag: "an anchor typed as text", text: "<a href=\"file:///etc/passwd\">x</a> http://ok.example.com",
+              anchors: ["http://ok.example.com"] },
+            { tag: "line breaks, CR LF among them", text: "one\r\nhttp://example.com\rtwo\nthree",
+              shown: "one\nhttp://example.com\ntwo\nthree", anchors: ["http://example.com"] },
+            { tag: "two links and blanks kept", text: "a  http://a.example.com and https://b.example.org",
+              anchors: ["http://a.example.com", "https://b.example.org"] }
+        ]
+    }
+
+    // The bubble alone, with the program's address check.
+    function test_links(data) {
+        var bubble = Repair.createPage(testCase, "qrc:/components/URepairInfoItem.qml",
+                                       { "messageText": data.text })
+        var edit = Repair.part(testCase, bubble, "messageText")
+        compare(edit.textFormat, data.anchors.length > 0 ? TextEdit.RichText : TextEdit.PlainText)
+        compare(shownText(edit), data.shown !== undefined ? data.shown : data.text)
+        compare(anchors(edit), data.anchors)
+        verify(edit.readOnly && edit.selectByMouse)
+    }
+
+    function test_webLinksOnly_data() {
+        return [
+            { tag: "http", link: "http://example.com", web: true },
+            { tag: "https, any case", link: "HTTPS://example.com", web: true },
+            { tag: "file", link: "file:///etc/passwd", web: false },
+            { tag: "desktop entry", link: "/usr/share/applications/x.desktop", web: false },
+            { tag: "javascript", link: "javascript:alert(1)", web: false }
+        ]
+    }
+
+    function test_webLinksOnly(data) {
+        compare(Hyperlink.isWebLink(data.link), data.web)
+    }
+
+    // A click on a link in a shown message goes to the system's handler.
+    function test_linkClick() {
+        showTicket([{ "message": "help at https://example.com/help?a=1&b=2 please" }])
+        var edit = Repair.part(testCase, rows()[0], "messageText")
+        var shown = shownText(edit)
+        var at = edit.positionToRectangle(shown.indexOf("example") )
+        mouseMove(edit, at.x + 2, at.y + at.height / 2)
+        tryVerify(function () { return edit.hoveredLink !== "" })
+        mouseClick(edit, at.x + 2, at.y + at.height / 2)
+        compare(testSupport.openedUrls(), ["https://example.com/help?a=1&b=2"])
+    }
+
+    function test_senders_data() {
+        return [
+            { tag: "system", source: 1, left: true, title: "Helvane System", dot: "#646472", back: "#dce2e4",
+              text: "#80879a" },
+            { tag: "customer service", source: 2, left: true, title: "Customer Service", dot: "#646472",
+              back: "#dce2e4", text: "#80879a" },
+            { tag: "the user", source: 3, left: false, title: "You", dot: "#007979", back: "#a7e7d6",
+              text: "#017977" },
+            { tag: "the testing tool", source: 4, left: true, title: "Testing Tool", dot: "#f37a4d",
+              back: "#fac6b1", text: "#80879a" }
+        ]
+    }
+
+    function test_senders(data) {
+        showTicket([{ "message": "first" }, { "message": "from " + data.tag, "source": data.source }])
+        var row = rows()[1]
+        compare(row.isAlignmentLeft, data.left)
+        compare(Repair.part(testCase, row, "title").text, data.title)
+        compare(String(row.anchorPointColor), data.dot)
+        compare(String(row.dialogBackgroundColor), data.back)
+        compare(String(row.messageTextColor), data.text)
+        compare(String(row.titleTextColor), "#333837")
+        var bubble = Repair.part(testCase, row, "bubble")
+        compare(bubble.width, Math.round(row.width * 0.82 * 100) / 100)
+        compare(bubble.x, data.left ? 0 : row.width - bubble.width)
+        compare(Repair.part(testCase, row, "ownControls").visible, !data.left)
+        compare(Repair.part(testCase, row, "date").text, row.messageItem.time)
+    }
+
+    // The badge while a message is on its way; resend and remove once its
+    // post failed.
+    function test_ownMessageStates_data() {
+        return [
+            { tag: "sending", reply: { "delay": 3 }, status: UMessageItem.Sending, badge: true, buttons: false },
+            { tag: "sent", reply: null, status: UMessageItem.Success, badge: false, buttons: false },
+            { tag: "failed", reply: { "status": 500, "json": {} }, status: UMessageItem.Fail, badge: false,
+              buttons: true }
+        ]
+    }
+
+    function test_ownMessageStates(data) {
+        var item = showTicket([{ "message": "first" }])
+        if (data.reply) {
+            var reply = data.reply
+            reply.method = "POST"
+            reply.path = "/comment$"
+            standIn.setNextReply(reply)
+        }
+        var message = item.createMessage()
+        message.message = "mine"
+        item.sendingMessage(message)
+        tryVerify(function () { return message.sendStatus === data.status }, 30000)
+        var row = rows()[1]
+        compare(row.messageItem, message)
+        compare(Repair.part(testCase, row, "sendingBadge").visible, data.badge)
+        compare(Repair.part(testCase, row, "resendButton").visible, data.buttons)
+        compare(Repair.part(testCase, row, "removeButton").visible, data.buttons)
+        if (data.badge) {
+            var icon = Repair.part(testCase, row, "sendingBadge").children[0]
+            var turned = icon.rotation
+            tryVerify(function () { return icon.rotation <= turned - 45 }, 2000)
+        }
+    }
+
+    function test_firstMessageWithoutText() {
+        showTicket([{ "message": "" }, { "message": "hello" }, { "message": "" }])
+        var shown = rows()
+        compare(shown.length, 3)
+        verify(!shown[0].visible)
+        compare(shown[1].y, 0)
+        verify(shown[2].visible)
+    }
+
+    function test_bannersAtTheTopOnly() {
+        var events = []
+        for (var i = 0; i < 12; ++i)
+            events.push({ "message": "message " + i })
+        var item = showTicket(events)
+        var conversation = Repair.part(testCase, page, "conversation")
+        var creation = Repair.part(testCase, page, "creationTimeBanner")
+        var notice = Repair.part(testCase, page, "noticeBanner")
+        tryVerify(function () { return conversation.contentHeight > conversation.height })
+        // Shown at its end, where the newest message is.
+        tryVerify(function () { return conversation.atYEnd })
+        tryVerify(function () { return !creation.visible && !notice.visible })
+
+        conversation.contentY = conversation.originY
+        tryVerify(function () { return creation.opacity === 1 && notice.opacity === 1 })
+        compare(creation.y, 124)
+        compare(notice.y, 160)
+        compare(Repair.part(testCase, creation, "bannerText").text, "Creation time : " + rows()[0].messageItem.time)
+
+        // A row above moves the view to its end; back at the top they show.
+        var message = createTemporaryObject(messageComponent, testCase, { "message": "above" })
+        item.insertMessage(0, message)
+        tryVerify(function () { return conversation.atYEnd })
+        tryVerify(function () { return !creation.visible && !notice.visible })
+        conversation.contentY = conversation.originY
+        tryVerify(function () { return creation.opacity === 1 && notice.opacity === 1 })
+        compare(Repair.part(testCase, creation, "bannerText").text, "Creation time : " + message.time)
+    }
+
+    // One engineer message that suggests two DNS settings, asks for each
+    // kind of detection and reports two changed fields.
+    function subRowFixture() {
+        testSupport.setToolSleep(30)
+        return [{ "message": "please check", "raw": {
+            "suggest": [
+                { "type": "DNS", "name": "first", "preferred": "192.0.2.1", "alternate": "192.0.2.2" },
+                { "type": "DNS", "name": "second", "preferred": "198.51.100.1", "alternate": "198.51.100.2" }
+            ],
+            "require": [
+                { "type": "ping", "name": "gateway", "ip": "127.0.0.1" },
+                { "type": "trace", "name": "route", "ip": "127.0.0.1" },
+                { "type": "nslookup", "name": "lookup", "domainname": "example.com" },
+                { "type": "fetch-ipl", "name": "site", "domainname": "127.0.0.1" },
+                { "type": "mg_connect_source", "name": "server", "domainname": "example.com",
+                  "url": "http://127.0.0.1:9/" },
+                { "type": "bandwidth", "name": "node", "samples": 3 },
+                { "type": "whois", "name": "other", "ip": "127.0.0.1" },
+                { "type": "remote", "name": "help", "file": "http://127.0.0.1:9/helper.bin", "foreground": true }
+            ] },
+            "changes": [
+                { "name": "status", "nameString": "Status", "origin": 1, "originString": "Pending",
+                  "modified": 2, "modifiedString": "Processing" },
+                { "name": "game", "nameString": "Game", "origin": 1, "originString": "Ember Saga",
+                  "modified": 2, "modifiedString": "KV Arena" }
+            ] }]
+    }
+
+    function pieces(subRow) {
+        return [1, 2, 3, 4].map(function (n) {
+            var piece = findChild(subRow, "piece" + n)
+            return piece.visible ? piece.text : ""
+        })
+    }
+
+    function statusOf(subRow) {
+        var text = findChild(subRow, "statusText")
+        return { mark: String(findChild(subRow, "statusMark").color), text: text.visible ? text.text : "" }
+    }
+
+    function test_subRows() {
+        showTicket(subRowFixture())
+        var subRows = Repair.parts(rows()[0], "subRow")
+        var heading = function (row) { return findChild(row, "heading").text }
+        var expected = [
+            ["Requested operation by GM:", ["Please click ", "", " for DNS optimization", ""]],
+            ["Requested operation by GM:", ["Please click ", "", " for DNS optimization", ""]],
+            ["Set detection by GM:", ["Detect", "gateway", "connection", "rate"], "#ff7e01"],
+            ["Set detection by GM:", ["Detect", "route", "connection", "path"], "#709ad1"],
+            ["Set detection by GM:", ["Query", "lookup", "network", "information"], "#709ad1"],
+            ["Set detection by GM:", ["Detect", "site", "web page", "connection"], "#709ad1"],
+            ["Set detection by GM:", ["Detect", "server", "game server", "connection"], "#709ad1"],
+            ["Set detection by GM:", ["Request network test speed", "node", "", ""]],
+            ["Set detection by GM:", ["Detect", "other", "connection", "connection"], "#709ad1"],
+            "remote",
+            ["Edited by GM", ["Status by", "Pending", "changed", "Processing"], "#709ad1"],
+            ["Edited by GM", ["Game by", "Ember Saga", "changed", "KV Arena"], "#709ad1"]
+        ]
+        compare(subRows.length, expected.length)
+        for (var i = 0; i < expected.length; ++i) {
+            var row = subRows[i]
+            if (expected[i] === "remote") {
+                compare(row.height, 420)
+                verify(findChild(row, "remotePanel") !== null)
+                compare(findChild(row, "remotePanel").url, "http://127.0.0.1:9/helper.bin")
+                continue
+            }
+            compare(heading(row), expected[i][0], "row " + i)
+            compare(pieces(row), expected[i][1], "row " + i)
+            compare(String(findChild(row, "piece2").color), "#22b15f")
+            if (expected[i][2])
+                compare(String(findChild(row, "piece4").color), expected[i][2], "row " + i)
+            compare(findChild(row, "optimizeDnsButton").visible, i < 2, "row " + i)
+            var status = statusOf(row)
+            if (i < 2) {
+                compare(status, { mark: "#ffffff", text: "" })
+            } else if (i >= 10) {
+                compare(status, { mark: "#ffffff", text: "" })
+            } else {
+                var done = row.rawInfo.operatingStatus === URequireAnalyze.Success
+                compare(status, done ? { mark: "#159646", text: "GM has received test results" }
+                                     : { mark: "#3e97cf", text: "Detecting" }, "row " + i)
+            }
+        }
+
+        // A requirement without a task of the client's own waits; its mark
+        // follows what becomes of it.
+        var waiting = subRows[8]
+        compare(statusOf(waiting), { mark: "#3e97cf", text: "Detecting" })
+        waiting.rawInfo.operatingStatus = URequireAnalyze.Success
+        compare(statusOf(waiting), { mark: "#159646", text: "GM has received test results" })
+    }
+
+    function test_optimizeDns_data() {
+        return [
+            { tag: "set", exit: "0", settled: USuggestAnalyze.Success, mark: "#159646",
+              text: "DNS has been optimized" },
+            { tag: "refused", exit: "126", settled: USuggestAnalyze.Fail, mark: "#ffffff",
+              text: "The DNS optimization faild" }
+        ]
+    }
+
+    // The pressed row's suggestion is applied, and only its button greys.
+    function test_optimizeDns(data) {
+        testSupport.setPkexecExit(data.exit)
+        showTicket(subRowFixture())
+        var subRows = Repair.parts(rows()[0], "subRow")
+        var first = findChild(subRows[0], "optimizeDnsButton")
+        var second = findChild(subRows[1], "optimizeDnsButton")
+        verify(first.enabled && second.enabled)
+        compare(String(second.color), "#cb5249")
+
+        Repair.click(testCase, second)
+        verify(!second.enabled)
+        tryVerify(function () { return String(second.color) === "#b4b4b4" }, 1000)
+        verify(first.enabled)
+        compare(statusOf(subRows[1]), { mark: "#3e97cf", text: "Optimizing" })
+        compare(statusOf(subRows[0]), { mark: "#ffffff", text: "" })
+
+        var suggest = subRows[1].rawInfo
+        tryVerify(function () { return suggest.settingStatus === data.settled }, 30000)
+        compare(statusOf(subRows[1]), { mark: data.mark, text: data.text })
+        var runs = testSupport.pkexecRuns()
+        compare(runs.length, 1)
+        verify(runs[0].indexOf("198.51.100.1") > 0 && runs[0].indexOf("198.51.100.2") > 0, runs[0])
+        verify(!second.enabled)
+        verify(first.enabled)
+        compare(subRows[0].rawInfo.settingStatus, USuggestAnalyze.NotSet)
+    }
+
+    // Only the service may ask for detections: the user's own messages
+    // bring none.
+    function test_userMessageBringsNoRequirement() {
+        showTicket([{ "message": "mine", "source": 3,
+                      "raw": { "require": [{ "type": "ping", "name": "x", "ip": "127.0.0.1", "foreground": true }] } }])
+        compare(rows()[0].isAlignmentLeft, false)
+        compare(Repair.parts(rows()[0], "subRow").length, 0)
+    }
+
+    // A foreground requirement runs when its row is made, and once only,
+    // however often the ticket is shown again.
+    function test_foregroundRequirementRunsOnce() {
+        testSupport.setToolSleep(2)
+        var item = showTicket([{ "message": "ping please", "raw": {
+            "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } }])
+        var conversation = Repair.part(testCase, page, "conversation")
+        var starts = spy(conversation, "createOperatingMessage")
+        page.settingRepair(item)
+        compare(starts.count, 1)
+        var require = starts.signalArguments[0][1]
+        compare(starts.signalArguments[0][0], ticket.events[0])
+        compare(require.operatingStatus, URequireAnalyze.Sending)
+        var subRow = Repair.parts(rows()[0], "subRow")[0]
+        compare(statusOf(subRow), { mark: "#3e97cf", text: "Detecting" })
+
+        // Scrolled away and back: the same row.
+        conversation.contentY = conversation.originY + 400
+        conversation.contentY = conversation.originY
+        compare(Repair.parts(rows()[0], "subRow")[0], subRow)
+
+        // Shown again while the ping still runs.
+        Repair.click(testCase, Repair.part(testCase, page, "backButton"))
+        page.settingRepair(item)
+        compare(starts.count, 2)
+        tryVerify(function () { return require.operatingStatus === URequireAnalyze.Success }, 30000)
+        subRow = Repair.parts(rows()[0], "subRow")[0]
+        compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
+        page.settingRepair(item)
+        compare(starts.count, 2)
+        wait(500)
+        var answers = Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
+        compare(answers.length, 1)
+        compare(answers[0].raw.reply.require.name, "front")
+    }
+
+    function test_nothingElseStartsWithItsRow() {
+        testSupport.setToolSleep(0)
+        var ping = { "type": "ping", "name": "done", "ip": "127.0.0.1", "foreground": true }
+        var item = showTicket([
+            { "message": "background", "raw": { "require": [{ "type": "ping", "name": "back", "ip": "127.0.0.1" }] } },
+            { "message": "remote", "raw": { "require": [{ "type": "remote", "name": "help", "foreground": true,
+                                                          "file": "http://127.0.0.1:9/helper.bin" }] } },
+            { "message": "answered", "raw": { "require": [ping] } }
+        ])
+        // The answer to the third message comes back from the service.
+        standIn.addEngineerEvent(ticket.id, { "source": 4, "raw": { "reply": {
+            "id": String(ticket.events[2]), "message": "ping done", "result": "ok",
+            "require": { "type": "ping", "ip": "127.0.0.1", "name": "done", "count": "4" } } } })
+        item.reload()
+        tryVerify(function () {
+            var message = item.messages[2]
+            return message && message.raw.requireList[0].operatingStatus === URequireAnalyze.Success
+        }, 30000)
+        var conversation = Repair.part(testCase, page, "conversation")
+        var starts = spy(conversation, "createOperatingMessage")
+        page.settingRepair(item)
+        compare(rows().length, 3)
+        compare(starts.count, 0)
+    }
+}

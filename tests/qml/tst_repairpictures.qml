@@ -1,0 +1,157 @@
+import QtQuick 2.15
+import QtTest 1.2
+import "repairsupport.js" as Repair
+
+// Pictures in a conversation: the user's upload through the file dialog,
+// the service's attachments, enlarging and "save as", with the real ticket
+// items and the stand-in. Saving paints the picture, so this runs on X11.
+TestCase {
+    id: testCase
+    name: "RepairPictures"
+    width: 1024
+    height: 768
+    visible: true
+    when: windowShown
+
+    property var page
+    property var ticket
+
+    Component {
+        id: spyComponent
+        ReleasingSignalSpy {}
+    }
+
+    function init() {
+        Repair.reset(standIn, testSupport)
+    }
+
+    function showTicket(events) {
+        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, spyComponent, {}, events)
+        page = Repair.createPage(testCase, Repair.infoPage)
+        page.width = testCase.width
+        page.height = testCase.height
+        page.settingRepair(ticket.item)
+        return ticket.item
+    }
+
+    function part(name) {
+        return Repair.part(testCase, page, name)
+    }
+
+    function rows() {
+        return Repair.messageRows(testCase, page)
+    }
+
+    function loaded(image) {
+        tryCompare(image, "status", Image.Ready, 30000)
+        return image
+    }
+
+    // The user's picture, picked in the file dialog, is posted and shown
+    // big on the right from its file, whatever its name holds.
+    function test_upload() {
+        showTicket([{ "message": "send a picture" }])
+        var path = testSupport.writePicture("a#b?c%d.png", 300, 150, "#3366cc")
+        testSupport.answerFileDialog(path)
+        Repair.click(testCase, part("uploadButton"))
+        tryVerify(function () { return rows().length === 2 }, 30000)
+        var row = rows()[1]
+        var big = loaded(findChild(row, "uploadImage"))
+        compare(big.source.toString(), "file://" + testSupport.homePath() + "/Pictures/a%23b%3Fc%25d.png")
+        compare(big.visible, true)
+        compare([big.width, big.height], [400, 200])
+        compare(big.x + big.width, row.width)
+        compare(Repair.parts(row, "pictureRow").length, 0)
+        tryVerify(function () { return Repair.comments(standIn, ticket.id).length === 1 }, 30000)
+        compare(Repair.comments(standIn, ticket.id)[0].files, ["a#b?c%d.png"])
+
+        // Cancelled: nothing more is sent.
+        tryVerify(function () { return part("cooldownMask").cooldownFinished }, 10000)
+        var answered = testSupport.fileDialogsAnswered()
+        testSupport.answerFileDialog("")
+        Repair.click(testCase, part("uploadButton"))
+        compare(testSupport.fileDialogsAnswered(), answered + 1)
+        compare(rows().length, 2)
+    }
+
+    // The service's pictures: web addresses only, each a row of its own on
+    // the left; the user's own message shows its first one big on the right.
+    function test_attachments() {
+        var addresses = ["red", "green", "blue"].map(function (colour, i) {
+            return standIn.addAttachment(testSupport.writePicture(colour + ".png", 200 + 100 * i, 100, colour))
+        })
+        showTicket([
+            { "message": "three", "attachmentAddresses": addresses },
+            { "message": "mine", "source": 3, "attachmentAddresses": addresses },
+            { "message": "not web", "attachmentAddresses": ["file://" + testSupport.homePath() + "/Pictures/red.png",
+                                                     "Pictures/red.png", "qrc:/source/image/icon_ok.png",
+                                                     "/dev/zero", "ftp://127.0.0.1/red.png"] }
+        ])
+        var engineer = rows()[0]
+        var pictures = Repair.parts(engineer, "picture")
+        compare(pictures.length, 3)
+        for (var i = 0; i < 3; ++i) {
+            loaded(pictures[i])
+            compare(pictures[i].source.toString(), addresses[i])
+            // Fitted into 380 × 280.
+            compare(pictures[i].width, 380)
+            fuzzyCompare(pictures[i].height, 380 * 100 / (200 + 100 * i), 0.01)
+        }
+        verify(!findChild(engineer, "uploadImage").visible)
+
+        var mine = rows()[1]
+        compare(mine.isAlignmentLeft, false)
+        compare(Repair.parts(mine, "pictureRow").length, 0)
+        var big = loaded(findChild(mine, "uploadImage"))
+        compare(big.source.toString(), addresses[0])
+        compare([big.width, big.height], [400, 200])
+
+        var other = rows()[2]
+        compare(Repair.parts(other, "pictureRow").length, 0)
+        verify(!findChild(other, "uploadImage").visible)
+        compare(findChild(other, "uploadImage").source.toString(), "")
+    }
+
+    // Enlarged by a click, closed by the mask or the close button.
+    function test_enlarge() {
+        var address = standIn.addAttachment(testSupport.writePicture("wide.png", 600, 300, "#ff8800"))
+        showTicket([{ "message": "look", "attachmentAddresses": [address] }])
+        var picture = loaded(Repair.parts(rows()[0], "picture")[0])
+        var mask = part("imageMask")
+        var enlarged = part("enlargedImage")
+        var close = part("closeImageButton")
+
+        var closers = [mask, close]
+        for (var i = 0; i < closers.length; ++i) {
+            Repair.click(testCase, picture)
+            tryCompare(mask, "opacity", 0.8)
+            compare(enlarged.source.toString(), address)
+            tryCompare(enlarged, "opacity", 1)
+            verify(close.visible)
+            Repair.click(testCase, closers[i])
+            tryCompare(mask, "visible", false)
+            tryCompare(enlarged, "visible", false)
+            verify(!close.visible)
+        }
+    }
+
+    // "Save as" writes the picture at its own size, without the button
+    // that lies on it.
+    function test_saveAs() {
+        var address = standIn.addAttachment(testSupport.writePicture("save.png", 500, 250, "#22aa44"))
+        showTicket([{ "message": "keep", "attachmentAddresses": [address] }])
+        var row = Repair.parts(rows()[0], "pictureRow")[0]
+        loaded(findChild(row, "picture"))
+        var target = testSupport.homePath() + "/saved copy.png"
+        testSupport.answerFileDialog(target)
+        var button = findChild(row, "downloadButton")
+        verify(button.visible)
+        Repair.click(testCase, button)
+        tryVerify(function () { return testSupport.fileExists(target) }, 30000)
+        compare(testSupport.pictureSize(target), Qt.size(500, 250))
+        compare(testSupport.pixelColour(target, 0, 0), "#000000")
+        // Where the button lies on the screen.
+        compare(testSupport.pixelColour(target, 490, 240), "#22aa44")
+        compare(testSupport.pixelColour(target, 250, 125), "#22aa44")
+    }
+}

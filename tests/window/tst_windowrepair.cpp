@@ -1,0 +1,406 @@
+#include "filedialoganswerer.h"
+#include "remotesupportfixture.h"
+#include "servicefixture.h"
+#include "standintool.h"
+#include "testfiles.h"
+#include "uhelvane.h"
+#include "urepairitem.h"
+#include "windowfixture.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QtTest>
+
+#include <functional>
+
+// The ticket list, a ticket's page and its conversation in the program's
+// own window, driven by mouse and keys: stored tickets listed and one
+// opened, a text and a picture sent, the engineer's answer with a link and
+// a picture, a ping the engineer asks for and remote support run and
+// captured. The steps run in order on one window; each saves a screenshot.
+class TestWindowRepair : public QObject
+{
+    Q_OBJECT
+
+    StandInTool m_tools{{QStringLiteral("ping"), QStringLiteral("traceroute"), QStringLiteral("nslookup")}};
+    WindowFixture m_fixture;
+    RemoteSupportFixture m_remote;
+    FileDialogAnswerer m_dialogs;
+    QList<QUrl> m_openedUrls;
+    QString m_ticketId;
+    QString m_programName;
+
+    // Items a Repeater made are found only among the visual children.
+    static void collect(QQuickItem *parent, const QString &objectName, QList<QQuickItem *> &found)
+    {
+        for (QQuickItem *child : parent->childItems()) {
+            if (child->objectName() == objectName)
+                found << child;
+            collect(child, objectName, found);
+        }
+    }
+    static QList<QQuickItem *> items(QQuickItem *parent, const QString &objectName)
+    {
+        QList<QQuickItem *> found;
+        collect(parent, objectName, found);
+        return found;
+    }
+    static QQuickItem *first(QQuickItem *parent, const char *objectName)
+    {
+        const QList<QQuickItem *> found = items(parent, QLatin1String(objectName));
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QQuickItem *page() const
+    {
+        for (const char *name : {"firstLoader", "secondLoader"}) {
+            QQuickItem *loader = m_fixture.item(QLatin1String(name));
+            if (loader->property("source").toUrl().toString() == m_fixture.shownPage())
+                return loader->property("item").value<QQuickItem *>();
+        }
+        return nullptr;
+    }
+    QQuickItem *part(const char *objectName) const
+    {
+        QQuickItem *found = first(page(), objectName);
+        if (!found)
+            qFatal("no %s on the page", objectName);
+        return found;
+    }
+    URepairItem *shownTicket() const { return page()->property("repair").value<URepairItem *>(); }
+    QList<QQuickItem *> messageRows() const { return items(part("conversationRows"), QStringLiteral("messageRow")); }
+    QJsonArray comments()
+    {
+        QJsonArray found;
+        const QString path = QStringLiteral("/api/v1/troubleshooting/%1/comment").arg(m_ticketId);
+        for (const QJsonValue &request : m_fixture.service().requests()) {
+            if (request[QStringLiteral("method")].toString() == QLatin1String("POST")
+                && request[QStringLiteral("path")].toString() == path)
+                found << request;
+        }
+        return found;
+    }
+    static QString partBody(const QJsonValue &request, const QString &name)
+    {
+        for (const QJsonValue &part : request[QStringLiteral("parts")].toArray()) {
+            if (part[QStringLiteral("name")].toString() == name)
+                return part[QStringLiteral("body")].toString();
+        }
+        return QString();
+    }
+    static bool hasFile(const QJsonValue &request, const QString &fileName)
+    {
+        for (const QJsonValue &part : request[QStringLiteral("parts")].toArray()) {
+            if (part[QStringLiteral("filename")].toString() == fileName)
+                return true;
+        }
+        return false;
+    }
+    static QString text(const char *context, const char *source)
+    {
+        return QCoreApplication::translate(context, source);
+    }
+
+    // Every text on show fits its box: none elided, none wider than its item.
+    void checkTextsFit(QQuickItem *root) const
+    {
+        QList<QQuickItem *> pending{root};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (!item->isVisible() || item->opacity() == 0)
+                continue;
+            pending << item->childItems();
+            if (qstrcmp(item->metaObject()->className(), "QQuickText") != 0
+                || item->property("text").toString().isEmpty())
+                continue;
+            const QString shown = item->property("text").toString();
+            QVERIFY2(!item->property("truncated").toBool(), qPrintable(shown + " is elided"));
+            QVERIFY2(item->property("contentWidth").toReal() <= item->width() + 1,
+                     qPrintable(shown + " is wider than its box"));
+            const QRect area = m_fixture.rectOf(item);
+            QVERIFY2(area.left() >= 0 && area.right() < m_fixture.window()->width(),
+                     qPrintable(shown + " leaves the window"));
+        }
+    }
+
+    // Waits until the screen shows what the step expects, then saves it.
+    QImage screenshotWhen(const QString &name, const std::function<bool()> &shown) const
+    {
+        if (!QTest::qWaitFor(shown, 30000))
+            qWarning("%s: the screen did not show the step", qPrintable(name));
+        // Let the scene reach the screen.
+        QTest::qWait(300);
+        return m_fixture.screenshot(name);
+    }
+
+    // The next reload of the shown ticket brings the service's new events.
+    void waitForRows(int count)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(messageRows().size(), count, 30000);
+    }
+
+    // The conversation shows its end, where new rows arrive.
+    void checkLastRowShown()
+    {
+        QQuickItem *conversation = part("conversation");
+        const QRect view = m_fixture.rectOf(conversation);
+        QTRY_VERIFY(m_fixture.rectOf(messageRows().last()).bottom() <= view.bottom() + 1);
+    }
+
+public slots:
+    void openUrl(const QUrl &url) { m_openedUrls << url; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tools.isValid());
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+        StandInService &service = m_fixture.service();
+        const QJsonObject older = service.addTicket({{"category", 1}, {"game", 3}});
+        const QJsonObject newer = service.addTicket({{"category", 3}, {"game", 5}});
+        ServiceFixture::storeTicket(older.value("id").toString(), older.value("token").toString());
+        ServiceFixture::storeTicket(newer.value("id").toString(), newer.value("token").toString());
+        m_ticketId = newer.value("id").toString();
+        for (const QJsonObject &ticket : {older, newer}) {
+            service.addEngineerEvent(ticket.value("id").toString(),
+                                     {{"message", "The game stays black after the update."}, {"source", 3}});
+        }
+        QVERIFY(m_fixture.start());
+        m_fixture.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_fixture.window()));
+        m_fixture.view()->setFocus();
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        if (!m_programName.isEmpty())
+            QVERIFY(m_remote.removeHomeFile(m_programName));
+    }
+
+    void ticketsListed()
+    {
+        m_fixture.click(m_fixture.pageItem(QStringLiteral("repairInquiryButton")));
+        QTRY_COMPARE(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairList.qml"));
+        QTRY_VERIFY(m_fixture.slideFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(items(page(), QStringLiteral("repairRow")).size(), 2, 30000);
+        const QList<QQuickItem *> rows = items(page(), QStringLiteral("repairRow"));
+        QCOMPARE(first(rows.first(), "id")->property("text").toString(), m_ticketId);
+        screenshotWhen(QStringLiteral("repair-list"), [&] { return !part("loading")->isVisible(); });
+        checkTextsFit(page());
+    }
+
+    void ticketOpened()
+    {
+        const QList<QQuickItem *> rows = items(page(), QStringLiteral("repairRow"));
+        m_fixture.click(rows.first());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairInfo.qml"), 10000);
+        QTRY_VERIFY(m_fixture.slideFinished());
+        QTRY_VERIFY(shownTicket());
+        QCOMPARE(shownTicket()->id(), m_ticketId);
+        QVERIFY(shownTicket()->isReading());
+        QTRY_VERIFY_WITH_TIMEOUT(!messageRows().isEmpty(), 30000);
+        // Quicker reloads than the program's; they still come from its timer.
+        shownTicket()->reloadTimer()->setInterval(2000);
+        screenshotWhen(QStringLiteral("repair-ticket"), [] { return true; });
+        QCOMPARE(part("repairId")->property("text").toString(), m_ticketId);
+        checkTextsFit(page());
+    }
+
+    void textSent()
+    {
+        const int before = messageRows().size();
+        m_fixture.click(part("input"));
+        QTRY_VERIFY(part("input")->hasActiveFocus());
+        QTest::keyClicks(m_fixture.view(), QStringLiteral("Hello, the game stays black."));
+        QTest::keyClick(m_fixture.view(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(comments().size(), 1, 30000);
+        QCOMPARE(partBody(comments().first(), QStringLiteral("message")), QStringLiteral("Hello, the game stays black."));
+        QCOMPARE(messageRows().size(), before + 1);
+        QCOMPARE(part("input")->property("text").toString(), QString());
+        checkLastRowShown();
+        QQuickItem *badge = first(messageRows().last(), "sendingBadge");
+        screenshotWhen(QStringLiteral("repair-text-sent"), [&] { return !badge->isVisible(); });
+        checkTextsFit(page());
+    }
+
+    // The engineer answers with a link and a picture; the link opens in
+    // the system's browser.
+    void answerWithLinkAndPicture()
+    {
+        QImage picture(480, 320, QImage::Format_RGB32);
+        picture.fill(QColor("#3A7BD5"));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        StandInService &service = m_fixture.service();
+        const QString address = service.addAttachment(png, QStringLiteral("screen.png"));
+        const int before = messageRows().size();
+        // Events carry whole seconds; one of the second the user's message
+        // was made in would sort before it.
+        const qint64 sent = QDateTime::currentSecsSinceEpoch();
+        QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > sent);
+        service.addEngineerEvent(m_ticketId, {{"message", "Please follow https://www.example.com/help?step=2 and retry."},
+                                              {"attachmentAddresses", QJsonArray{address}}});
+        waitForRows(before + 1);
+        QQuickItem *row = messageRows().last();
+        QVERIFY(row->property("isAlignmentLeft").toBool());
+        QQuickItem *image = first(row, "picture");
+        QVERIFY(image);
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, 30000);
+        checkLastRowShown();
+        screenshotWhen(QStringLiteral("repair-engineer-answer"), [] { return true; });
+        checkTextsFit(page());
+
+        QQuickItem *message = first(row, "messageText");
+        QString shown;
+        QVERIFY(QMetaObject::invokeMethod(message, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                                          Q_ARG(int, message->property("length").toInt())));
+        const int at = shown.indexOf(QStringLiteral("example.com"));
+        QVERIFY(at > 0);
+        QRectF glyph;
+        QVERIFY(QMetaObject::invokeMethod(message, "positionToRectangle", Q_RETURN_ARG(QRectF, glyph), Q_ARG(int, at)));
+        const QPointF scene = message->mapToScene(glyph.center());
+        const QPoint point = m_fixture.view()->mapTo(m_fixture.window(), scene.toPoint());
+        m_fixture.moveTo(point);
+        QTRY_VERIFY(!message->property("hoveredLink").toString().isEmpty());
+        m_fixture.click(point);
+        QTRY_COMPARE(m_openedUrls.size(), 1);
+        QCOMPARE(m_openedUrls.first(), QUrl(QStringLiteral("https://www.example.com/help?step=2")));
+    }
+
+    // A picture chosen in the file dialog goes to the service and shows big
+    // on the right; a click enlarges it.
+    void pictureSentAndEnlarged()
+    {
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(QColor("#E3A21A"));
+        const QString path = QDir::homePath() + QStringLiteral("/my screen.png");
+        QVERIFY(picture.save(path, "PNG"));
+        QTRY_VERIFY_WITH_TIMEOUT(part("cooldownMask")->property("cooldownFinished").toBool(), 10000);
+        const int before = messageRows().size();
+        const int posted = comments().size();
+        m_dialogs.answer(path);
+        m_fixture.click(part("uploadButton"));
+        QCOMPARE(m_dialogs.answered(), 1);
+        waitForRows(before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(comments().size(), posted + 1, 30000);
+        QVERIFY(hasFile(comments().last(), QStringLiteral("my screen.png")));
+        QQuickItem *row = messageRows().last();
+        QQuickItem *big = first(row, "uploadImage");
+        QTRY_VERIFY_WITH_TIMEOUT(big->isVisible(), 10000);
+        QCOMPARE(QSizeF(big->width(), big->height()), QSizeF(400, 250));
+        checkLastRowShown();
+        QQuickItem *badge = first(row, "sendingBadge");
+        screenshotWhen(QStringLiteral("repair-picture-sent"), [&] { return !badge->isVisible(); });
+
+        m_fixture.click(big);
+        QQuickItem *mask = part("imageMask");
+        QTRY_COMPARE(mask->opacity(), 0.8);
+        QTRY_COMPARE(part("enlargedImage")->opacity(), 1.0);
+        const QImage screen = screenshotWhen(QStringLiteral("repair-picture-enlarged"), [] { return true; });
+        const QRect enlarged = m_fixture.rectOf(part("enlargedImage"));
+        QVERIFY(WindowFixture::count(screen, enlarged, QColor("#E3A21A"), 6) > enlarged.width() * enlarged.height() / 3);
+        m_fixture.click(part("closeImageButton"));
+        QTRY_VERIFY(!mask->isVisible());
+    }
+
+    // A ping the engineer asks for runs at once: "Detecting" until its
+    // answer is posted.
+    void pingRow()
+    {
+        m_tools.setStdout("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.05 ms\n");
+        m_tools.setSleep(3);
+        const int before = messageRows().size();
+        const int posted = comments().size();
+        m_fixture.service().addEngineerEvent(
+            m_ticketId, {{"message", "We check your connection."},
+                         {"raw", QJsonObject{{"require", QJsonArray{QJsonObject{{"type", "ping"},
+                                                                                {"name", "game server"},
+                                                                                {"ip", "127.0.0.1"},
+                                                                                {"foreground", true}}}}}}});
+        waitForRows(before + 1);
+        QQuickItem *row = messageRows().last();
+        QQuickItem *status = first(row, "statusText");
+        QVERIFY(status);
+        QCOMPARE(status->property("text").toString(), text("URepairInfoItem", "Detecting"));
+        checkLastRowShown();
+        screenshotWhen(QStringLiteral("repair-ping-detecting"), [] { return true; });
+        checkTextsFit(page());
+
+        QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
+                                  text("URepairInfoItem", "GM has received test results"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(comments().size(), posted + 1, 30000);
+        QCOMPARE(partBody(comments().last(), QStringLiteral("autoReply")), QStringLiteral("1"));
+        const QJsonObject raw = QJsonDocument::fromJson(partBody(comments().last(), QStringLiteral("raw")).toUtf8()).object();
+        QCOMPARE(raw["reply"]["require"]["name"].toString(), QStringLiteral("game server"));
+        screenshotWhen(QStringLiteral("repair-ping-answered"), [] { return true; });
+        checkTextsFit(page());
+    }
+
+    // Remote support the engineer asks for: downloaded with progress, run,
+    // its window captured and posted.
+    void remoteSupport()
+    {
+        m_programName = QStringLiteral("Remotewindow%1").arg(QCoreApplication::applicationPid());
+        const QVariantMap program = m_remote.serveWindowProgram(m_programName);
+        QVERIFY(!program.value("url").toString().isEmpty());
+        // Slow enough to watch the download's progress.
+        const QString url = program.value("url").toString() + QStringLiteral("&pace=250");
+        const int before = messageRows().size();
+        const int posted = comments().size();
+        m_fixture.service().addEngineerEvent(
+            m_ticketId,
+            {{"message", "We would like to look at your screen."},
+             {"raw", QJsonObject{{"require", QJsonArray{QJsonObject{{"type", "remote"},
+                                                                    {"name", "remote support"},
+                                                                    {"foreground", true},
+                                                                    {"file", url},
+                                                                    {"hash", program.value("hash").toString()},
+                                                                    {"autoDownload", true},
+                                                                    {"autoExecute", true},
+                                                                    {"autoScreenshot", true}}}}}}});
+        waitForRows(before + 1);
+        QQuickItem *row = messageRows().last();
+        QQuickItem *panel = first(row, "remotePanel");
+        QVERIFY(panel);
+        QQuickItem *progress = first(panel, "progressBar");
+        const auto midway = [progress] {
+            const qreal fraction = progress->property("fraction").toReal();
+            return progress->isVisible() && fraction > 0.1 && fraction < 0.9;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(midway(), 30000);
+        // The conversation follows the new row down.
+        checkLastRowShown();
+        screenshotWhen(QStringLiteral("repair-remote-download"), midway);
+        QTRY_COMPARE_WITH_TIMEOUT(first(panel, "tipText")->property("text").toString(),
+                                  text("UTeamviewerExplanationPage", "Download finish"), 30000);
+
+        QQuickItem *tip = first(panel, "executeTip");
+        QTRY_COMPARE_WITH_TIMEOUT(m_remote.runningPrograms(m_programName), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 30000);
+        QCOMPARE(tip->property("text").toString(), text("UTeamviewerExplanationPage", "Remote has been executed"));
+        // The download's result, then the captured window.
+        QTRY_VERIFY_WITH_TIMEOUT(comments().size() >= posted + 2, 90000);
+        const QJsonArray all = comments();
+        const QJsonValue answer = all[posted];
+        const QJsonObject raw = QJsonDocument::fromJson(partBody(answer, QStringLiteral("raw")).toUtf8()).object();
+        QCOMPARE(raw["reply"]["message"].toString(), text("URepairItem", "Downloading remote is finished"));
+        QCOMPARE(raw["reply"]["require"]["type"].toString(), QStringLiteral("remote"));
+        QVERIFY(hasFile(all[posted + 1], QStringLiteral("Teamviewer.png")));
+        screenshotWhen(QStringLiteral("repair-remote-executed"), [] { return true; });
+        checkTextsFit(panel);
+    }
+};
+
+QTEST_MAIN(TestWindowRepair)
+#include "tst_windowrepair.moc"
