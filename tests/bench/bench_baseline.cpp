@@ -34,10 +34,7 @@ int main(int argc, char *argv[])
                 qApp->quit();
             });
         } else {
-            print("main_ns", entered);
-            print("application_ns", applicationMade);
-            print("window_ns", windowMade);
-            print("first_frame_ns", monotonicNs());
+            printStartUp(entered, applicationMade, windowMade);
             qApp->quit();
         }
     });

@@ -122,10 +122,7 @@ int main(int argc, char *argv[])
             QObject::connect(run, &ConversationRun::finished, qApp, &QCoreApplication::quit);
             run->start();
         } else {
-            print("main_ns", entered);
-            print("application_ns", applicationMade);
-            print("window_ns", windowMade);
-            print("first_frame_ns", monotonicNs());
+            printStartUp(entered, applicationMade, windowMade);
             qApp->quit();
         }
     });

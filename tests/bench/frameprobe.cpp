@@ -77,9 +77,14 @@ void print(const char *key, double value)
     std::fflush(stdout);
 }
 
+void printStartUp(qint64 entered, qint64 applicationMade, qint64 windowMade)
+{
+    print("main_ns", entered);
+    print("application_ns", applicationMade);
+    print("window_ns", windowMade);
+    print("first_frame_ns", monotonicNs());
 }
 
-namespace ProcessFigures {
 
 void measureIdle(const FrameProbe *probe, int settleMs, int spanMs, const std::function<void()> &done)
 {

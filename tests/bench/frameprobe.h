@@ -43,9 +43,9 @@ qint64 cpuMs();
 qint64 statusKiB(const char *key);
 // One "key value" line on stdout, flushed at once.
 void print(const char *key, double value);
-}
-
-namespace ProcessFigures {
+// The start-up's moments, the first frame's being now: main() entered, the
+// application object made, the window made.
+void printStartUp(qint64 entered, qint64 applicationMade, qint64 windowMade);
 // Once settleMs have passed, prints the CPU time and the frames of the next
 // spanMs ("idle_cpu_ms", "idle_frames", "idle_seconds"), then runs done.
 void measureIdle(const FrameProbe *probe, int settleMs, int spanMs, const std::function<void()> &done);
