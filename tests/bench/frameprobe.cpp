@@ -85,7 +85,6 @@ void printStartUp(qint64 entered, qint64 applicationMade, qint64 windowMade)
     print("first_frame_ns", monotonicNs());
 }
 
-
 void measureIdle(const FrameProbe *probe, int settleMs, int spanMs, const std::function<void()> &done)
 {
     QTimer::singleShot(settleMs, probe, [=] {
