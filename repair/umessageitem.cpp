@@ -4,9 +4,21 @@
 
 #include <QDir>
 
+namespace {
+
+// The service stamps events to the second: a message of ours carrying
+// milliseconds would sort behind an answer given in the same second.
+QDateTime currentSecond()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
+}
+
 UMessageItem::UMessageItem(QObject *parent)
     : QObject(parent)
-    , m_time(QDateTime::currentDateTime())
+    , m_time(currentSecond())
     , m_resendTimer(new QTimer(this))
 {
     setUser(User);

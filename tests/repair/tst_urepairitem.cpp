@@ -155,6 +155,7 @@ private slots:
     void mergeOrderIsTheFullSortOrder();
     void knownEventsNeitherSortNorAnnounce();
     void typedMessageStaysLast();
+    void answerInTheSameSecondFollows();
     void consumedEchoesAgainOnReload();
     void senderDecidesTasks_data();
     void senderDecidesTasks();
@@ -532,6 +533,20 @@ void TestURepairItem::typedMessageStaysLast()
     typed->setTime(Morning.addSecs(30));
     item.settingMessages({ticketEvent(13, Morning.addSecs(900))});
     QCOMPARE(ids(item.messageItems()), (QList<int>{10, -1, 11, 12, 13}));
+}
+
+// The service's times have no milliseconds; an answer stamped in the second
+// of our own message still comes after it.
+void TestURepairItem::answerInTheSameSecondFollows()
+{
+    URepairItem item;
+    item.settingMessages({ticketEvent(10, Morning)});
+    const UMessageItem *typed = item.createMessage();
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QDateTime sameSecond = QDateTime::fromString(typed->time().toString(format), format);
+
+    item.settingMessages({ticketEvent(11, sameSecond)});
+    QCOMPARE(ids(item.messageItems()), (QList<int>{10, -1, 11}));
 }
 
 void TestURepairItem::consumedEchoesAgainOnReload()

@@ -245,10 +245,6 @@ private slots:
         StandInService &service = m_fixture.service();
         const QString address = service.addAttachment(png, QStringLiteral("screen.png"));
         const int before = messageRows().size();
-        // Events carry whole seconds; one of the second the user's message
-        // was made in would sort before it.
-        const qint64 sent = QDateTime::currentSecsSinceEpoch();
-        QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > sent);
         service.addEngineerEvent(m_ticketId, {{"message", "Please follow https://www.example.com/help?step=2 and retry."},
                                               {"attachmentAddresses", QJsonArray{address}}});
         waitForRows(before + 1);
