@@ -16,7 +16,7 @@
 #include <QQuickWidget>
 #include <QScrollArea>
 #include <QSslCertificate>
-#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QX11Info>
@@ -79,17 +79,18 @@ QString UHelvane::instanceId() const
 
 void UHelvane::installCaCertificate()
 {
-    // Setting a CA list turns Qt's on-demand loading of the system CAs off,
-    // so the system's list has to be part of it.
-    QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
     QFile file(QStringLiteral(":/files/helvane-ca.crt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    certificates += QSslCertificate::fromDevice(&file, QSsl::Pem);
-
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(certificates);
-    QSslConfiguration::setDefaultConfiguration(configuration);
+    // Added to the defaults, the system's CAs stay trusted as OpenSSL looks
+    // them up by name when a handshake needs one. Reading them all up front
+    // took a quarter of a second of every start, and the replacement that
+    // Qt 5.15 suggests, QSslConfiguration::addCaCertificates(), turns that
+    // lookup off.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QSslSocket::addDefaultCaCertificates(QSslCertificate::fromDevice(&file, QSsl::Pem));
+    QT_WARNING_POP
 }
 
 void UHelvane::closeEvent(QCloseEvent *event)

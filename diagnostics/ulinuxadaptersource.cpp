@@ -86,18 +86,27 @@ bool ULinuxAdapterSource::listAdapters(QList<NetworkAdapterInfo> &adapters) cons
 
 uint ULinuxAdapterSource::establishedTcpConnectionCount() const
 {
-    QFile table(path(QStringLiteral("proc/net/tcp")));
-    if (!table.open(QIODevice::ReadOnly))
+    // The kernel keeps the count itself (the MIB's CurrEstab): one read,
+    // where /proc/net/tcp makes the kernel walk its whole connection table
+    // on every sample, which was most of the program's idle CPU time.
+    QFile snmp(path(QStringLiteral("proc/net/snmp")));
+    if (!snmp.open(QIODevice::ReadOnly))
         return 0;
-    table.readLine(); // column names
-    uint count = 0;
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        const QByteArray state = fields.value(3);
-        if (state == "01" || state == "08")
-            ++count;
+    // Two "Tcp:" lines: the counters' names, then their values. Read whole:
+    // a file of /proc has no size, so atEnd() holds before the first read.
+    QList<QByteArray> names;
+    for (const QByteArray &line : snmp.readAll().split('\n')) {
+        if (!line.startsWith("Tcp:"))
+            continue;
+        const QList<QByteArray> fields = line.mid(4).simplified().split(' ');
+        if (names.isEmpty()) {
+            names = fields;
+            continue;
+        }
+        const int column = names.indexOf("CurrEstab");
+        return column < 0 ? 0 : fields.value(column).toUInt();
     }
-    return count;
+    return 0;
 }
 
 uint ULinuxAdapterSource::adapterType(uint linkType)

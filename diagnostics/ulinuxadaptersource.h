@@ -19,8 +19,8 @@ public:
     explicit ULinuxAdapterSource(const QString &root = QStringLiteral("/"));
 
     bool listAdapters(QList<NetworkAdapterInfo> &adapters) const override;
-    // Rows of /proc/net/tcp in ESTABLISHED or CLOSE_WAIT, the states
-    // counted as current connections.
+    // TCP connections in ESTABLISHED or CLOSE_WAIT, IPv6 ones included, as
+    // the kernel counts them in /proc/net/snmp.
     uint establishedTcpConnectionCount() const override;
 
     // Kernel link type (ARPHRD_*) to adapter type code.

@@ -3,6 +3,8 @@
 #include "umessageitem.h"
 #include "uraw.h"
 
+#include <QHash>
+
 UConversation::UConversation(QObject *item)
     : QObject(item)
 {
@@ -20,14 +22,19 @@ UMessageItem *UConversation::requireMessageOf(int id) const
 QList<UTroubleshootingContainer::Event>
 UConversation::newEvents(const QList<UTroubleshootingContainer::Event> &events) const
 {
-    QList<UTroubleshootingContainer::Event> unheld = events;
-    for (const UMessageItem *held : m_messages) {
-        for (int i = 0; i < unheld.size(); ++i) {
-            if (unheld.at(i).id == held->id()) {
-                unheld.removeAt(i);
-                break;
-            }
-        }
+    // Each held message takes away the first event left with its id: per
+    // id, as many of the first events as messages hold it.
+    QHash<int, int> held;
+    held.reserve(m_messages.size());
+    for (const UMessageItem *message : m_messages)
+        ++held[message->id()];
+    QList<UTroubleshootingContainer::Event> unheld;
+    for (const UTroubleshootingContainer::Event &event : events) {
+        const auto count = held.find(event.id);
+        if (count != held.end() && count.value() > 0)
+            --count.value();
+        else
+            unheld << event;
     }
     return unheld;
 }
@@ -44,8 +51,14 @@ void UConversation::append(UMessageItem *message)
 void UConversation::merge(const QList<UMessageItem *> &added)
 {
     sort();
+    if (added.isEmpty())
+        return;
+    QHash<const UMessageItem *, int> position;
+    position.reserve(m_messages.size());
+    for (int i = 0; i < m_messages.size(); ++i)
+        position.insert(m_messages.at(i), i);
     for (UMessageItem *message : added)
-        emit inserted(m_messages.indexOf(message), message);
+        emit inserted(position.value(message, -1), message);
 }
 
 UMessageItem *UConversation::createMessage()
@@ -103,11 +116,17 @@ void UConversation::sort()
 {
     // A bubble sort on purpose: the test is not a strict weak ordering (ids
     // and times may disagree), so the result depends on which pairs meet,
-    // and a library sort would be undefined with it.
+    // and a library sort would be undefined with it. A pass without a swap
+    // leaves every later pass without one: the order is final there.
     for (int limit = m_messages.size() - 1; limit >= 1; --limit) {
+        bool swapped = false;
         for (int i = 0; i < limit; ++i) {
-            if (comesAfter(m_messages.at(i), m_messages.at(i + 1)))
+            if (comesAfter(m_messages.at(i), m_messages.at(i + 1))) {
                 m_messages.swapItemsAt(i, i + 1);
+                swapped = true;
+            }
         }
+        if (!swapped)
+            return;
     }
 }

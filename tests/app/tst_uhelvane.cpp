@@ -7,7 +7,6 @@
 #include <QQuickWidget>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -86,10 +85,6 @@ private slots:
 
         QVERIFY(handshakeSucceeds(trusted, trustedKey));
         QVERIFY(!handshakeSucceeds(ca + QStringLiteral("/untrusted.crt"), ca + QStringLiteral("/untrusted.key")));
-        const QList<QSslCertificate> installed = QSslConfiguration::defaultConfiguration().caCertificates();
-        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-        for (const QSslCertificate &certificate : system)
-            QVERIFY(installed.contains(certificate));
     }
 
     void windowHostsTheQmlAtItsRootSize()

@@ -273,7 +273,7 @@ private slots:
 
     void tcpConnections()
     {
-        // ESTABLISHED and CLOSE_WAIT count; LISTEN and TIME_WAIT do not.
+        // The value under the name CurrEstab of the second "Tcp:" line.
         QCOMPARE(Fixture(QStringLiteral("adapters-basic")).adapters.establishedTcpConnectionCount(), uint(3));
     }
 

@@ -151,6 +151,8 @@ private slots:
     void timersDriveReloadAndClock();
     void merge_data();
     void merge();
+    void mergeOrderIsTheFullSortOrder_data();
+    void mergeOrderIsTheFullSortOrder();
     void knownEventsNeitherSortNorAnnounce();
     void typedMessageStaysLast();
     void answerInTheSameSecondFollows();
@@ -429,6 +431,75 @@ void TestURepairItem::merge()
     item.settingMessages(second);
     QCOMPARE(ids(item.messageItems()), order);
     QCOMPARE(inserts(insert), announced);
+}
+
+namespace {
+
+// The order a bubble sort that runs every pass leaves: what the
+// conversation has always shown, equal keys and disagreeing ids and times
+// included.
+QList<UMessageItem *> fullBubbleOrder(QList<UMessageItem *> list)
+{
+    const auto comesAfter = [](const UMessageItem *a, const UMessageItem *b) {
+        if (a->id() == -1 || b->id() == -1)
+            return b->time() < a->time();
+        return a->id() > b->id() || b->time() < a->time();
+    };
+    for (int limit = list.size() - 1; limit >= 1; --limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (comesAfter(list.at(i), list.at(i + 1)))
+                list.swapItemsAt(i, i + 1);
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+void TestURepairItem::mergeOrderIsTheFullSortOrder_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("idRange");
+    QTest::addColumn<int>("secondsRange");
+
+    QTest::newRow("ids and times disagree") << 1u << 60 << 60;
+    QTest::newRow("many equal keys") << 2u << 12 << 3;
+    QTest::newRow("ids and times mostly agree") << 3u << 100000 << 100000;
+}
+
+void TestURepairItem::mergeOrderIsTheFullSortOrder()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, idRange);
+    QFETCH(int, secondsRange);
+
+    QRandomGenerator random(seed);
+    URepairItem item;
+    int serial = 0;
+    for (int round = 0; round < 5; ++round) {
+        // A typed message waits at the end until the next merge sorts it.
+        item.createMessage()->setTime(Morning.addSecs(random.bounded(secondsRange)));
+        const QList<UMessageItem *> before = item.messageItems();
+        QList<Event> events;
+        for (int i = 0; i < 40; ++i) {
+            Event event = ticketEvent(random.bounded(idRange), Morning.addSecs(random.bounded(secondsRange)));
+            event.message = QString::number(serial++);
+            events << event;
+        }
+        item.settingMessages(events);
+
+        // The new messages join in the order of their events, then sort.
+        QList<UMessageItem *> added;
+        for (UMessageItem *message : item.messageItems()) {
+            if (!before.contains(message))
+                added << message;
+        }
+        std::sort(added.begin(), added.end(), [](const UMessageItem *a, const UMessageItem *b) {
+            return a->message().toInt() < b->message().toInt();
+        });
+        // Events it holds already leave the conversation as it stands.
+        QCOMPARE(item.messageItems(), added.isEmpty() ? before : fullBubbleOrder(before + added));
+    }
 }
 
 void TestURepairItem::knownEventsNeitherSortNorAnnounce()
