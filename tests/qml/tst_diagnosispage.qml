@@ -284,10 +284,11 @@ TestCase {
                      findChild(hdd, "percentage")]
         var paints = [spy(findChild(cpuChart, "canvas"), "paint"), spy(findChild(tcpChart, "canvas"), "paint"),
                       spy(findChild(memory, "ring"), "paint"), spy(findChild(hdd, "ring"), "paint")]
-        // The first pictures are painted by now.
-        waitForRendering(page)
-        paints.forEach(function (paint) { paint.clear() })
+        // Paints asked for before it was hidden come with the frame that
+        // hides it.
         page.visible = false
+        waitForRendering(testCase)
+        paints.forEach(function (paint) { paint.clear() })
         var before = texts.map(function (text) { return text.text })
         var changes = texts.map(function (text) { return spy(text, "textChanged") })
 
