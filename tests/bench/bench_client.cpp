@@ -7,6 +7,7 @@
 // --store adds tickets to the local store first, as filing them would.
 #include "conversationrun.h"
 #include "frameprobe.h"
+#include "ucatalogues.h"
 #include "uhelvane.h"
 #include "uhelvanesetting.h"
 #include "urepaircontroller.h"
@@ -15,7 +16,6 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTimer>
-#include <QTranslator>
 
 #include <memory>
 
@@ -89,12 +89,7 @@ int main(int argc, char *argv[])
     const QString mode = arguments.value(0);
 
     // As the program's main does.
-    QTranslator programCatalogue;
-    programCatalogue.load(QStringLiteral("zv_zh_CN"), QStringLiteral(":/translations/"));
-    application.installTranslator(&programCatalogue);
-    QTranslator qtCatalogue;
-    qtCatalogue.load(QStringLiteral("qt_zh_CN"), QStringLiteral(":/translations/"));
-    application.installTranslator(&qtCatalogue);
+    const UCatalogues catalogues;
 
     UHelvane window;
     const qint64 windowMade = monotonicNs();

@@ -13,19 +13,11 @@
 WindowFixture::WindowFixture()
 {
     m_service.useAsServiceHost();
-
-    // As the program's main does.
-    m_programCatalogue.load(QStringLiteral("zv_zh_CN"), QStringLiteral(":/translations/"));
-    QCoreApplication::installTranslator(&m_programCatalogue);
-    m_qtCatalogue.load(QStringLiteral("qt_zh_CN"), QStringLiteral(":/translations/"));
-    QCoreApplication::installTranslator(&m_qtCatalogue);
 }
 
 WindowFixture::~WindowFixture()
 {
     m_window.reset();
-    QCoreApplication::removeTranslator(&m_qtCatalogue);
-    QCoreApplication::removeTranslator(&m_programCatalogue);
 }
 
 bool WindowFixture::start()

@@ -2,11 +2,11 @@
 
 #include "standinservice.h"
 #include "testhome.h"
+#include "ucatalogues.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
-#include <QTranslator>
 
 #include <memory>
 
@@ -62,8 +62,7 @@ private:
 
     TestHome m_home;
     StandInService m_service;
-    QTranslator m_programCatalogue;
-    QTranslator m_qtCatalogue;
+    UCatalogues m_catalogues; // as the program's main installs them
     std::unique_ptr<UHelvane> m_window;
     QQuickWidget *m_view = nullptr;
 };
