@@ -284,11 +284,14 @@ TestCase {
                      findChild(hdd, "percentage")]
         var paints = [spy(findChild(cpuChart, "canvas"), "paint"), spy(findChild(tcpChart, "canvas"), "paint"),
                       spy(findChild(memory, "ring"), "paint"), spy(findChild(hdd, "ring"), "paint")]
-        // Paints asked for before it was hidden come with the frame that
-        // hides it.
+        // Paints asked for before it was hidden may still arrive: wait until
+        // a quarter second passes without one.
         page.visible = false
-        waitForRendering(testCase)
-        paints.forEach(function (paint) { paint.clear() })
+        tryVerify(function () {
+            paints.forEach(function (paint) { paint.clear() })
+            wait(250)
+            return paints.every(function (paint) { return paint.count === 0 })
+        }, 10000)
         var before = texts.map(function (text) { return text.text })
         var changes = texts.map(function (text) { return spy(text, "textChanged") })
 
