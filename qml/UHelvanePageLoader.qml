@@ -89,6 +89,9 @@ Rectangle {
 
         width: root.width
         height: root.height
+        // Off-screen, the page is hidden: it then leaves what it draws alone,
+        // which would otherwise cost the window frames.
+        visible: x > -root.width && x < root.width
         source: root.firstPage
         onSourceChanged: root.sourceChanged(source, item)
 
@@ -115,6 +118,7 @@ Rectangle {
         x: root.width
         width: root.width
         height: root.height
+        visible: x > -root.width && x < root.width
         onSourceChanged: root.sourceChanged(source, item)
 
         Behavior on x {

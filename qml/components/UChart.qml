@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 import Canvas 1.0 as C
 import "../helvane_style.js" as StyleConfig
 
@@ -18,6 +19,8 @@ Rectangle {
     property real fillAlpha: 0.3
     /// The values, oldest first. Assign a new array to change it.
     property var valueArray: []
+    /// The scale the chart shows: maxValue, held while the chart is hidden.
+    readonly property alias shownMaxValue: shown.maxValue
 
     function pushValueToArray(value) {
         var values = valueArray.slice()
@@ -29,8 +32,33 @@ Rectangle {
 
     color: Qt.darker(StyleConfig.backgroundColorDark(), 1.7)
 
-    onValueArrayChanged: canvas.requestPaint()
-    onMaxValueChanged: canvas.requestPaint()
+    // What is drawn follows the values only while the chart is visible: a
+    // repaint of a hidden chart would still cost the window a frame.
+    QtObject {
+        id: shown
+
+        property var values: []
+        property int maxValue: 1
+
+        onValuesChanged: canvas.requestPaint()
+        onMaxValueChanged: canvas.requestPaint()
+    }
+
+    Binding {
+        target: shown
+        property: "values"
+        value: root.valueArray
+        when: root.visible
+        restoreMode: Binding.RestoreNone
+    }
+
+    Binding {
+        target: shown
+        property: "maxValue"
+        value: root.maxValue
+        when: root.visible
+        restoreMode: Binding.RestoreNone
+    }
 
     C.Canvas {
         id: canvas
@@ -39,11 +67,11 @@ Rectangle {
         onPaint: {
             var context = getContext("2d")
             context.clearRect(0, 0, width, height)
-            var values = root.valueArray
+            var values = shown.values
             if (values.length === 0)
                 return
             var xStep = width / (root.maxDisplayTime - 1)
-            var yStep = height / root.maxValue
+            var yStep = height / shown.maxValue
             context.save()
             context.beginPath()
             context.moveTo(0, height - yStep * values[0])

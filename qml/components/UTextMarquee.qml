@@ -89,7 +89,8 @@ Item {
         interval: 1000 / root.moveSpeed
         repeat: true
         triggeredOnStart: true
-        running: root.width < label.width + 2 * root.padding
+        // Hidden, every step would still cost the window a frame.
+        running: root.visible && root.width < label.width + 2 * root.padding
         onTriggered: root.step()
         onRunningChanged: {
             if (!running)

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 import "../components"
 import "../helvane_style.js" as StyleConfig
 import "../components/toolfunctions.js" as Tools
@@ -19,11 +20,17 @@ Item {
 
     function pushValueToChart(value) {
         chart.pushValueToArray(value)
-        usage.text = Tools.keepDecimals(value, 2) + " %"
+        _private.usageText = Tools.keepDecimals(value, 2) + " %"
     }
 
     width: 300
     height: 200
+
+    QtObject {
+        id: _private
+
+        property string usageText: qsTr("?? %")
+    }
 
     Text {
         id: title
@@ -40,11 +47,19 @@ Item {
         objectName: "usage"
         anchors.right: parent.right
         anchors.bottom: title.bottom
-        text: qsTr("?? %")
         color: StyleConfig.textColorDark()
         font.pixelSize: 15
         font.bold: true
         font.family: StyleConfig.fontFamily()
+    }
+
+    // Hidden, a new text would still cost the window a frame.
+    Binding {
+        target: usage
+        property: "text"
+        value: _private.usageText
+        when: root.visible
+        restoreMode: Binding.RestoreNone
     }
 
     UChart {

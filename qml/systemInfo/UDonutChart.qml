@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 import Canvas 1.0 as C
 import "../components"
 import "../helvane_style.js" as StyleConfig
@@ -31,8 +32,33 @@ Item {
     width: 350
     height: 200
 
-    onTotalChanged: ring.requestPaint()
-    onUsageChanged: ring.requestPaint()
+    // What is drawn follows the figures only while the chart is visible: a
+    // change on a hidden chart would still cost the window a frame.
+    QtObject {
+        id: shown
+
+        property real total: 100
+        property real usage: 35
+
+        onTotalChanged: ring.requestPaint()
+        onUsageChanged: ring.requestPaint()
+    }
+
+    Binding {
+        target: shown
+        property: "total"
+        value: root.total
+        when: root.visible
+        restoreMode: Binding.RestoreNone
+    }
+
+    Binding {
+        target: shown
+        property: "usage"
+        value: root.usage
+        when: root.visible
+        restoreMode: Binding.RestoreNone
+    }
 
     Image {
         id: icon
@@ -58,7 +84,7 @@ Item {
     Text {
         objectName: "total"
         anchors.right: parent.right
-        text: root.amountText(root.total)
+        text: root.amountText(shown.total)
         color: "#000000"
         font.pixelSize: 15
         font.bold: true
@@ -86,7 +112,7 @@ Item {
 
             context.beginPath()
             context.arc(c, c, c - root.usagelineWidth / 2, Tools.degreeToRadian(90),
-                        Tools.degreeToRadian(90 - 360 / root.total * root.usage), false)
+                        Tools.degreeToRadian(90 - 360 / shown.total * shown.usage), false)
             context.lineWidth = root.usagelineWidth
             context.strokeStyle = root.usagePartColor
             context.stroke()
@@ -98,7 +124,7 @@ Item {
         id: percentage
         objectName: "percentage"
         anchors.centerIn: ring
-        text: Math.round(root.usage * 100 / root.total) + "%"
+        text: Math.round(shown.usage * 100 / shown.total) + "%"
         color: root.usagePartColor
         font.pixelSize: 25
         font.bold: true
@@ -117,7 +143,7 @@ Item {
         id: usageLegend
         objectName: "usageLegend"
         anchors.top: percentage.bottom
-        text: root.amountText(root.usage)
+        text: root.amountText(shown.usage)
         spotColor: root.usagePartColor
     }
 
@@ -125,7 +151,7 @@ Item {
         objectName: "freeLegend"
         anchors.top: usageLegend.bottom
         anchors.topMargin: 10
-        text: root.amountText(root.total - root.usage)
+        text: root.amountText(shown.total - shown.usage)
         spotColor: root.freePartColor
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 import "../components"
 import "../helvane_style.js" as StyleConfig
 
@@ -17,7 +18,7 @@ Item {
     function pushValueToChart(value) {
         chart.pushValueToArray(value)
         _private.updateMaxValue()
-        count.text = value
+        _private.count = value
     }
 
     width: 300
@@ -28,6 +29,8 @@ Item {
 
         /// The ceiling of the largest value the scale was last made for.
         property int referenceValue: 0
+        /// The latest count, as pushed.
+        property var count: 0
         // Inline components do not see the file's script imports.
         readonly property string fontFamily: StyleConfig.fontFamily()
 
@@ -63,11 +66,19 @@ Item {
         objectName: "count"
         anchors.right: parent.right
         anchors.bottom: title.bottom
-        text: "0"
         color: "#000000"
         font.pixelSize: 15
         font.bold: true
         font.family: StyleConfig.fontFamily()
+    }
+
+    // Hidden, a new text would still cost the window a frame.
+    Binding {
+        target: count
+        property: "text"
+        value: _private.count
+        when: root.visible
+        restoreMode: Binding.RestoreNone
     }
 
     component ScaleLabel: Text {
@@ -81,7 +92,7 @@ Item {
         id: maximum
         objectName: "maximum"
         anchors.verticalCenter: chart.top
-        text: chart.maxValue
+        text: chart.shownMaxValue
     }
 
     ScaleLabel {

@@ -270,6 +270,55 @@ TestCase {
         compare(data["hdd"], { "total": 500000000000, "usage": 377000000000 })
     }
 
+    // Hidden, the page keeps taking the figures but changes nothing it
+    // draws; shown again, it draws the latest figures at once.
+    function test_hiddenPageDrawsNothing() {
+        makePage()
+        var cpuChart = findChild(page, "cpuChart")
+        var tcpChart = findChild(page, "tcpChart")
+        var memory = findChild(page, "memoryChart")
+        var hdd = findChild(page, "hddChart")
+        var texts = [findChild(cpuChart, "usage"), findChild(tcpChart, "count"), findChild(tcpChart, "maximum"),
+                     findChild(memory, "total"), findChild(memory, "percentage"),
+                     findChild(memory, "usageLegend"), findChild(memory, "freeLegend"),
+                     findChild(hdd, "percentage")]
+        var paints = [spy(findChild(cpuChart, "canvas"), "paint"), spy(findChild(tcpChart, "canvas"), "paint"),
+                      spy(findChild(memory, "ring"), "paint"), spy(findChild(hdd, "ring"), "paint")]
+        // Paints asked for before it was hidden may still arrive: wait until
+        // a quarter second passes without one.
+        page.visible = false
+        tryVerify(function () {
+            paints.forEach(function (paint) { paint.clear() })
+            wait(250)
+            return paints.every(function (paint) { return paint.count === 0 })
+        }, 10000)
+        var before = texts.map(function (text) { return text.text })
+        var changes = texts.map(function (text) { return spy(text, "textChanged") })
+
+        collector.updateCpuUsage(12.3456, [10, 14.6912])
+        tcpChart.pushValueToChart(43210)
+        collector.updateMemoryUsage(8589934592, 6442450944)
+        collector.updateHddUsage(500000000000, 123000000000)
+        wait(200)
+        for (var i = 0; i < texts.length; ++i) {
+            compare(changes[i].count, 0, texts[i].objectName)
+            compare(texts[i].text, before[i], texts[i].objectName)
+        }
+        for (i = 0; i < paints.length; ++i)
+            compare(paints[i].count, 0)
+        // The data go on as before.
+        compare(cpuChart.getChartArray(), [12.3456])
+        compare(tcpChart.getChartArray()[1], 43210)
+        compare(memory.usage, 2147483648)
+        compare(hdd.usage, 377000000000)
+
+        page.visible = true
+        compare(texts.map(function (text) { return text.text }),
+                ["12.35 %", "43210", "50000", "8 GByte", "25%", "2 GByte", "6 GByte", "75%"])
+        for (i = 0; i < paints.length; ++i)
+            tryCompare(paints[i], "count", 1)
+    }
+
     // Driven through the list: a value goes into the chart every fifth
     // report, the chart keeps seven, and clearing the row keeps its count.
     function test_rowChart() {

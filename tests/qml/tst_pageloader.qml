@@ -41,6 +41,9 @@ TestCase {
         verify(second.item)
         compare(second.x, frame.width)
         compare(mainLoader.nextLoader, second)
+        // Hidden there, it draws nothing new.
+        verify(first.item.visible)
+        verify(!second.item.visible)
     }
 
     function test_pageOnShowIsNotLoadedAgain() {
@@ -81,6 +84,8 @@ TestCase {
         tryVerify(function () { return Frame.slideFinished(testCase, frame) })
         compare(second.x, 0)
         compare(first.x, -data.from * frame.width)
+        verify(second.item.visible)
+        verify(!first.item.visible)
         // The page left behind stays loaded.
         verify(first.item === mainPage)
         tryCompare(stops, "count", 1)
