@@ -21,10 +21,17 @@ QString UDeployment::remoteSupportProcess()
 
 qint64 UDeployment::remoteSupportMaxBytes()
 {
-    bool valid = false;
-    const qint64 bytes =
-        value("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES).toLongLong(&valid);
-    return valid && bytes > 0 ? bytes : QByteArray(HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES).toLongLong();
+    return positiveValue("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES);
+}
+
+qint64 UDeployment::pictureMaxBytes()
+{
+    return positiveValue("HELVANE_PICTURE_MAX_BYTES", HELVANE_DEFAULT_PICTURE_MAX_BYTES);
+}
+
+qint64 UDeployment::pictureMaxPixels()
+{
+    return positiveValue("HELVANE_PICTURE_MAX_PIXELS", HELVANE_DEFAULT_PICTURE_MAX_PIXELS);
 }
 
 QStringList UDeployment::speedTestNodes()
@@ -41,4 +48,11 @@ QString UDeployment::value(const char *name, const char *builtIn)
 {
     const QString fromEnvironment = qEnvironmentVariable(name);
     return fromEnvironment.isEmpty() ? QString::fromUtf8(builtIn) : fromEnvironment;
+}
+
+qint64 UDeployment::positiveValue(const char *name, const char *builtIn)
+{
+    bool valid = false;
+    const qint64 number = value(name, builtIn).toLongLong(&valid);
+    return valid && number > 0 ? number : QByteArray(builtIn).toLongLong();
 }

@@ -18,9 +18,15 @@ public:
     static QString remoteSupportProcess();
     // The most bytes a remote-support download may bring.
     static qint64 remoteSupportMaxBytes();
+    // The most bytes a picture that the service names may bring.
+    static qint64 pictureMaxBytes();
+    // The most pixels a picture may declare and still be decoded.
+    static qint64 pictureMaxPixels();
     // Hosts ("host" or "host:port") of the speed-test nodes, in node-list order.
     static QStringList speedTestNodes();
 
 private:
     static QString value(const char *name, const char *builtIn);
+    // A positive number, or the built-in one when the override is not.
+    static qint64 positiveValue(const char *name, const char *builtIn);
 };

@@ -34,12 +34,12 @@ private slots:
     void onFileRemoveError();
 
 private:
-    static QString instanceKey();
     void bringToFront();
     // Replaces the companion tool's copy from an earlier start.
     void startToolCopy();
 
     // Failed copy or remove attempts in a row.
+    const QString m_instanceId;
     int m_copyAttempts = 0;
     QString m_toolDestination;
     QString m_toolSource;

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -127,7 +128,10 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
     }
     // The values go to a program running as the administrator: only server
     // addresses pass.
-    if (!servers.isEmpty() && !areDnsServerAddresses(servers.first(), servers.last())) {
+    const bool usable = servers.isEmpty()
+                        || (isUsableServer(servers.first())
+                            && (servers.last().isEmpty() || isUsableServer(servers.last())));
+    if (!usable) {
         emit finished(ProcessReturnError);
         return;
     }
@@ -172,4 +176,13 @@ bool UDnsProcess::isCarriedTool(const QString &path)
     // tool this program carries, not one put in its place.
     static const QByteArray carried = fileDigest(toolResourcePath());
     return !carried.isEmpty() && fileDigest(path) == carried;
+}
+
+bool UDnsProcess::isUsableServer(const QString &address)
+{
+    if (!isDottedIpv4(address))
+        return false;
+    const quint32 value = QHostAddress(address).toIPv4Address();
+    const bool multicast = (value >> 28) == 0xE;
+    return value != 0 && value != 0xFFFFFFFF && !multicast;
 }

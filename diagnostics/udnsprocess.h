@@ -48,6 +48,9 @@ private:
     void start(const QStringList &arguments, const QStringList &servers = QStringList());
     void finish(DnsProcessError code);
     static bool isCarriedTool(const QString &path);
+    // A dotted IPv4 address that can answer queries: not the unspecified or
+    // broadcast address, nor a multicast group.
+    static bool isUsableServer(const QString &address);
 
     QTimer m_processCheckTimer;
     QProcess *m_process = nullptr;

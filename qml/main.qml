@@ -365,8 +365,7 @@ Item {
     Connections {
         target: helvaneController
         function onInquireMinimumVersionSupportSucceed(minimumVersion) {
-            if (helvaneController.convertToVersionNumber(helvaneController.version())
-                    >= helvaneController.convertToVersionNumber(minimumVersion))
+            if (!helvaneController.isOlderThan(minimumVersion))
                 return
             messageBox.showLoadingImage = false
             messageBox.okButtonVisible = true

@@ -56,6 +56,8 @@ private slots:
     {
         m_temp = std::make_unique<QTemporaryDir>();
         qputenv("TMPDIR", QFile::encodeName(m_temp->path()));
+        // Each case's window is a first instance of its own.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_temp->path()));
         m_results.clear();
         UDnsProcess::setToolPath(QStringLiteral("unset"));
     }
@@ -64,6 +66,7 @@ private slots:
     {
         QDir(UFileProcess::privateTempFolder()).removeRecursively();
         qunsetenv("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
         m_temp.reset();
     }
 
