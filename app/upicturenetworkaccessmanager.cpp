@@ -11,11 +11,14 @@ UPictureNetworkAccessManager::UPictureNetworkAccessManager(const UPictureReply::
 QNetworkReply *UPictureNetworkAccessManager::createRequest(Operation operation, const QNetworkRequest &request,
                                                            QIODevice *outgoingData)
 {
-    if (!URedirect::isWebUrl(request.url()))
+    if (operation != GetOperation || !URedirect::isWebUrl(request.url()))
         return QNetworkAccessManager::createRequest(operation, request, outgoingData);
-    // Each redirect is shown to the picture's reply before it is followed.
-    QNetworkRequest bounded(request);
-    bounded.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    return new UPictureReply(QNetworkAccessManager::createRequest(operation, bounded, outgoingData), m_limits,
-                             this);
+    // The picture's reply sees each redirect and follows it itself.
+    const auto fetch = [this, request](const QUrl &url) {
+        QNetworkRequest next(request);
+        next.setUrl(url);
+        next.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        return QNetworkAccessManager::createRequest(GetOperation, next, nullptr);
+    };
+    return new UPictureReply(fetch, request.url(), m_limits, this);
 }

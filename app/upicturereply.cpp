@@ -7,26 +7,30 @@
 
 #include <cstring>
 
-UPictureReply::UPictureReply(QNetworkReply *reply, const Limits &limits, QObject *parent)
+UPictureReply::UPictureReply(const Fetch &fetcher, const QUrl &url, const Limits &limits, QObject *parent)
     : QNetworkReply(parent)
-    , m_reply(reply)
+    , m_fetch(fetcher)
     , m_limits(limits)
 {
-    reply->setParent(this);
-    setRequest(reply->request());
-    setOperation(reply->operation());
-    setUrl(reply->url());
+    setOperation(QNetworkAccessManager::GetOperation);
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(m_limits.stallMs);
     connect(&m_stallTimer, &QTimer::timeout, this,
             [this] { fail(TimeoutError, QStringLiteral("Nothing arrived for %1 ms").arg(m_limits.stallMs)); });
-    m_stallTimer.start();
+    fetch(url);
+}
 
+void UPictureReply::fetch(const QUrl &url)
+{
+    QNetworkReply *reply = m_fetch(url);
+    reply->setParent(this);
+    m_reply = reply;
+    setRequest(reply->request());
+    setUrl(url);
+    m_stallTimer.start();
     connect(reply, &QNetworkReply::metaDataChanged, this, &UPictureReply::takeMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &UPictureReply::takeArrivedBytes);
-    connect(reply, &QNetworkReply::redirected, this, &UPictureReply::checkRedirect);
     connect(reply, &QNetworkReply::downloadProgress, this, &QNetworkReply::downloadProgress);
     connect(reply, &QNetworkReply::finished, this, &UPictureReply::finishFromReply);
 }
@@ -64,7 +68,8 @@ qint64 UPictureReply::readData(char *data, qint64 maxSize)
 void UPictureReply::takeMetaData()
 {
     m_stallTimer.start();
-    setUrl(m_reply->url());
+    if (redirected())
+        return;
     for (const QNetworkReply::RawHeaderPair &header : m_reply->rawHeaderPairs())
         setRawHeader(header.first, header.second);
     for (const auto attribute : {QNetworkRequest::HttpStatusCodeAttribute,
@@ -77,6 +82,32 @@ void UPictureReply::takeMetaData()
         return;
     }
     emit metaDataChanged();
+}
+
+bool UPictureReply::redirected()
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl target = URedirect::location(m_reply);
+    if (status < 300 || status > 399 || target.isEmpty())
+        return false;
+    // A picture from the web stays on the web: never a file, a resource or
+    // any other local source.
+    if (!URedirect::isWebUrl(target)) {
+        fail(ProtocolUnknownError, QStringLiteral("Redirect to a %1 address refused").arg(target.scheme()));
+        return true;
+    }
+    if (++m_redirects > MaxRedirects) {
+        fail(TooManyRedirectsError, QStringLiteral("More than %1 redirects").arg(MaxRedirects));
+        return true;
+    }
+    QNetworkReply *previous = m_reply;
+    previous->disconnect(this);
+    previous->abort();
+    previous->deleteLater();
+    m_body.clear();
+    m_readPosition = 0;
+    fetch(target);
+    return true;
 }
 
 void UPictureReply::takeArrivedBytes()
@@ -95,26 +126,15 @@ void UPictureReply::takeArrivedBytes()
     // Held back until the picture is known to be within its limits.
 }
 
-void UPictureReply::checkRedirect(const QUrl &target)
-{
-    // A picture from the web stays on the web: never a file, a resource or
-    // any other local source.
-    if (!URedirect::isWebUrl(target)) {
-        fail(ProtocolUnknownError, QStringLiteral("Redirect to a %1 address refused").arg(target.scheme()));
-        return;
-    }
-    m_stallTimer.start();
-    emit m_reply->redirectAllowed();
-}
-
 void UPictureReply::finishFromReply()
 {
     if (!m_reply)
         return;
-    takeArrivedBytes();
-    if (!m_reply)
-        return;
+    QNetworkReply *reply = m_reply;
     takeMetaData();
+    if (m_reply != reply)
+        return;
+    takeArrivedBytes();
     if (!m_reply)
         return;
     if (m_reply->error() != NoError) {

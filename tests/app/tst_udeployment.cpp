@@ -50,17 +50,16 @@ private slots:
             {"HELVANE_PICTURE_MAX_PIXELS", qint64(64000000)},
         };
         for (const auto &setting : settings) {
-            const auto row = [&](const char *what) {
-                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(setting.name),
-                                                                             QLatin1String(what))))
-                       << QByteArray(setting.name);
+            const auto tag = [&](const char *what) -> QByteArray {
+                return (QByteArray(setting.name) + ", " + what);
             };
-            row("built in") << QByteArray() << setting.builtIn;
-            row("override") << QByteArray("1048576") << qint64(1048576);
-            row("beyond 32 bits") << QByteArray("8589934592") << qint64(8589934592);
-            row("not a number") << QByteArray("lots") << setting.builtIn;
-            row("zero") << QByteArray("0") << setting.builtIn;
-            row("negative") << QByteArray("-1") << setting.builtIn;
+            const QByteArray name(setting.name);
+            QTest::newRow(tag("built in").constData()) << name << QByteArray() << setting.builtIn;
+            QTest::newRow(tag("override").constData()) << name << QByteArray("1048576") << qint64(1048576);
+            QTest::newRow(tag("beyond 32 bits").constData()) << name << QByteArray("8589934592") << qint64(8589934592);
+            QTest::newRow(tag("not a number").constData()) << name << QByteArray("lots") << setting.builtIn;
+            QTest::newRow(tag("zero").constData()) << name << QByteArray("0") << setting.builtIn;
+            QTest::newRow(tag("negative").constData()) << name << QByteArray("-1") << setting.builtIn;
         }
     }
 

@@ -147,7 +147,9 @@ private slots:
         delete first;
         UInstanceChannel fourth(m_path, QStringLiteral("4"));
         QVERIFY(!fourth.isSecondary());
-        QCOMPARE(QFileInfo(m_path).permissions() & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
 
     // A killed first instance leaves its segment behind, with a request in

@@ -19,6 +19,8 @@ class TestUPictureNetworkAccess : public QObject
 
     HttpStandIn m_server;
     QTemporaryDir m_files;
+    UPictureNetworkAccessFactory m_factory{limits()};
+    std::unique_ptr<QNetworkAccessManager> m_manager{m_factory.create(nullptr)};
 
     static const UPictureReply::Limits &limits()
     {
@@ -27,14 +29,10 @@ class TestUPictureNetworkAccess : public QObject
         return limits;
     }
 
-    // The finished reply of a GET through a manager the factory makes.
+    // The finished reply of a GET through a manager the factory made.
     std::unique_ptr<QNetworkReply> get(const QUrl &url, int waitMs = 30000)
     {
-        UPictureNetworkAccessFactory factory(limits());
-        QNetworkAccessManager *manager = factory.create(this);
-        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(url)));
-        reply->setParent(nullptr);
-        manager->deleteLater();
+        std::unique_ptr<QNetworkReply> reply(m_manager->get(QNetworkRequest(url)));
         if (!reply->isFinished()) {
             QSignalSpy finished(reply.get(), &QNetworkReply::finished);
             finished.wait(waitMs);
@@ -172,7 +170,7 @@ private slots:
     void redirectChain()
     {
         const auto reply = get(m_server.url(QStringLiteral("/ok.png?hops=3&file=ok.png")));
-        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QVERIFY2(reply->error() == QNetworkReply::NoError, qPrintable(reply->errorString()));
         QCOMPARE(QImage::fromData(reply->readAll()).size(), QSize(400, 300));
     }
 
