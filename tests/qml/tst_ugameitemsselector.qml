@@ -246,6 +246,8 @@ TestCase {
         var detailBubble = findChild(selector, "detailBubble")
         // A note narrower than half the list.
         findChild(selector, "maintenanceNote").text = "2"
+        // The list measures its rows once they are all in.
+        tryVerify(function () { return findChild(selector, "detailList").width > 0 })
         mouseMove(detailButton, 5, 5)
         tryCompare(detailBubble, "opacity", 1)
         verify(detailButton.x + detailButton.width / 2 < detailBubble.width / 2)

@@ -1,4 +1,5 @@
 #include "servicefixture.h"
+#include "testfiles.h"
 #include "uloadrepairs.h"
 #include "umessageitem.h"
 #include "uqmltypes.h"
@@ -641,7 +642,7 @@ void TestURepairController::saveImageAs_data()
     QTest::newRow("no suffix") << "picture" << "picture.png" << QByteArray();
     QTest::newRow("png") << "picture.png" << "picture.png" << QByteArray();
     QTest::newRow("another suffix") << "picture.jpg" << "picture.jpg" << QByteArray();
-    QTest::newRow("a folder that does not exist") << "missing/picture.png" << "" << QByteArray();
+    QTest::newRow("a folder nothing can be written to") << "/proc/picture.png" << "" << QByteArray();
     QTest::newRow("over the pixel limit") << "big.png" << "" << QByteArray("4799");
     QTest::newRow("at the pixel limit") << "big.png" << "big.png" << QByteArray("4800");
 }
@@ -650,6 +651,7 @@ void TestURepairController::saveImageAs_data()
 // is reported with the client's own code.
 void TestURepairController::saveImageAs()
 {
+    using TestFiles::readFile;
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     QFETCH(QByteArray, maxPixels);
@@ -669,7 +671,7 @@ void TestURepairController::saveImageAs()
     URepairItem *item = file();
     QVERIFY(item);
     QTemporaryDir folder;
-    const QString target = folder.filePath(chosen);
+    const QString target = chosen.startsWith('/') ? chosen : folder.filePath(chosen);
     QSignalSpy error(m_controller, &URepairController::error);
     answerFileDialog([target](QFileDialog *dialog) { choose(dialog, target); });
     emit item->saveImage(picture.get(), QSize(80, 60));
@@ -685,8 +687,7 @@ void TestURepairController::saveImageAs()
     const QString path = folder.filePath(written);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, Patience);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
-    QFile file(path);
-    QTRY_VERIFY(file.open(QIODevice::ReadOnly) && file.peek(8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
+    QTRY_VERIFY(readFile(path).startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
     QImage saved;
     QTRY_VERIFY(saved.load(path, "PNG"));
     QCOMPARE(saved.size(), QSize(80, 60));
