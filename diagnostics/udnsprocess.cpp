@@ -128,10 +128,7 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
     }
     // The values go to a program running as the administrator: only server
     // addresses pass.
-    const bool usable = servers.isEmpty()
-                        || (isUsableServer(servers.first())
-                            && (servers.last().isEmpty() || isUsableServer(servers.last())));
-    if (!usable) {
+    if (!servers.isEmpty() && !areDnsServerAddresses(servers.first(), servers.last())) {
         emit finished(ProcessReturnError);
         return;
     }

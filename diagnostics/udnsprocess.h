@@ -32,6 +32,9 @@ public:
     // the folder it is copied to.
     static QString toolFileName();
     static QString toolResourcePath();
+    // A dotted IPv4 address that can answer queries: not the unspecified or
+    // broadcast address, nor a multicast group.
+    static bool isUsableServer(const QString &address);
 
     void setAllDnsManually(const QString &preferred, const QString &alternate);
     void setAllDnsAutomatically();
@@ -48,9 +51,6 @@ private:
     void start(const QStringList &arguments, const QStringList &servers = QStringList());
     void finish(DnsProcessError code);
     static bool isCarriedTool(const QString &path);
-    // A dotted IPv4 address that can answer queries: not the unspecified or
-    // broadcast address, nor a multicast group.
-    static bool isUsableServer(const QString &address);
 
     QTimer m_processCheckTimer;
     QProcess *m_process = nullptr;

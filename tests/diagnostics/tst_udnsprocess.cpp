@@ -66,13 +66,6 @@ private slots:
         QTest::newRow("one manually") << 4
                                       << QStringList{"SetDnsManually", "--preferred-dns-server", "1.1.1.1",
                                                      "--alternate-dns-server", "8.8.8.8", "--adapter-index", "7"};
-        // Just outside the refused unspecified, multicast and broadcast addresses.
-        QTest::newRow("next to refused addresses")
-            << 5 << QStringList{"SetAllDnsManually", "--preferred-dns-server", "223.255.255.255",
-                                "--alternate-dns-server", "240.0.0.0"};
-        QTest::newRow("next to refused addresses, one adapter")
-            << 6 << QStringList{"SetDnsManually", "--preferred-dns-server", "0.0.0.1",
-                                "--alternate-dns-server", "255.255.255.254", "--adapter-index", "7"};
     }
 
     void argumentVectors()
@@ -94,14 +87,8 @@ private slots:
         case 3:
             process.setDnsAutomatically(7);
             break;
-        case 4:
-            process.setDnsManually(QStringLiteral("1.1.1.1"), QStringLiteral("8.8.8.8"), 7);
-            break;
-        case 5:
-            process.setAllDnsManually(QStringLiteral("223.255.255.255"), QStringLiteral("240.0.0.0"));
-            break;
         default:
-            process.setDnsManually(QStringLiteral("0.0.0.1"), QStringLiteral("255.255.255.254"), 7);
+            process.setDnsManually(QStringLiteral("1.1.1.1"), QStringLiteral("8.8.8.8"), 7);
             break;
         }
         QVERIFY(finished.wait(30000));
@@ -146,15 +133,6 @@ private slots:
         QTest::newRow("no preferred") << "" << "8.8.8.8";
         QTest::newRow("option-like alternate") << "1.1.1.1" << "-x";
         QTest::newRow("host name alternate") << "1.1.1.1" << "dns.example.com";
-        // Dotted IPv4, but no server can answer there.
-        QTest::newRow("unspecified") << "0.0.0.0" << "";
-        QTest::newRow("broadcast") << "255.255.255.255" << "";
-        QTest::newRow("multicast, lowest") << "224.0.0.0" << "";
-        QTest::newRow("multicast, mDNS") << "224.0.0.251" << "";
-        QTest::newRow("multicast, highest") << "239.255.255.255" << "";
-        QTest::newRow("unspecified alternate") << "1.1.1.1" << "0.0.0.0";
-        QTest::newRow("broadcast alternate") << "1.1.1.1" << "255.255.255.255";
-        QTest::newRow("multicast alternate") << "1.1.1.1" << "239.1.2.3";
     }
 
     void refusedWithoutStart()

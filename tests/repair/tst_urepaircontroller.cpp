@@ -55,6 +55,9 @@ private:
     URepairItem *file(const QString &message = QString());
     URepairItem *lookUp(const QString &id);
     QString writeFile(const QString &name, qint64 size);
+    // A 40 × 30 yellow picture with a red square in its corner, shown in view,
+    // which owns it; null when it cannot be shown.
+    static QQuickItem *showPicture(QQuickView &view);
     // Answers the next modal file dialog.
     static void answerFileDialog(const std::function<void(QFileDialog *)> &answer);
     static void choose(QFileDialog *dialog, const QString &path);
@@ -141,6 +144,25 @@ QString TestURepairController::writeFile(const QString &name, qint64 size)
     if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
         return QString();
     return file.fileName();
+}
+
+QQuickItem *TestURepairController::showPicture(QQuickView &view)
+{
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick 2.15\n"
+                      "Rectangle { width: 40; height: 30; color: '#ffff00'\n"
+                      "  Rectangle { width: 10; height: 10; color: '#ff0000' } }",
+                      QUrl());
+    auto *picture = qobject_cast<QQuickItem *>(component.create());
+    if (!picture) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    picture->setParent(view.contentItem());
+    picture->setParentItem(view.contentItem());
+    view.resize(100, 100);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) ? picture : nullptr;
 }
 
 void TestURepairController::answerFileDialog(const std::function<void(QFileDialog *)> &answer)
@@ -596,17 +618,8 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
 void TestURepairController::saveImage()
 {
     QQuickView view;
-    QQmlComponent component(view.engine());
-    component.setData("import QtQuick 2.15\n"
-                      "Rectangle { width: 40; height: 30; color: '#ffff00'\n"
-                      "  Rectangle { width: 10; height: 10; color: '#ff0000' } }",
-                      QUrl());
-    auto *picture = qobject_cast<QQuickItem *>(component.create());
-    QVERIFY2(picture, qPrintable(component.errorString()));
-    picture->setParentItem(view.contentItem());
-    view.resize(100, 100);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QQuickItem *picture = showPicture(view);
+    QVERIFY(picture);
 
     URepairItem *item = file();
     QVERIFY(item);
@@ -659,14 +672,8 @@ void TestURepairController::saveImageAs()
     auto restore = qScopeGuard([] { qunsetenv("HELVANE_PICTURE_MAX_PIXELS"); });
 
     QQuickView view;
-    QQmlComponent component(view.engine());
-    component.setData("import QtQuick 2.15\nRectangle { width: 40; height: 30; color: '#00ff00' }", QUrl());
-    std::unique_ptr<QQuickItem> picture(qobject_cast<QQuickItem *>(component.create()));
-    QVERIFY2(picture, qPrintable(component.errorString()));
-    picture->setParentItem(view.contentItem());
-    view.resize(100, 100);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QQuickItem *picture = showPicture(view);
+    QVERIFY(picture);
 
     URepairItem *item = file();
     QVERIFY(item);
@@ -674,7 +681,7 @@ void TestURepairController::saveImageAs()
     const QString target = chosen.startsWith('/') ? chosen : folder.filePath(chosen);
     QSignalSpy error(m_controller, &URepairController::error);
     answerFileDialog([target](QFileDialog *dialog) { choose(dialog, target); });
-    emit item->saveImage(picture.get(), QSize(80, 60));
+    emit item->saveImage(picture, QSize(80, 60));
 
     if (written.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, Patience);
@@ -691,7 +698,7 @@ void TestURepairController::saveImageAs()
     QImage saved;
     QTRY_VERIFY(saved.load(path, "PNG"));
     QCOMPARE(saved.size(), QSize(80, 60));
-    QCOMPARE(saved.pixelColor(40, 30), QColor(0, 255, 0));
+    QCOMPARE(saved.pixelColor(40, 30), QColor(255, 255, 0));
     QCOMPARE(error.count(), 0);
 }
 
