@@ -67,10 +67,13 @@ bool UDnsBackend::isServerEntry(const QString &entry)
     return ::inet_pton(AF_INET6, ipv6.toLatin1().constData(), &address) == 1;
 }
 
-QStringList UDnsBackend::stringList(const QJsonValue &value)
+bool UDnsBackend::keptServers(const QJsonValue &value, QStringList &servers)
 {
-    QStringList strings;
-    for (const QJsonValue &item : value.toArray())
-        strings.append(item.toString());
-    return strings;
+    servers.clear();
+    for (const QJsonValue &item : value.toArray()) {
+        if (!isServerEntry(item.toString()))
+            return false;
+        servers.append(item.toString());
+    }
+    return true;
 }

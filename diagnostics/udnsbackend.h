@@ -45,9 +45,10 @@ protected:
     static QStringList givenServers(const QString &preferred, const QString &alternate);
     // A server as a service lists it: an IPv4 or IPv6 address, perhaps with
     // a port, an interface and a TLS name ("1.1.1.1:853#one.one.one.one").
-    // Kept settings pass this before they reach a command again.
     static bool isServerEntry(const QString &entry);
-    static QStringList stringList(const QJsonValue &value);
+    // The servers of kept settings, which reach a command run as root
+    // again: false unless every one is a server entry.
+    static bool keptServers(const QJsonValue &value, QStringList &servers);
     static QList<NetworkAdapterInfo> adaptersWhere(const QList<NetworkAdapterInfo> &adapters,
                                                    const std::function<bool(const NetworkAdapterInfo &)> &test);
 };

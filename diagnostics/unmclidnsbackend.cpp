@@ -158,13 +158,10 @@ bool UNmcliDnsBackend::saveSettings(const NetworkAdapterInfo &adapter, QJsonObje
 bool UNmcliDnsBackend::restoreSettings(const NetworkAdapterInfo &adapter, const QJsonObject &settings) const
 {
     const QString uuid = settings.value(QStringLiteral("connection")).toString();
-    const QStringList servers = stringList(settings.value(QStringLiteral("dns")));
-    if (uuid.isEmpty() || uuid.startsWith(QLatin1Char('-')))
+    QStringList servers;
+    if (uuid.isEmpty() || uuid.startsWith(QLatin1Char('-'))
+        || !keptServers(settings.value(QStringLiteral("dns")), servers))
         return false;
-    for (const QString &server : servers) {
-        if (!isServerEntry(server))
-            return false;
-    }
     QHash<QString, QString> connections;
     if (!activeConnections(connections))
         return false;

@@ -79,12 +79,8 @@ bool UResolvConfDnsBackend::saveSettings(const NetworkAdapterInfo &, QJsonObject
 
 bool UResolvConfDnsBackend::restoreSettings(const NetworkAdapterInfo &, const QJsonObject &settings) const
 {
-    const QStringList servers = stringList(settings.value(QStringLiteral("servers")));
-    for (const QString &server : servers) {
-        if (!isServerEntry(server))
-            return false;
-    }
-    return writeNameservers(servers);
+    QStringList servers;
+    return keptServers(settings.value(QStringLiteral("servers")), servers) && writeNameservers(servers);
 }
 
 bool UResolvConfDnsBackend::writeNameservers(const QStringList &nameservers) const

@@ -96,13 +96,9 @@ bool UResolvedDnsBackend::saveSettings(const NetworkAdapterInfo &adapter, QJsonO
 
 bool UResolvedDnsBackend::restoreSettings(const NetworkAdapterInfo &adapter, const QJsonObject &settings) const
 {
-    const QStringList kept = stringList(settings.value(QStringLiteral("servers")));
-    for (const QString &server : kept) {
-        if (!isServerEntry(server))
-            return false;
-    }
+    QStringList kept;
     QHash<uint, QStringList> servers;
-    if (!linkServers(servers))
+    if (!keptServers(settings.value(QStringLiteral("servers")), kept) || !linkServers(servers))
         return false;
     // A link's settings go with the link.
     if (!servers.contains(adapter.index))

@@ -37,6 +37,35 @@ QByteArray sha256(const QString &path)
 const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
+// A folder of the given owner below the parent, for files the checks must
+// refuse; empty when it cannot be made.
+QString folderOf(const QString &parent, const QString &name, uint owner, QFile::Permissions mode)
+{
+    const QString folder = parent + QLatin1Char('/') + name;
+    return QDir().mkpath(folder) && handTo(folder, owner, mode) ? folder : QString();
+}
+
+// A root-owned folder in /run with a folder of the user's in it, which
+// holds a copy of the tool as the extraction made it: the user's, to be
+// read and run by the user alone.
+struct UserPlaces
+{
+    explicit UserPlaces(const QString &tool)
+        : parent(QStringLiteral("/run/helvane-places-XXXXXX"))
+    {
+        userFolder = folderOf(parent.path(), QStringLiteral("user"), User,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        userCopy = userFolder + QStringLiteral("/parvela");
+        valid = QFile::setPermissions(parent.path(), Executable) && !userFolder.isEmpty()
+                && QFile::copy(tool, userCopy) && handTo(userCopy, User, QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir parent;
+    QString userFolder;
+    QString userCopy;
+    bool valid = false;
+};
+
 } // namespace
 
 // UDnsProcess as on a machine where the client is installed: the tool put
@@ -54,14 +83,6 @@ private:
     QString m_tool;
 
     static Code codeAt(const QSignalSpy &spy, int index) { return spy.at(index).at(0).value<Code>(); }
-
-    // A folder of the given owner below a root-owned one, for files the
-    // checks must refuse.
-    static QString folderOf(const QTemporaryDir &parent, const QString &name, uint owner, QFile::Permissions mode)
-    {
-        const QString folder = parent.filePath(name);
-        return QDir().mkpath(folder) && handTo(folder, owner, mode) ? folder : QString();
-    }
 
 private slots:
     void initTestCase()
@@ -208,13 +229,10 @@ private slots:
     {
         QFETCH(QString, place);
         QFETCH(Code, code);
-        QTemporaryDir parent(QStringLiteral("/run/helvane-places-XXXXXX"));
-        QVERIFY(QFile::setPermissions(parent.path(), Executable));
-        const QString user = folderOf(parent, QStringLiteral("user"), User, QFile::ReadOwner | QFile::WriteOwner
-                                                                              | QFile::ExeOwner);
-        QVERIFY(!user.isEmpty());
-        const QString userCopy = user + QStringLiteral("/parvela");
-        QVERIFY(QFile::copy(m_tool, userCopy) && handTo(userCopy, User, QFile::ReadOwner | QFile::ExeOwner));
+        UserPlaces places(m_tool);
+        QVERIFY(places.valid);
+        const QTemporaryDir &parent = places.parent;
+        const QString userCopy = places.userCopy;
 
         QString tool;
         if (place == QLatin1String("installed")) {
@@ -228,7 +246,7 @@ private slots:
             QVERIFY(QFile::copy(m_tool, tool) && handTo(tool, 0, Executable | QFile::WriteOther));
         } else if (place == QLatin1String("group folder") || place == QLatin1String("user's folder")) {
             const bool group = place == QLatin1String("group folder");
-            const QString folder = folderOf(parent, QStringLiteral("folder"), group ? 0 : User,
+            const QString folder = folderOf(parent.path(), QStringLiteral("folder"), group ? 0 : User,
                                             Executable | (group ? QFile::WriteGroup : QFile::Permissions()));
             tool = folder + QStringLiteral("/parvela");
             QVERIFY(!folder.isEmpty() && QFile::copy(m_tool, tool) && handTo(tool, 0, Executable));
@@ -275,15 +293,10 @@ private slots:
     {
         QFETCH(QString, place);
         QFETCH(QByteArray, outcome);
-        QTemporaryDir parent(QStringLiteral("/run/helvane-race-XXXXXX"));
-        QVERIFY(QFile::setPermissions(parent.path(), Executable));
-        const QString user = folderOf(parent, QStringLiteral("user"), User, QFile::ReadOwner | QFile::WriteOwner
-                                                                              | QFile::ExeOwner);
-        QVERIFY(!user.isEmpty());
-        const QString tool = place == QLatin1String("installed") ? m_tool : user + QStringLiteral("/parvela");
-        if (tool != m_tool)
-            QVERIFY(QFile::copy(m_tool, tool) && handTo(tool, User, QFile::ReadOwner | QFile::ExeOwner));
-        const QString impostor = user + QStringLiteral("/impostor");
+        UserPlaces places(m_tool);
+        QVERIFY(places.valid);
+        const QString tool = place == QLatin1String("installed") ? m_tool : places.userCopy;
+        const QString impostor = places.userFolder + QStringLiteral("/impostor");
         {
             QFile file(impostor);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -340,32 +353,33 @@ private slots:
         QVERIFY(!QFile::exists(m_state->path() + QStringLiteral("/decoy-ran")));
     }
 
-    // An authentication dialog left open ends the request after the
-    // time-out, and pkexec with it.
-    void dialogLeftOpen()
+    // After the time-out, pkexec still waiting for the dialog is ended and
+    // the request with it; once the dialog is answered the tool runs as
+    // root, and however long it takes, its own outcome is waited for.
+    void authenticationTimeOut_data()
     {
-        qputenv("HELVANE_ELEVATION_TIMEOUT_MS", "300");
-        qputenv("HELVANE_STANDIN_PKEXEC_SLEEP", "60");
-        UDnsProcess process;
-        QSignalSpy finished(&process, &UDnsProcess::finished);
-        QElapsedTimer clock;
-        clock.start();
-        process.setAllDnsAutomatically();
-        QVERIFY(finished.wait(30000));
-        QCOMPARE(finished.size(), 1);
-        QCOMPARE(codeAt(finished, 0), UDnsProcess::ProcessStartError);
-        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_state->path() + QStringLiteral("/pkexec-terminated")), 30000);
-        QVERIFY(!QFile::exists(m_state->path() + QStringLiteral("/pkexec-done")));
+        QTest::addColumn<QByteArray>("dialogSeconds");
+        QTest::addColumn<QByteArray>("pkexecExit");
+        QTest::addColumn<Code>("code");
+        QTest::addColumn<bool>("terminated");
+        QTest::newRow("dialog left open") << QByteArray("60") << QByteArray("0") << UDnsProcess::ProcessStartError
+                                          << true;
+        // Every nmcli run takes two seconds, the tool's first among them; no
+        // adapter of this namespace leads anywhere, so the tool fails by
+        // itself.
+        QTest::newRow("tool running past it") << QByteArray("0") << QByteArray("run")
+                                              << UDnsProcess::ProcessReturnError << false;
     }
 
-    // Once the dialog is answered the tool runs as root, and however long
-    // it takes, its own outcome is waited for.
-    void toolRunningPastTheTimeOut()
+    void authenticationTimeOut()
     {
+        QFETCH(QByteArray, dialogSeconds);
+        QFETCH(QByteArray, pkexecExit);
+        QFETCH(Code, code);
+        QFETCH(bool, terminated);
         qputenv("HELVANE_ELEVATION_TIMEOUT_MS", "300");
-        qputenv("HELVANE_STANDIN_PKEXEC_EXIT", "run");
-        // Every nmcli run takes two seconds, the tool's first among them.
+        qputenv("HELVANE_STANDIN_PKEXEC_SLEEP", dialogSeconds);
+        qputenv("HELVANE_STANDIN_PKEXEC_EXIT", pkexecExit);
         m_state->setRunning(QStringLiteral("nmcli"), true);
         m_state->write(QStringLiteral("nmcli/sleep"), {QStringLiteral("2")});
         UDnsProcess process;
@@ -373,13 +387,17 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         process.setAllDnsAutomatically();
-        QVERIFY(finished.wait(60000));
+        QVERIFY(finished.wait(50000));
         QCOMPARE(finished.size(), 1);
-        // No adapter of this namespace leads anywhere: the tool fails, by
-        // itself.
-        QCOMPARE(codeAt(finished, 0), UDnsProcess::ProcessReturnError);
-        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(!QFile::exists(m_state->path() + QStringLiteral("/pkexec-terminated")));
+        QCOMPARE(codeAt(finished, 0), code);
+        // Neither the dialog's minute nor less than the tool's two seconds.
+        QVERIFY2(terminated ? clock.elapsed() < 50000 : clock.elapsed() >= 2000,
+                 qPrintable(QString::number(clock.elapsed())));
+        const QString terminatedFile = m_state->path() + QStringLiteral("/pkexec-terminated");
+        if (terminated)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(terminatedFile), 30000);
+        QCOMPARE(QFile::exists(terminatedFile), terminated);
+        QVERIFY(!QFile::exists(m_state->path() + QStringLiteral("/pkexec-done")));
     }
 
     void exitCodeIsPolled()

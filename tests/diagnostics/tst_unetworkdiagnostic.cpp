@@ -327,11 +327,10 @@ private slots:
         QFETCH(bool, success);
         QFETCH(QStringList, toolServers);
         QFETCH(QStringList, saved);
-        if (!m_elevation->isValid())
-            QSKIP(qPrintable(m_elevation->error()));
         DnsNamespace dns(withAdapters);
-        if (!dns.ns.isValid())
-            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + dns.ns.error()));
+        const QString unchangeable = whyDnsCannotChange(dns);
+        if (!unchangeable.isEmpty())
+            QSKIP(qPrintable(unchangeable));
         QVERIFY(dns.ready);
         QVERIFY(dns.ns.setResolvConf(resolvConf));
         StandinState standins;
@@ -357,11 +356,10 @@ private slots:
     // which changes the namespace's servers and nothing else.
     void settingThroughTheTool()
     {
-        if (!m_elevation->isValid())
-            QSKIP(qPrintable(m_elevation->error()));
         DnsNamespace dns(true);
-        if (!dns.ns.isValid())
-            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + dns.ns.error()));
+        const QString unchangeable = whyDnsCannotChange(dns);
+        if (!unchangeable.isEmpty())
+            QSKIP(qPrintable(unchangeable));
         QVERIFY(dns.ready);
         QVERIFY(dns.ns.setResolvConf("search lan\nnameserver 192.0.2.53\n"));
         StandinState standins;
@@ -376,11 +374,10 @@ private slots:
 
     void savedServersAreKeptOnce()
     {
-        if (!m_elevation->isValid())
-            QSKIP(qPrintable(m_elevation->error()));
         DnsNamespace dns(true);
-        if (!dns.ns.isValid())
-            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + dns.ns.error()));
+        const QString unchangeable = whyDnsCannotChange(dns);
+        if (!unchangeable.isEmpty())
+            QSKIP(qPrintable(unchangeable));
         QVERIFY(dns.ready);
         StandinState standins;
         QVERIFY(dns.ns.setResolvConf("nameserver 192.0.2.53\nnameserver 192.0.2.54\n"));
@@ -397,6 +394,14 @@ private slots:
 
 private:
     QString toolPath() const { return m_elevation->toolPath(); }
+
+    // Why a DNS change cannot run here; empty when it can.
+    QString whyDnsCannotChange(const DnsNamespace &dns) const
+    {
+        if (!m_elevation->isValid())
+            return m_elevation->error();
+        return dns.ns.isValid() ? QString() : QStringLiteral("no network namespace: ") + dns.ns.error();
+    }
 
     HttpStandIn m_server;
     std::unique_ptr<StandinElevation> m_elevation;
