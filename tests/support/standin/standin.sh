@@ -135,7 +135,7 @@ resolvectl() {
     revert)
         [ $# -eq 2 ] || fail "stand-in resolvectl: unexpected arguments" 2
         : >"$l/dns"
-        [ -f "$l/auto_dns" ] && cat "$l/auto_dns" >"$l/dns" ;;
+        if [ -f "$l/auto_dns" ]; then cat "$l/auto_dns" >"$l/dns"; fi ;;
     *)
         fail "stand-in resolvectl: unexpected arguments" 2 ;;
     esac
