@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <limits>
+
 QString UDeployment::serviceHost()
 {
     return value("HELVANE_SERVICE_HOST", HELVANE_DEFAULT_SERVICE_HOST);
@@ -21,17 +23,17 @@ QString UDeployment::remoteSupportProcess()
 
 qint64 UDeployment::remoteSupportMaxBytes()
 {
-    return positiveValue("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES);
+    return positiveNumber("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES);
 }
 
 qint64 UDeployment::pictureMaxBytes()
 {
-    return positiveValue("HELVANE_PICTURE_MAX_BYTES", HELVANE_DEFAULT_PICTURE_MAX_BYTES);
+    return positiveNumber("HELVANE_PICTURE_MAX_BYTES", HELVANE_DEFAULT_PICTURE_MAX_BYTES);
 }
 
 qint64 UDeployment::pictureMaxPixels()
 {
-    return positiveValue("HELVANE_PICTURE_MAX_PIXELS", HELVANE_DEFAULT_PICTURE_MAX_PIXELS);
+    return positiveNumber("HELVANE_PICTURE_MAX_PIXELS", HELVANE_DEFAULT_PICTURE_MAX_PIXELS);
 }
 
 QStringList UDeployment::speedTestNodes()
@@ -44,13 +46,19 @@ QStringList UDeployment::speedTestNodes()
     return nodes;
 }
 
+int UDeployment::elevationTimeoutMs()
+{
+    const qint64 ms = positiveNumber("HELVANE_ELEVATION_TIMEOUT_MS", HELVANE_DEFAULT_ELEVATION_TIMEOUT_MS);
+    return int(qMin(ms, qint64(std::numeric_limits<int>::max())));
+}
+
 QString UDeployment::value(const char *name, const char *builtIn)
 {
     const QString fromEnvironment = qEnvironmentVariable(name);
     return fromEnvironment.isEmpty() ? QString::fromUtf8(builtIn) : fromEnvironment;
 }
 
-qint64 UDeployment::positiveValue(const char *name, const char *builtIn)
+qint64 UDeployment::positiveNumber(const char *name, const char *builtIn)
 {
     bool valid = false;
     const qint64 number = value(name, builtIn).toLongLong(&valid);

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestUDeployment : public QObject
 {
     Q_OBJECT
@@ -74,6 +76,26 @@ private slots:
                                                                        : UDeployment::pictureMaxPixels();
         qunsetenv(name.constData());
         QCOMPARE(read, value);
+    }
+
+    void elevationTimeout_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("built in: two minutes") << QByteArray() << 120000;
+        QTest::newRow("override") << QByteArray("1500") << 1500;
+        QTest::newRow("not a number") << QByteArray("soon") << 120000;
+        QTest::newRow("zero") << QByteArray("0") << 120000;
+        QTest::newRow("beyond an int") << QByteArray("8589934592") << std::numeric_limits<int>::max();
+    }
+
+    void elevationTimeout()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(int, ms);
+        qputenv("HELVANE_ELEVATION_TIMEOUT_MS", variable);
+        QCOMPARE(UDeployment::elevationTimeoutMs(), ms);
+        qunsetenv("HELVANE_ELEVATION_TIMEOUT_MS");
     }
 };
 
