@@ -103,8 +103,6 @@ void UHelvane::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-}
-
 void UHelvane::bringToFront()
 {
     // The newest event this process saw may be older than another client's

@@ -254,8 +254,9 @@ private slots:
         QVERIFY(resetPeakMemory());
         const qint64 before = peakMemory();
         QVERIFY(before > 0);
+        // What the network thread took in meanwhile; read before this thread
+        // takes it over.
         QThread::msleep(1500);
-        QTest::qWait(500);
         const qint64 growth = peakMemory() - before;
         download.cancel();
         QVERIFY2(growth < (64 << 20), qPrintable(QStringLiteral("grew %1 MiB").arg(growth >> 20)));
