@@ -256,10 +256,10 @@ private slots:
         QVERIFY(before > 0);
         // What the network thread took in meanwhile; read before this thread
         // takes it over.
-        QThread::msleep(1500);
+        QThread::msleep(2500);
         const qint64 growth = peakMemory() - before;
         download.cancel();
-        QVERIFY2(growth < (64 << 20), qPrintable(QStringLiteral("grew %1 MiB").arg(growth >> 20)));
+        QVERIFY2(growth < (32 << 20), qPrintable(QStringLiteral("grew %1 MiB").arg(growth >> 20)));
         QTRY_COMPARE(partialFiles(), QStringList());
         QCOMPARE(failed.count(), 0);
     }
