@@ -323,7 +323,7 @@ QStringList UDownload::copyNames(const QString &name)
 
 QString UDownload::checkedCopy(const QString &name) const
 {
-    // Bounded work: nothing larger than a download may be is read.
+    // Bounded work: a file larger than any download is not read.
     const qint64 maxBytes = UDeployment::remoteSupportMaxBytes();
     for (const QString &copy : copyNames(name)) {
         const QString path = filePath(copy);
