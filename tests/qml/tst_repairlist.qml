@@ -96,7 +96,9 @@ TestCase {
         verify(rowTexts(rows[1])[2].match(/^\d\d-\d\d$/), rowTexts(rows[1])[2])
         compare(shownMessages(), { message: "", footer: true })
 
-        // A ticket without a creation time does not open.
+        // A ticket without a creation time does not open. The click waits
+        // for the rows to be laid out: before that they all stand at the top.
+        tryCompare(rows[2], "y", 120)
         Frame.click(testCase, rows[0])
         wait(300)
         compare(Frame.shownSource(testCase, frame), Frame.repairListPage)

@@ -552,8 +552,11 @@ TestCase {
         var selector = part("gameSelector")
         if (data.oneCheck) {
             compare(part("remainingTimeText").text, "00:07")
-            // The data's arrival made one check of three requests.
-            var asked = standIn.requests().map(function (request) { return request.path })
+            // The data's arrival made one check of three requests. Tickets
+            // filed by another test reload on their own meanwhile.
+            var asked = standIn.requests().map(function (request) { return request.path }).filter(function (path) {
+                return !/^\/api\/v1\/troubleshooting\/\d+$/.test(path)
+            })
             compare(asked.length, 3, JSON.stringify(asked))
             verify(asked.indexOf("/api/v1/") >= 0)
             verify(asked.indexOf("/api/v1/maintenance") >= 0)
