@@ -392,8 +392,7 @@ Item {
     Connections {
         target: helvaneController
         function onInquireMinimumVersionSupportSucceed(minimumVersion) {
-            if (helvaneController.convertToVersionNumber(helvaneController.version())
-                    < helvaneController.convertToVersionNumber(minimumVersion))
+            if (helvaneController.isOlderThan(minimumVersion))
                 messageBox.showVersionGate()
         }
         function onInquireMinimumVersionSupportFailed(code, message) {

@@ -1,5 +1,6 @@
 #include "urepaircontroller.h"
 
+#include "udeployment.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "uhelvanesetting.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QStandardPaths>
 #include <QTimer>
 
 URepairController::URepairController(QObject *parent)
@@ -342,17 +344,31 @@ void URepairController::saveImage(QQuickItem *imageObject, const QSize &size)
 {
     if (!imageObject)
         return;
-    const QString fileName = QFileDialog::getSaveFileName(
-        nullptr, tr("Save as..."), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString fileName = QFileDialog::getSaveFileName(
+        nullptr, tr("Save as..."),
+        folder + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
         QStringLiteral("png file (*.png)"));
     if (fileName.isEmpty())
         return;
+    // Written as PNG whatever the name says; a bare name gets the suffix.
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".png");
+    // Never more pixels than a shown picture may have.
+    if (size.isEmpty() || qint64(size.width()) * size.height() > UDeployment::pictureMaxPixels()) {
+        emitImageNotSaved(fileName);
+        return;
+    }
 
     // The scene graph paints the item when it next renders; the picture is
     // written when it is ready. An item outside a window gives nothing.
     QSharedPointer<QQuickItemGrabResult> grab = imageObject->grabToImage(size);
-    if (!grab)
+    if (!grab) {
+        emitImageNotSaved(fileName);
         return;
+    }
     m_grabs << grab;
     QQuickItemGrabResult *result = grab.data();
     connect(result, &QQuickItemGrabResult::ready, this, [this, result, fileName, size] {
@@ -369,7 +385,8 @@ void URepairController::writeGrabbedImage(QQuickItemGrabResult *grab, const QStr
         QPainter painter(&image);
         painter.drawImage(0, 0, grab->image());
     }
-    image.save(fileName);
+    if (!image.save(fileName, "PNG"))
+        emitImageNotSaved(fileName);
 
     // Not while it is still emitting.
     QTimer::singleShot(0, this, [this, grab] {
@@ -380,4 +397,9 @@ void URepairController::writeGrabbedImage(QQuickItemGrabResult *grab, const QStr
             }
         }
     });
+}
+
+void URepairController::emitImageNotSaved(const QString &fileName)
+{
+    emit error(ImageSaveError, tr("The picture could not be saved as %1").arg(QDir::toNativeSeparators(fileName)));
 }

@@ -40,6 +40,8 @@ public:
     static constexpr qint64 imageSizeLimit = 10 * 1024 * 1024;
     // The code the size check reports with.
     static constexpr int ImageTooLargeError = 4004;
+    // The client's own code for a picture that "save as" could not write.
+    static constexpr int ImageSaveError = 4100;
 
     explicit URepairController(QObject *parent = nullptr);
     ~URepairController() override;
@@ -108,6 +110,7 @@ private:
     static void releaseOnFinish(UHelvaneNetworkReply *reply);
     void emitImageTooLarge();
     void writeGrabbedImage(QQuickItemGrabResult *grab, const QString &fileName, const QSize &size);
+    void emitImageNotSaved(const QString &fileName);
     QString storedToken(const QString &id) const;
 
     QList<URepairItem *> m_repairItems;

@@ -110,6 +110,9 @@ void URepairOrderChecker::receiveMaintenanceInfoList(
 {
     QVariantList entries;
     for (const UTroubleshootingContainer::MaintenanceInfo &info : list) {
+        // Only a time span that reads can keep a game from being chosen.
+        if (!info.start.isValid() || !info.end.isValid() || info.end < info.start)
+            continue;
         entries.append(QVariantMap{
             {categoryKey(), info.category},
             {startTimeKey(), startText(info.start)},

@@ -459,6 +459,14 @@ Item {
                         visible: picture.status !== Image.Ready
                         color: Qt.lighter(root.dialogBackgroundColor, 1.05)
                         radius: 4
+
+                        // Too large, too slow, not a picture or not from the web.
+                        Image {
+                            objectName: "pictureFailed"
+                            anchors.centerIn: parent
+                            visible: picture.status === Image.Error
+                            source: "qrc:/source/image/icon_grayWarning.png"
+                        }
                     }
 
                     // Exactly the painted picture, without children: "save

@@ -352,6 +352,10 @@ TestCase {
             { tag: "newer minimum", minimum: "1.6.5", tooOld: true },
             { tag: "this version", minimum: "1.6.4", tooOld: false },
             { tag: "older minimum", minimum: "1.5.99", tooOld: false },
+            { tag: "older minor with a large patch", minimum: "1.5.999", tooOld: false },
+            { tag: "newer patch of two digits", minimum: "1.6.10", tooOld: true },
+            { tag: "newer major", minimum: "10.0.0", tooOld: true },
+            { tag: "part not a number", minimum: "1.7.0x5", tooOld: false },
             { tag: "malformed", minimum: "1.6", tooOld: false },
             { tag: "not a version", minimum: "latest", tooOld: false }
         ]

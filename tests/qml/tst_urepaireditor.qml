@@ -422,6 +422,29 @@ TestCase {
         verify(part("gameButton4").chosen)
     }
 
+    // Entries whose times do not read, or that end before they start, mark
+    // nothing and count nowhere: not a game, not the portal.
+    function test_unreadableMaintenanceTimes() {
+        makeEditor()
+        standIn.setGameMaintenance([
+            { "category": 5, "start": null, "end": "2031-06-01 12:00:00" },
+            { "category": 23, "start": "2031-06-01 10:00:00", "end": "" },
+            { "category": 1, "start": "tomorrow", "end": "2031-06-01 12:00:00" },
+            { "category": 4, "start": "2031-06-01 10:00:00", "end": "2031-06-01 09:00:00" },
+            { "category": 1000, "end": "2031-06-01 12:00:00" },
+            { "category": 12, "start": "2031-06-01 10:00:00", "end": "2031-06-01 12:00:00" }
+        ])
+        check()
+        var selector = part("gameSelector")
+        compare(selector.maintenanceButtons.length, 1)
+        verify(findChild(selector, "gameButton12").maintenance)
+        for (var game of [5, 23, 1, 4])
+            verify(!findChild(selector, "gameButton" + game).maintenance, game)
+        compare(findChild(selector, "maintenanceNote").text, "Sky Harbor in maintenance.")
+        compare(editor.repairEditorState, 0)
+        compare(maskText(), null)
+    }
+
     // Maintenance marks come from the service's list; a game under
     // maintenance that was chosen fails "SEND".
     function test_maintenanceFromService() {

@@ -1,4 +1,5 @@
 #include "servicefixture.h"
+#include "testfiles.h"
 #include "uloadrepairs.h"
 #include "umessageitem.h"
 #include "uqmltypes.h"
@@ -42,6 +43,9 @@ private slots:
     void screenshot();
     void droppedItemWaitsForItsAutomaticAnswer();
     void saveImage();
+    void saveImageAs_data();
+    void saveImageAs();
+    void saveImageStartsInPictures();
     void restoreStoredTickets();
     void restoringKeepsOneLoader();
     void appendRepairItem();
@@ -51,6 +55,9 @@ private:
     URepairItem *file(const QString &message = QString());
     URepairItem *lookUp(const QString &id);
     QString writeFile(const QString &name, qint64 size);
+    // A 40 × 30 yellow picture with a red square in its corner, shown in view,
+    // which owns it; null when it cannot be shown.
+    static QQuickItem *showPicture(QQuickView &view);
     // Answers the next modal file dialog.
     static void answerFileDialog(const std::function<void(QFileDialog *)> &answer);
     static void choose(QFileDialog *dialog, const QString &path);
@@ -137,6 +144,25 @@ QString TestURepairController::writeFile(const QString &name, qint64 size)
     if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
         return QString();
     return file.fileName();
+}
+
+QQuickItem *TestURepairController::showPicture(QQuickView &view)
+{
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick 2.15\n"
+                      "Rectangle { width: 40; height: 30; color: '#ffff00'\n"
+                      "  Rectangle { width: 10; height: 10; color: '#ff0000' } }",
+                      QUrl());
+    auto *picture = qobject_cast<QQuickItem *>(component.create());
+    if (!picture) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    picture->setParent(view.contentItem());
+    picture->setParentItem(view.contentItem());
+    view.resize(100, 100);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) ? picture : nullptr;
 }
 
 void TestURepairController::answerFileDialog(const std::function<void(QFileDialog *)> &answer)
@@ -592,17 +618,8 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
 void TestURepairController::saveImage()
 {
     QQuickView view;
-    QQmlComponent component(view.engine());
-    component.setData("import QtQuick 2.15\n"
-                      "Rectangle { width: 40; height: 30; color: '#ffff00'\n"
-                      "  Rectangle { width: 10; height: 10; color: '#ff0000' } }",
-                      QUrl());
-    auto *picture = qobject_cast<QQuickItem *>(component.create());
-    QVERIFY2(picture, qPrintable(component.errorString()));
-    picture->setParentItem(view.contentItem());
-    view.resize(100, 100);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QQuickItem *picture = showPicture(view);
+    QVERIFY(picture);
 
     URepairItem *item = file();
     QVERIFY(item);
@@ -627,6 +644,96 @@ void TestURepairController::saveImage()
     QTest::qWait(300);
     QVERIFY(QDir(folder.path()).isEmpty());
     delete picture;
+}
+
+void TestURepairController::saveImageAs_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("maxPixels");
+
+    QTest::newRow("no suffix") << "picture" << "picture.png" << QByteArray();
+    QTest::newRow("png") << "picture.png" << "picture.png" << QByteArray();
+    QTest::newRow("another suffix") << "picture.jpg" << "picture.jpg" << QByteArray();
+    QTest::newRow("a folder nothing can be written to") << "/proc/picture.png" << "" << QByteArray();
+    QTest::newRow("over the pixel limit") << "big.png" << "" << QByteArray("4799");
+    QTest::newRow("at the pixel limit") << "big.png" << "big.png" << QByteArray("4800");
+}
+
+// Whatever the name, the picture is written as PNG; what cannot be written
+// is reported with the client's own code.
+void TestURepairController::saveImageAs()
+{
+    using TestFiles::readFile;
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, maxPixels);
+    qputenv("HELVANE_PICTURE_MAX_PIXELS", maxPixels);
+    auto restore = qScopeGuard([] { qunsetenv("HELVANE_PICTURE_MAX_PIXELS"); });
+
+    QQuickView view;
+    QQuickItem *picture = showPicture(view);
+    QVERIFY(picture);
+
+    URepairItem *item = file();
+    QVERIFY(item);
+    QTemporaryDir folder;
+    const QString target = chosen.startsWith('/') ? chosen : folder.filePath(chosen);
+    QSignalSpy error(m_controller, &URepairController::error);
+    answerFileDialog([target](QFileDialog *dialog) { choose(dialog, target); });
+    emit item->saveImage(picture, QSize(80, 60));
+
+    if (written.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, Patience);
+        QCOMPARE(error.first().at(0).toInt(), int(URepairController::ImageSaveError));
+        QCOMPARE(error.first().at(1).toString(), QStringLiteral("The picture could not be saved as %1").arg(target));
+        QTest::qWait(300);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    const QString path = folder.filePath(written);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, Patience);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+    QTRY_VERIFY(readFile(path).startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    QImage saved;
+    QTRY_VERIFY(saved.load(path, "PNG"));
+    QCOMPARE(saved.size(), QSize(80, 60));
+    QCOMPARE(saved.pixelColor(40, 30), QColor(255, 255, 0));
+    QCOMPARE(error.count(), 0);
+}
+
+// The dialog proposes a time stamp in the user's pictures folder, or in the
+// home folder when there is none.
+void TestURepairController::saveImageStartsInPictures()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    QQuickItem picture;
+    URepairItem *item = file();
+    QVERIFY(item);
+
+    for (const QString &folder : {home.path(), home.filePath("Pictures")}) {
+        QDir().mkpath(folder);
+        QString proposed;
+        answerFileDialog([&proposed](QFileDialog *dialog) {
+            proposed = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        emit item->saveImage(&picture, QSize(80, 60));
+        QTRY_VERIFY_WITH_TIMEOUT(!proposed.isEmpty(), Patience);
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(folder)
+                                                                        + "/[0-9]{14}"))
+                     .match(proposed)
+                     .hasMatch(),
+                 qPrintable(proposed));
+    }
 }
 
 void TestURepairController::restoreStoredTickets()

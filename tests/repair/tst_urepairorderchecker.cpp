@@ -2,6 +2,8 @@
 #include "umachineidentity.h"
 #include "urepairorderchecker.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLocale>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ private slots:
     void serviceMaintenanceTexts();
     void serviceMaintenanceGatesOtherChecks();
     void gameMaintenanceList();
+    void unreadableTimesAreLeftOut();
     void recentTicketDecidesSendable();
     void failedCheckOnlyReportsError();
     void verifyUrl();
@@ -161,6 +164,45 @@ void TestURepairOrderChecker::gameMaintenanceList()
     checker.periodicCheckTask();
     QVERIFY(updated.wait(60000));
     QVERIFY(updated.last().at(0).toList().isEmpty());
+}
+
+// An entry counts only when both of its times read and it does not end
+// before it starts; the others are dropped, whatever their game.
+void TestURepairOrderChecker::unreadableTimesAreLeftOut()
+{
+    const QJsonValue good = QStringLiteral("2015-06-01 23:00:00");
+    const QJsonValue later = QStringLiteral("2015-06-02 01:00:00");
+    const QList<QPair<QJsonValue, QJsonValue>> unreadable = {
+        {QStringLiteral(""), later},
+        {good, QStringLiteral("")},
+        {QJsonValue::Null, later},
+        {good, QJsonValue::Null},
+        {QStringLiteral("soon"), later},
+        {good, QStringLiteral("2015-13-45 99:00:00")},
+        {good, QStringLiteral("2015-06-01 22:59:59")},
+        {QJsonValue(), later},
+    };
+    QJsonArray games;
+    int category = 1;
+    for (const auto &times : unreadable) {
+        QJsonObject entry{{"category", category++}};
+        if (!times.first.isUndefined())
+            entry.insert("start", times.first);
+        entry.insert("end", times.second);
+        games.append(entry);
+    }
+    // A span of no length still reads.
+    games.append(QJsonObject{{"category", 12}, {"start", good}, {"end", good}});
+    games.append(QJsonObject{{"category", 1000}, {"start", QJsonValue::Null}, {"end", later}});
+    m_service.setGameMaintenance(games);
+
+    URepairOrderChecker checker;
+    QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
+    QVERIFY(updated.wait(60000));
+    const QVariantList list = updated.first().at(0).toList();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].toMap().value("category").toInt(), 12);
+    QCOMPARE(list[0].toMap().value("endTime").toString(), QStringLiteral("23:00"));
 }
 
 void TestURepairOrderChecker::recentTicketDecidesSendable()
