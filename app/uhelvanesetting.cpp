@@ -34,6 +34,15 @@ QString dnsKey(int index)
     }
 }
 
+// What a read of the store gives; the engine writes and goes afterwards.
+template<typename Read>
+auto withEngine(BStorageEngine *engine, Read read)
+{
+    const auto result = read(engine);
+    engine->deleteLater();
+    return result;
+}
+
 // Entries count..count-4, newest first; 64-bit so that a damaged count
 // cannot overflow.
 template<typename Visit>
@@ -61,10 +70,7 @@ BStorageEngine *UHelvaneSetting::storageEngine()
 
 bool UHelvaneSetting::isNewTroubleshooting(const QString &id)
 {
-    BStorageEngine *engine = storageEngine();
-    const bool result = isNew(engine, id);
-    engine->deleteLater();
-    return result;
+    return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return isNew(engine, id); });
 }
 
 bool UHelvaneSetting::isNew(BStorageEngine *engine, const QString &id)
@@ -91,10 +97,7 @@ void UHelvaneSetting::handleAddTroubleshooting(const QString &id, const QString 
 
 QString UHelvaneSetting::storedToken(const QString &id)
 {
-    BStorageEngine *engine = storageEngine();
-    const QString token = storedToken(engine, id);
-    engine->deleteLater();
-    return token;
+    return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return storedToken(engine, id); });
 }
 
 QString UHelvaneSetting::storedToken(BStorageEngine *engine, const QString &id)

@@ -33,6 +33,12 @@ bool isNumbered(const UMessageItem *message)
     return message->id() >= 0;
 }
 
+// Its post has succeeded: its copy is known by its number.
+bool isPosted(const UMessageItem *message)
+{
+    return message->sendStatus() == UMessageItem::Success;
+}
+
 // Numbered messages by their numbers, then those still without one.
 bool standsBefore(const UMessageItem *a, const UMessageItem *b)
 {
@@ -79,7 +85,7 @@ UConversation::newEvents(const QList<UTroubleshootingContainer::Event> &events) 
 
 void UConversation::notePost(UMessageItem *message)
 {
-    if (!message || isNumbered(message))
+    if (!message || isPosted(message))
         return;
     for (const Post &post : qAsConst(m_posts)) {
         if (post.message == message)
@@ -97,7 +103,7 @@ QList<UTroubleshootingContainer::Event>
 UConversation::claimPosts(const QList<UTroubleshootingContainer::Event> &events)
 {
     m_posts.erase(std::remove_if(m_posts.begin(), m_posts.end(),
-                                 [](const Post &post) { return !post.message || isNumbered(post.message); }),
+                                 [](const Post &post) { return !post.message || isPosted(post.message); }),
                   m_posts.end());
     QList<UTroubleshootingContainer::Event> left;
     for (const UTroubleshootingContainer::Event &event : events) {

@@ -4,6 +4,7 @@
 #include "standinstate.h"
 #include "standintool.h"
 #include "udnsprocess.h"
+#include "uhelvaneapimanager.h"
 #include "umessageitem.h"
 #include "urepaircontroller.h"
 #include "urepairitem.h"
@@ -37,6 +38,7 @@ private slots:
     void backgroundRequirementsAllRun();
     void failedAnswer_data();
     void failedAnswer();
+    void timedOutAnswerNotRepeated();
 
 private:
     // The stored tickets as a fresh start lists them.
@@ -482,6 +484,33 @@ void TestRequirementRuns::failedAnswer()
     QTest::qWait(500);
     QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
     QCOMPARE(require->operatingStatus(), URequireAnalyze::Failed);
+}
+
+// The post of an answer outlasts the time-out, and the service keeps it all
+// the same: once its copy is back, the answer is not posted again.
+void TestRequirementRuns::timedOutAnswerNotRepeated()
+{
+    const QString id = m_fixture.addTicket().value("id").toString();
+    const QJsonObject ping{{"type", "ping"}, {"name", "gateway"}, {"ip", "10.1.2.3"}};
+    const int asked = m_fixture.service().addEngineerEvent(
+        id, {{"message", "Please ping"}, {"source", 2}, {"raw", QJsonObject{{"require", QJsonArray{ping}}}}});
+    m_controller->apiManager()->setTimeout(1);
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"delay", 3}});
+
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    URequireAnalyze *require = requirement(item, asked, 0);
+    QVERIFY(require);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(id).value("events").toArray().size(), 2, Patience);
+    QVERIFY(item->hasWaitingAutomaticMessage());
+
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    QCOMPARE(require->operatingStatus(), URequireAnalyze::Success);
+    QTRY_VERIFY(!item->hasWaitingAutomaticMessage());
+    QCOMPARE(m_fixture.comments(id).size(), 1);
 }
 
 QTEST_MAIN(TestRequirementRuns)

@@ -27,6 +27,10 @@ private:
     static bool chinese() { return QLocale::system().name().startsWith("zh"); }
     // Lets the checker's first round of requests finish.
     void waitForRequests(int count);
+    // What the service was asked, in text order.
+    QStringList requestedTargets();
+    // What one check asks while the service is not under maintenance.
+    static QStringList fullCheck();
 
     ServiceFixture m_fixture;
     StandInService &m_service = m_fixture.service();
@@ -51,18 +55,27 @@ void TestURepairOrderChecker::waitForRequests(int count)
     QTest::qWait(500);
 }
 
+QStringList TestURepairOrderChecker::requestedTargets()
+{
+    QStringList targets;
+    for (const QJsonValue &request : m_service.requests())
+        targets << request["target"].toString();
+    targets.sort();
+    return targets;
+}
+
+QStringList TestURepairOrderChecker::fullCheck()
+{
+    return {"/api/v1/?", "/api/v1/maintenance?", "/api/v1/troubleshooting/recent/" + machineIdentity() + "?"};
+}
+
 void TestURepairOrderChecker::checksAtOnceAndEveryThirtySeconds()
 {
     QElapsedTimer clock;
     clock.start();
     URepairOrderChecker checker;
     waitForRequests(3);
-    QStringList targets;
-    for (const QJsonValue &request : m_service.requests())
-        targets << request["target"].toString();
-    targets.sort();
-    QCOMPARE(targets, (QStringList{"/api/v1/?", "/api/v1/maintenance?",
-                                   "/api/v1/troubleshooting/recent/" + machineIdentity() + "?"}));
+    QCOMPARE(requestedTargets(), fullCheck());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_service.requests().size(), 6, 90000);
     QVERIFY2(clock.elapsed() >= 29000, qPrintable(QString::number(clock.elapsed())));
@@ -141,12 +154,7 @@ void TestURepairOrderChecker::serviceMaintenanceGatesOtherChecks()
     checker.periodicCheckTask();
     QVERIFY(finished.wait(60000));
     waitForRequests(3);
-    QStringList targets;
-    for (const QJsonValue &request : m_service.requests())
-        targets << request["target"].toString();
-    targets.sort();
-    QCOMPARE(targets, (QStringList{"/api/v1/?", "/api/v1/maintenance?",
-                                   "/api/v1/troubleshooting/recent/" + machineIdentity() + "?"}));
+    QCOMPARE(requestedTargets(), fullCheck());
     checker.periodicCheckTask();
     waitForRequests(6);
     QCOMPARE(finished.count(), 1);
