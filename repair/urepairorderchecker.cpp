@@ -1,7 +1,7 @@
 #include "urepairorderchecker.h"
 
-#include "uhelvaneapimanager.h"
 #include "uerrormessage.h"
+#include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 
 #include <QTimer>
