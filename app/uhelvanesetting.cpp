@@ -9,6 +9,8 @@
 namespace {
 
 const int RecentCount = 5;
+// How far back a token is looked for.
+const int TokenSearchDepth = 200;
 
 QString idKey(qint64 entry)
 {
@@ -30,6 +32,15 @@ QString dnsKey(int index)
     default:
         return QString();
     }
+}
+
+// What a read of the store gives; the engine writes and goes afterwards.
+template<typename Read>
+auto withEngine(BStorageEngine *engine, Read read)
+{
+    const auto result = read(engine);
+    engine->deleteLater();
+    return result;
 }
 
 // Entries count..count-4, newest first; 64-bit so that a damaged count
@@ -59,10 +70,7 @@ BStorageEngine *UHelvaneSetting::storageEngine()
 
 bool UHelvaneSetting::isNewTroubleshooting(const QString &id)
 {
-    BStorageEngine *engine = storageEngine();
-    const bool result = isNew(engine, id);
-    engine->deleteLater();
-    return result;
+    return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return isNew(engine, id); });
 }
 
 bool UHelvaneSetting::isNew(BStorageEngine *engine, const QString &id)
@@ -76,12 +84,36 @@ void UHelvaneSetting::handleAddTroubleshooting(const QString &id, const QString 
 {
     BStorageEngine *engine = storageEngine();
     if (isNew(engine, id)) {
+        // A ticket of ours pushed out of the last five and looked up again
+        // must not come back without its token.
+        const QString kept = token.isEmpty() ? storedToken(engine, id) : token;
         const qint64 entry = qint64(engine->value(QStringLiteral("count")).toInt()) + 1;
         engine->setValue(QStringLiteral("count"), entry);
         engine->setValue(idKey(entry), id);
-        engine->setValue(tokenKey(entry), protectedToken(token));
+        engine->setValue(tokenKey(entry), protectedToken(kept));
     }
     engine->deleteLater();
+}
+
+QString UHelvaneSetting::storedToken(const QString &id)
+{
+    return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return storedToken(engine, id); });
+}
+
+QString UHelvaneSetting::storedToken(BStorageEngine *engine, const QString &id)
+{
+    if (id.isEmpty())
+        return QString();
+    // Bounded: every entry read that the file lacks is written into it.
+    const qint64 count = engine->value(QStringLiteral("count")).toInt();
+    for (qint64 entry = count; entry > qMax<qint64>(count - TokenSearchDepth, 0); --entry) {
+        if (engine->value(idKey(entry)).toString() != id)
+            continue;
+        const QString token = readToken(engine, tokenKey(entry));
+        if (!token.isEmpty())
+            return token;
+    }
+    return QString();
 }
 
 QList<RecentTroubleshooting> UHelvaneSetting::recentTroubleshootings()

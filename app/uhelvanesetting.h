@@ -26,6 +26,8 @@ public:
     bool isNewTroubleshooting(const QString &id);
     // The last five entries, newest first.
     QList<RecentTroubleshooting> recentTroubleshootings();
+    // The newest token stored for the id in any entry; empty when none is.
+    QString storedToken(const QString &id);
     BStorageEngine *storageEngine();
 
     // Index 0 is the preferred server, 1 the alternate; others are ignored.
@@ -34,11 +36,13 @@ public:
 
 public slots:
     // Appends the ticket unless it is among the last five; an empty token
-    // stands for a ticket looked up by its number.
+    // stands for a ticket looked up by its number, which keeps the token an
+    // older entry holds for it.
     void handleAddTroubleshooting(const QString &id, const QString &token);
 
 private:
     static bool isNew(BStorageEngine *engine, const QString &id);
+    static QString storedToken(BStorageEngine *engine, const QString &id);
     static QString readToken(BStorageEngine *engine, const QString &key);
     static QVariant protectedToken(const QString &token);
 };

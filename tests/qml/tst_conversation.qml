@@ -445,6 +445,26 @@ TestCase {
         compare(answers[0].raw.reply.require.name, "front")
     }
 
+    // An answer the service refuses is not posted again: its row says so,
+    // and showing the ticket again does not start the requirement anew.
+    function test_refusedAnswer() {
+        testSupport.setToolSleep(0)
+        standIn.setNextReply({ "path": "/comment$", "status": 403, "body": "{}" })
+        var item = showTicket([{ "message": "ping please", "raw": {
+            "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } }])
+        var require = item.messages[0].raw.requireList[0]
+        tryVerify(function () { return require.operatingStatus === URequireAnalyze.Failed }, 30000)
+        var subRow = Repair.parts(rows()[0], "subRow")[0]
+        compare(statusOf(subRow), { mark: "#ffffff", text: "The test results could not be sent" })
+        compare(String(findChild(subRow, "statusMark").children[0].source), "qrc:/source/image/redCross.png")
+
+        var conversation = Repair.part(testCase, page, "conversation")
+        var starts = spy(conversation, "createOperatingMessage")
+        page.settingRepair(item)
+        compare(starts.count, 0)
+        compare(Repair.comments(standIn, ticket.id).length, 1)
+    }
+
     function test_nothingElseStartsWithItsRow() {
         testSupport.setToolSleep(0)
         var ping = { "type": "ping", "name": "done", "ip": "127.0.0.1", "foreground": true }

@@ -598,6 +598,54 @@ TestCase {
         }
     }
 
+    // A check before sending that fails, or that is not made because the
+    // service is under maintenance, ends the send with its error: the form
+    // is usable again, and no later check files it.
+    function test_failedCheck_data() {
+        return [
+            { tag: "maintenance list fails", serviceMaintenance: false, code: 299 },
+            { tag: "service under maintenance", serviceMaintenance: true, code: 503 }
+        ]
+    }
+
+    function test_failedCheck(data) {
+        makeEditor()
+        editor.dataReady = true
+        fillForm()
+        var failures = spy(editor, "sendFailed")
+        if (data.serviceMaintenance) {
+            var under = spy(checker, "troubleshootingSystemUnderMaintenance")
+            standIn.setServiceMaintenance("2031-06-01 10:00:00", "2031-06-01 12:00:00")
+            checker.periodicCheckTask()
+            tryVerify(function () { return under.count > 0 }, 30000, "maintenance known")
+        } else {
+            standIn.setNextReply({ "method": "GET", "path": "/maintenance$", "status": 500, "body": "{}" })
+        }
+        mouseClick(part("sendButton"))
+        compare(editor.repairEditorState, 2)
+        tryCompare(failures, "count", 1, 30000)
+        compare(failures.signalArguments[0][0], data.code)
+        verify(failures.signalArguments[0][1] !== "")
+        compare(editor.repairEditorState, 0)
+        compare(maskText(), null)
+
+        if (data.serviceMaintenance) {
+            // The list comes as soon as the end is known, not a check later.
+            standIn.endServiceMaintenance()
+            var listCount = lists.count
+            checker.periodicCheckTask()
+            tryVerify(function () { return lists.count > listCount }, 10000, "the list after the end")
+        } else {
+            check()
+        }
+        compare(sent.count, 0)
+        compare(failures.count, 1)
+        compare(editor.repairEditorState, 0)
+        // The user sends again, and now it goes.
+        mouseClick(part("sendButton"))
+        tryCompare(sent, "count", 1, 30000)
+    }
+
     // Each state's mask: loading, remaining time and portal times where
     // they belong; the mask takes the mouse, the close button still works.
     function test_masks_data() {

@@ -1,5 +1,7 @@
 #include "servicefixture.h"
 #include "testfiles.h"
+#include "uhelvaneapimanager.h"
+#include "uhelvanenetworkreply.h"
 #include "uloadrepairs.h"
 #include "umessageitem.h"
 #include "uqmltypes.h"
@@ -48,6 +50,14 @@ private slots:
     void saveImageStartsInPictures();
     void restoreStoredTickets();
     void restoringKeepsOneLoader();
+    void postThatTimedOutIsNotRepeated_data();
+    void postThatTimedOutIsNotRepeated();
+    void copyBeforeThePostsAnswerShownOnce();
+    void conversationInServiceOrder();
+    void storedTicketThatCannotBeRead();
+    void lookupMendsListedTicket();
+    void filingFirstKeepsStoredTickets();
+    void lookupKeepsStoredToken();
     void appendRepairItem();
     void readFromQml();
 
@@ -753,7 +763,6 @@ void TestURepairController::restoreStoredTickets()
 
     m_controller->getRepairs();
     QVERIFY(listed.wait(Patience));
-    QTRY_VERIFY(before.isNull());
     const QList<URepairItem *> items = m_controller->repairItemList();
     QCOMPARE(idsOf(items), (QStringList{"55555", looked.value("id").toString(), filedId}));
     QVERIFY(items.at(0)->token().isEmpty());
@@ -761,8 +770,18 @@ void TestURepairController::restoreStoredTickets()
     QVERIFY(!items.at(0)->reloadTimer()->isActive());
     QVERIFY(items.at(1)->token().isEmpty());
     QCOMPARE(items.at(1)->statusCode(), 9);
+    // The tickets listed before keep their items.
+    QCOMPARE(items.at(2), before.data());
     QCOMPARE(items.at(2)->token(), m_fixture.tokenOf(filedId));
     QVERIFY(items.at(2)->reloadTimer()->isActive());
+
+    // A ticket the store no longer holds leaves the list.
+    ServiceFixture::clearStore();
+    const QString other = m_fixture.addStoredTicket();
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{other});
+    QTRY_VERIFY(before.isNull());
 }
 
 void TestURepairController::restoringKeepsOneLoader()
@@ -789,6 +808,228 @@ void TestURepairController::restoringKeepsOneLoader()
     QVERIFY(listed.wait(Patience));
     QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
     QCOMPARE(m_controller->findChildren<ULoadRepairs *>().size(), 1);
+}
+
+void TestURepairController::postThatTimedOutIsNotRepeated_data()
+{
+    QTest::addColumn<bool>("automatic");
+
+    QTest::newRow("user's message") << false;
+    QTest::newRow("automatic answer") << true;
+}
+
+// The post outlasts the time-out, and the service keeps the comment all the
+// same: its copy among the events stands for it.
+void TestURepairController::postThatTimedOutIsNotRepeated()
+{
+    QFETCH(bool, automatic);
+
+    URepairItem *item = file();
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    m_controller->apiManager()->setTimeout(1);
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"delay", 3}});
+
+    QSignalSpy insert(item, &URepairItem::insertMessage);
+    QPointer<UMessageItem> message;
+    if (automatic) {
+        emit item->uploadTeamviewerScreenShot(QString());
+        QTRY_COMPARE(automaticMessagesOf(item), 1);
+        message = item->findChild<UMessageItem *>();
+    } else {
+        message = item->createMessage();
+        message->setMessage("my question");
+        item->sendingMessage(message);
+        QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Fail, Patience);
+    }
+    QVERIFY(message);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(item->id()).value("events").toArray().size(), 1,
+                              Patience);
+    const int copy = m_fixture.service().ticket(item->id()).value("events").toArray().first()
+                         .toObject().value("id").toInt();
+
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    if (automatic) {
+        // Counted as posted: it goes, and is not posted again.
+        QTRY_VERIFY(message.isNull());
+        QVERIFY(item->messageItems().isEmpty());
+    } else {
+        QCOMPARE(message->id(), copy);
+        QCOMPARE(message->sendStatus(), UMessageItem::Success);
+        QCOMPARE(item->messageItems(), QList<UMessageItem *>{message.data()});
+        QCOMPARE(insert.count(), 1);
+    }
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
+    QCOMPARE(automaticMessagesOf(item), 0);
+}
+
+// A reload brings the comment before the post's own answer arrives.
+void TestURepairController::copyBeforeThePostsAnswerShownOnce()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"hold", 3}});
+
+    UMessageItem *message = item->createMessage();
+    message->setMessage("hello");
+    item->sendingMessage(message);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(item->id()).value("events").toArray().size(), 1,
+                              Patience);
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    const int copy = m_fixture.service().ticket(item->id()).value("events").toArray().first()
+                         .toObject().value("id").toInt();
+    QCOMPARE(message->id(), copy);
+    QCOMPARE(item->messageItems(), QList<UMessageItem *>{message});
+
+    // The post's answer names the same comment: still one message. (The
+    // post's reply goes once it has finished.)
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->findChildren<UHelvaneNetworkReply *>().isEmpty(), Patience);
+    QCOMPARE(message->id(), copy);
+    QCOMPARE(message->sendStatus(), UMessageItem::Success);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    QCOMPARE(item->messageItems(), QList<UMessageItem *>{message});
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
+}
+
+// The service numbers the messages; its clock and ours need not agree.
+void TestURepairController::conversationInServiceOrder()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    QSignalSpy insert(item, &URepairItem::insertMessage);
+    QSignalSpy move(item, &URepairItem::moveMessage);
+
+    // Our clock two minutes ahead of the service's: its answer to our
+    // question carries an earlier time.
+    UMessageItem *question = item->createMessage();
+    question->setMessage("why so slow?");
+    item->sendingMessage(question);
+    QTRY_COMPARE_WITH_TIMEOUT(question->sendStatus(), UMessageItem::Success, Patience);
+    const QString serviceNow =
+        QDateTime::currentDateTime().addSecs(-120).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    m_fixture.service().addEngineerEvent(item->id(), {{"message", "we are on it"}, {"create", serviceNow}});
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    QCOMPARE(item->messageItems().size(), 2);
+    QCOMPARE(item->messageItems().first(), question);
+    QCOMPARE(item->messageItems().last()->message(), QStringLiteral("we are on it"));
+    QCOMPARE(insert.last().at(0).toInt(), 1);
+
+    // Two messages whose posts the service takes in the other order: once
+    // numbered, each stands by its number, and the page hears the move.
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"delay", 2}});
+    UMessageItem *first = item->createMessage();
+    first->setMessage("first");
+    item->sendingMessage(first);
+    // Held at the service before the second goes out.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(item->id()).size(), 2, Patience);
+    UMessageItem *second = item->createMessage();
+    second->setMessage("second");
+    item->sendingMessage(second);
+    QTRY_COMPARE_WITH_TIMEOUT(first->sendStatus(), UMessageItem::Success, Patience);
+    QCOMPARE(second->sendStatus(), UMessageItem::Success);
+    QVERIFY(second->id() < first->id());
+    QCOMPARE(item->messageItems().mid(2), (QList<UMessageItem *>{second, first}));
+    QCOMPARE(move.size(), 1);
+    QCOMPARE(move.first().at(0).toInt(), 2);
+    QCOMPARE(move.first().at(1).value<UMessageItem *>(), second);
+}
+
+// The retries use up nothing in a moment, and a ticket that could not be
+// read still reloads with its token.
+void TestURepairController::storedTicketThatCannotBeRead()
+{
+    const QString id = m_fixture.addStoredTicket({{"status", 3}});
+    m_fixture.service().setNextReply({{"method", "GET"}, {"path", QString("/troubleshooting/" + id + "$")},
+                                      {"status", 500}, {"body", "{}"}, {"count", 4}});
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    QSignalSpy error(m_controller, &URepairController::error);
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(m_controller->repairItemList().size(), 1);
+    URepairItem *item = m_controller->repairItemList().first();
+    QCOMPARE(item->id(), id);
+    QVERIFY(item->createTime().isEmpty());
+    QCOMPARE(item->token(), m_fixture.tokenOf(id));
+    QVERIFY(item->reloadTimer()->isActive());
+
+    item->reloadTimer()->setInterval(50);
+    QTRY_VERIFY_WITH_TIMEOUT(!item->createTime().isEmpty(), Patience);
+    QCOMPARE(item->statusCode(), 3);
+    const QJsonArray fetches = m_fixture.requestsTo("GET", "/troubleshooting/" + id);
+    QCOMPARE(ServiceFixture::parameter(fetches.last().toObject(), "token"), m_fixture.tokenOf(id));
+}
+
+void TestURepairController::lookupMendsListedTicket()
+{
+    // Not found at the start: listed with its id alone, without reloads.
+    const QString id = m_fixture.addStoredTicket({{"status", 2}});
+    m_fixture.service().setNextReply({{"method", "GET"}, {"path", QString("/troubleshooting/" + id + "$")},
+                                      {"status", 404}, {"body", R"({"error":3003})"}});
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    URepairItem *item = m_controller->repairItemList().value(0);
+    QVERIFY(item);
+    QVERIFY(item->token().isEmpty());
+    QVERIFY(!item->reloadTimer()->isActive());
+
+    QCOMPARE(lookUp(id), item);
+    QCOMPARE(item->statusCode(), 2);
+    QCOMPARE(item->token(), m_fixture.tokenOf(id));
+    QVERIFY(item->reloadTimer()->isActive());
+    QVERIFY(item->clockTimer()->isActive());
+}
+
+void TestURepairController::filingFirstKeepsStoredTickets()
+{
+    const QString stored = m_fixture.addStoredTicket();
+    QVERIFY(!m_controller->storedRepairsLoaded());
+    QPointer<URepairItem> filed = file();
+    QVERIFY(filed);
+    QCOMPARE(m_controller->repairItemList(), QList<URepairItem *>{filed.data()});
+
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QVERIFY(m_controller->storedRepairsLoaded());
+    QCOMPARE(idsOf(m_controller->repairItemList()), (QStringList{filed->id(), stored}));
+    QCOMPARE(m_controller->repairItemList().first(), filed.data());
+    QTest::qWait(300);
+    QVERIFY(filed);
+}
+
+void TestURepairController::lookupKeepsStoredToken()
+{
+    // One of ours, pushed out of the last five by later look-ups.
+    const QString own = m_fixture.addStoredTicket();
+    const QString token = m_fixture.tokenOf(own);
+    for (int i = 0; i < 5; ++i)
+        ServiceFixture::storeTicket(m_fixture.addTicket().value("id").toString(), QString());
+
+    URepairItem *item = lookUp(own);
+    QVERIFY(item);
+    QCOMPARE(item->token(), token);
+    QCOMPARE(ServiceFixture::storedTickets().first().id, own);
+    QCOMPARE(ServiceFixture::storedTickets().first().token, token);
+
+    // A new start reads it with its token.
+    delete m_controller;
+    m_controller = new URepairController;
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QCOMPARE(m_controller->repairItemList().first()->id(), own);
+    QCOMPARE(m_controller->repairItemList().first()->token(), token);
 }
 
 void TestURepairController::appendRepairItem()
