@@ -32,6 +32,13 @@ UHelvaneNetworkReply::UHelvaneNetworkReply(QNetworkReply *networkReply,
                                   Qt::QueuedConnection);
     }
     startTimeoutTimer(timeoutSeconds);
+    if (m_networkReply) {
+        // The time-out counts from the last byte that went out or came in:
+        // a large picture on a slow line takes long, but moves.
+        connect(m_networkReply, &QNetworkReply::uploadProgress, this, &UHelvaneNetworkReply::restartTimeout);
+        connect(m_networkReply, &QNetworkReply::downloadProgress, this, &UHelvaneNetworkReply::restartTimeout);
+        connect(m_networkReply, &QNetworkReply::metaDataChanged, this, &UHelvaneNetworkReply::restartTimeout);
+    }
 }
 
 UHelvaneNetworkReply::~UHelvaneNetworkReply()
@@ -168,6 +175,12 @@ void UHelvaneNetworkReply::startTimeoutTimer(int seconds)
     m_timer->setInterval(seconds * 1000);
     connect(m_timer, &QTimer::timeout, this, &UHelvaneNetworkReply::handleTimeout);
     m_timer->start();
+}
+
+void UHelvaneNetworkReply::restartTimeout()
+{
+    if (!m_finished && !m_timedOut)
+        m_timer->start();
 }
 
 void UHelvaneNetworkReply::reportError(int code, const QString &message)

@@ -26,6 +26,8 @@ private slots:
     void bodyShorterThanItsLengthWithoutAnError();
     void untrustedCertificateFails();
     void timeoutGivesErrorFourAndLateAnswerChangesNothing();
+    void timeoutCountsFromTheLastByte_data();
+    void timeoutCountsFromTheLastByte();
     void abortGivesFinishAlone();
     void lostNetworkReplyStillFinishes();
 
@@ -256,6 +258,55 @@ void TestUHelvaneNetworkReply::timeoutGivesErrorFourAndLateAnswerChangesNothing(
     QVERIFY(waitForFinish(quick.data()));
     QTest::qWait(1500);
     QCOMPARE(m_log, (QStringList{"success {\"version\": \"1.6.0\"}", "finish"}));
+}
+
+void TestUHelvaneNetworkReply::timeoutCountsFromTheLastByte_data()
+{
+    QTest::addColumn<int>("uploadBytes");
+    QTest::addColumn<QJsonObject>("treatment");
+    QTest::addColumn<QStringList>("log");
+
+    // Each exchange that succeeds takes longer than the time-out of three
+    // seconds. On a loopback connection the system takes some megabytes of an
+    // upload at once, which then leave with no sign of progress: the service
+    // reads fast enough for them to be gone well within the time-out.
+    const QString answer = QStringLiteral("{\"padding\":\"%1\"}").arg(QString(8000, QLatin1Char('x')));
+    QTest::newRow("slow upload")
+        << 24 * 1024 * 1024 << QJsonObject{{"status", 200}, {"body", "{}"}, {"pace", 0.05}, {"piece", 262144}}
+        << QStringList{"success {}", "finish"};
+    QTest::newRow("slow answer")
+        << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 1.2}, {"piece", 2048}}
+        << QStringList{"success " + answer, "finish"};
+    QTest::newRow("a pause longer than the time-out")
+        << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 4.5}, {"piece", 4096}}
+        << QStringList{"error 4 Connection timeout, please try again later", "finish"};
+}
+
+void TestUHelvaneNetworkReply::timeoutCountsFromTheLastByte()
+{
+    QFETCH(int, uploadBytes);
+    QFETCH(QJsonObject, treatment);
+    QFETCH(QStringList, log);
+
+    auto *processor = new TestProcessor("/probe");
+    if (uploadBytes > 0) {
+        // A form body: the stand-in takes seconds to take a multipart form
+        // of that size apart before it answers.
+        processor->setVerb(UApiProcessor::Verb::Patch);
+        processor->addParameter("data", QString(uploadBytes, QLatin1Char('p')));
+    }
+    m_sender->setTimeout(3);
+    m_service->setNextReply(treatment);
+    QElapsedTimer clock;
+    clock.start();
+    QScopedPointer<UHelvaneNetworkReply> reply(send(processor));
+    QVERIFY(waitForFinish(reply.data()));
+    QCOMPARE(m_log, log);
+    if (log.first().startsWith("success"))
+        QVERIFY2(clock.elapsed() > 3000, "the exchange was not slower than the time-out");
+    const QJsonArray requests = m_service->requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first()["body"].toString().size(), uploadBytes > 0 ? uploadBytes + 5 : 0);
 }
 
 void TestUHelvaneNetworkReply::abortGivesFinishAlone()
