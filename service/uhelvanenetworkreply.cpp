@@ -10,6 +10,13 @@ namespace {
 
 const int LostReplyCode = 400;
 const int TimeoutCode = QNetworkReply::TimeoutError;
+// A reply that is neither an error nor what the request asked for.
+const int UnreadableReplyCode = 0;
+
+bool isSuccessful(int status)
+{
+    return status >= 200 && status < 300;
+}
 
 }
 
@@ -120,6 +127,12 @@ void UHelvaneNetworkReply::analyzeReply()
         // maps HTTP statuses to other codes than the table expects.
         const int code = errorCodeForHttpStatus(status);
         reportError(code, UErrorMessage::errorMessage(code));
+        return;
+    }
+    // Qt does not follow redirects here, and another 2xx may carry anything
+    // (a proxy's page, an accepted-for-later): neither is the answer asked for.
+    if (!success && (!isSuccessful(status) || !m_processor->isReadableReply(body))) {
+        reportError(UnreadableReplyCode, UErrorMessage::errorMessage(UnreadableReplyCode));
         return;
     }
     m_processor->handleReply(body);

@@ -131,11 +131,21 @@ void TestUHelvaneNetworkReply::judgesReply_data()
     QTest::newRow("alternative with error member is an error")
         << 204 << 404 << 404 << QByteArray("{\"error\":3003}")
         << QStringList{"error 3003 Content not found, please recheck", "finish"};
-    QTest::newRow("other 2xx is handled as success")
+    QTest::newRow("other 2xx that the request reads is a success")
         << 201 << -1 << 200 << QByteArray("{\"id\":\"1\",\"token\":\"t\"}")
         << QStringList{"success {\"id\":\"1\",\"token\":\"t\"}", "finish"};
-    QTest::newRow("redirect is not followed")
-        << 200 << -1 << 302 << QByteArray("{}") << QStringList{"success {}", "finish"};
+    QTest::newRow("other 2xx that the request cannot read")
+        << 201 << -1 << 202 << QByteArray("<html>accepted</html>") << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("other 2xx without a body") << 201 << -1 << 204 << QByteArray()
+                                              << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("success status without a body")
+        << 204 << -1 << 204 << QByteArray() << QStringList{"success ", "finish"};
+    QTest::newRow("redirect is not followed and not a success")
+        << 200 << -1 << 302 << QByteArray("{}") << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("permanent redirect") << 204 << 404 << 308 << QByteArray()
+                                        << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("not modified") << 200 << -1 << 304 << QByteArray()
+                                  << QStringList{"error 0 " + failed, "finish"};
 }
 
 void TestUHelvaneNetworkReply::judgesReply()
