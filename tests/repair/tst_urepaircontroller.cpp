@@ -31,6 +31,7 @@ private slots:
     void lookupByNumber();
     void lookupOfStoredTicketUsesItsToken();
     void lookupFails();
+    void repliesThatAreNoAnswer();
     void tokensOnEveryTicketCall();
     void eventsFetchedWhenReading();
     void eventFetchNeedsItemAndTime();
@@ -288,6 +289,49 @@ void TestURepairController::lookupFails()
     QCOMPARE(error.count(), 1);
     QCOMPARE(error.first().first().toInt(), 3003);
     QVERIFY(m_controller->repairItemList().isEmpty());
+}
+
+// What a proxy or a confused service may answer: a redirect, a page, an
+// empty record. None of it is taken for the answer.
+void TestURepairController::repliesThatAreNoAnswer()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    const QString id = item->id();
+    StandInService &service = m_fixture.service();
+
+    // A reload answered 302 leaves the ticket as it was; the next goes to it.
+    service.clearRequests();
+    service.setNextReply({{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"status", 302},
+                          {"headers", QJsonObject{{"Location", "https://example.com/login"}}}});
+    item->reloadTimer()->setInterval(50);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.requestsTo("GET", "/troubleshooting/" + id).size() >= 2, Patience);
+    item->reloadTimer()->stop();
+    QCOMPARE(item->id(), id);
+    QVERIFY(m_fixture.requestsTo("GET", "/troubleshooting/").isEmpty());
+
+    // A comment answered with a page is not sent.
+    service.setNextReply({{"path", "/comment$"}, {"status", 202}, {"body", "<html>queued</html>"}});
+    QSignalSpy error(m_controller, &URepairController::error);
+    UMessageItem *message = item->createMessage();
+    message->setMessage("are you there?");
+    item->sendingMessage(message);
+    QVERIFY(error.wait(Patience));
+    QCOMPARE(error.first().first().toInt(), 0);
+    QCOMPARE(message->sendStatus(), UMessageItem::Fail);
+
+    // A look-up answered with an empty record finds nothing and stores nothing.
+    const QString other = m_fixture.addTicket().value("id").toString();
+    service.setNextReply({{"method", "GET"},
+                          {"path", QString("/troubleshooting/" + other + "$")},
+                          {"status", 200},
+                          {"body", "{}"}});
+    QSignalSpy fail(m_controller, &URepairController::getRepairFail);
+    m_controller->getRepair(other);
+    QVERIFY(fail.wait(Patience));
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
+    QCOMPARE(ServiceFixture::storedTickets().size(), 1);
+    QCOMPARE(ServiceFixture::storedTickets().first().id, id);
 }
 
 void TestURepairController::tokensOnEveryTicketCall()
