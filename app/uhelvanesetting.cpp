@@ -6,6 +6,9 @@
 
 #include <QVariant>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const int RecentCount = 5;
@@ -32,6 +35,35 @@ QString dnsKey(int index)
     }
 }
 
+// Tickets whose write failed, oldest first, with plain tokens; shared by
+// every setting object, as the store is.
+struct UnsavedEntries
+{
+    QList<RecentTroubleshooting> entries;
+    // The last write failed.
+    bool failing = false;
+    // A failure that nobody was told of yet: one report until a write succeeds.
+    bool unreported = false;
+};
+
+UnsavedEntries &unsaved()
+{
+    static UnsavedEntries state;
+    return state;
+}
+
+void noteWrite(bool written)
+{
+    UnsavedEntries &state = unsaved();
+    if (written) {
+        state.entries.clear();
+        state.failing = false;
+    } else if (!state.failing) {
+        state.failing = true;
+        state.unreported = true;
+    }
+}
+
 // Entries count..count-4, newest first; 64-bit so that a damaged count
 // cannot overflow.
 template<typename Visit>
@@ -43,6 +75,12 @@ bool forRecentEntries(BStorageEngine *engine, Visit visit)
             return false;
     }
     return true;
+}
+
+// Among the last five entries of the file.
+bool isStored(BStorageEngine *engine, const QString &id)
+{
+    return !forRecentEntries(engine, [&](qint64 entry) { return engine->value(idKey(entry)).toString() != id; });
 }
 
 }
@@ -67,32 +105,61 @@ bool UHelvaneSetting::isNewTroubleshooting(const QString &id)
 
 bool UHelvaneSetting::isNew(BStorageEngine *engine, const QString &id)
 {
-    return forRecentEntries(engine, [&](qint64 entry) {
-        return engine->value(idKey(entry)).toString() != id;
+    const QList<RecentTroubleshooting> recent = recentEntries(engine, false);
+    return std::none_of(recent.cbegin(), recent.cend(),
+                        [&](const RecentTroubleshooting &entry) { return entry.id == id; });
+}
+
+QList<RecentTroubleshooting> UHelvaneSetting::recentEntries(BStorageEngine *engine, bool readTokens)
+{
+    QList<RecentTroubleshooting> stored;
+    forRecentEntries(engine, [&](qint64 entry) {
+        stored << RecentTroubleshooting{engine->value(idKey(entry)).toString(),
+                                        readTokens ? readToken(engine, tokenKey(entry)) : QString()};
+        return true;
     });
+    // A failed write may still have reached the file when its engine went.
+    QList<RecentTroubleshooting> recent;
+    for (const RecentTroubleshooting &entry : qAsConst(unsaved().entries)) {
+        if (!isStored(engine, entry.id))
+            recent.prepend(entry);
+    }
+    return (recent + stored).mid(0, RecentCount);
 }
 
 void UHelvaneSetting::handleAddTroubleshooting(const QString &id, const QString &token)
 {
     BStorageEngine *engine = storageEngine();
-    if (isNew(engine, id)) {
-        const qint64 entry = qint64(engine->value(QStringLiteral("count")).toInt()) + 1;
-        engine->setValue(QStringLiteral("count"), entry);
-        engine->setValue(idKey(entry), id);
-        engine->setValue(tokenKey(entry), protectedToken(token));
+    UnsavedEntries &state = unsaved();
+    if (isNew(engine, id))
+        state.entries.append({id, token});
+    if (!state.entries.isEmpty()) {
+        for (const RecentTroubleshooting &entry : qAsConst(state.entries)) {
+            if (!isStored(engine, entry.id))
+                append(engine, entry);
+        }
+        noteWrite(engine->sync());
     }
     engine->deleteLater();
+}
+
+void UHelvaneSetting::append(BStorageEngine *engine, const RecentTroubleshooting &entry)
+{
+    const qint64 number = qint64(engine->value(QStringLiteral("count")).toInt()) + 1;
+    engine->setValue(QStringLiteral("count"), number);
+    engine->setValue(idKey(number), entry.id);
+    engine->setValue(tokenKey(number), protectedToken(entry.token));
+}
+
+bool UHelvaneSetting::takeWriteFailure()
+{
+    return std::exchange(unsaved().unreported, false);
 }
 
 QList<RecentTroubleshooting> UHelvaneSetting::recentTroubleshootings()
 {
     BStorageEngine *engine = storageEngine();
-    QList<RecentTroubleshooting> recent;
-    forRecentEntries(engine, [&](qint64 entry) {
-        recent << RecentTroubleshooting{engine->value(idKey(entry)).toString(),
-                                        readToken(engine, tokenKey(entry))};
-        return true;
-    });
+    const QList<RecentTroubleshooting> recent = recentEntries(engine, true);
     engine->deleteLater();
     return recent;
 }

@@ -40,6 +40,8 @@ public:
     static constexpr qint64 imageSizeLimit = 10 * 1024 * 1024;
     // The code the size check reports with.
     static constexpr int ImageTooLargeError = 4004;
+    // A ticket could not be written to the local store.
+    static constexpr int StoreWriteError = 4100;
 
     explicit URepairController(QObject *parent = nullptr);
     ~URepairController() override;
@@ -107,6 +109,9 @@ private:
     // The reply goes once it has finished.
     static void releaseOnFinish(UHelvaneNetworkReply *reply);
     void emitImageTooLarge();
+    // Tells of a ticket the local store could not keep, once, after the
+    // ticket's own outcome.
+    void reportStoreWriteFailure();
     void writeGrabbedImage(QQuickItemGrabResult *grab, const QString &fileName, const QSize &size);
     QString storedToken(const QString &id) const;
 

@@ -1,4 +1,7 @@
+#include "bbrowserpath.h"
+#include "bstorage.h"
 #include "servicefixture.h"
+#include "smallfilesystem.h"
 #include "uloadrepairs.h"
 #include "umessageitem.h"
 #include "uqmltypes.h"
@@ -13,8 +16,10 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSettings>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 class TestURepairController : public QObject
@@ -28,6 +33,7 @@ private slots:
     void filingListsFiveNewestFirst();
     void filingFails();
     void filedTicketThatCannotBeRead();
+    void storeThatCannotBeWrittenIsToldOnce();
     void lookupByNumber();
     void lookupOfStoredTicketUsesItsToken();
     void lookupFails();
@@ -232,6 +238,54 @@ void TestURepairController::filedTicketThatCannotBeRead()
     item->reloadTimer()->setInterval(50);
     QTRY_VERIFY_WITH_TIMEOUT(!item->createTime().isEmpty(), Patience);
     QCOMPARE(item->statusCode(), 1);
+}
+
+void TestURepairController::storeThatCannotBeWrittenIsToldOnce()
+{
+    ServiceFixture::clearStore();
+    SmallFileSystem disk(BBrowserPath::instance()->dataPath());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
+    QStringList order;
+    connect(m_controller, &URepairController::addRepairSuccess, this, [&order] { order << "filed"; });
+    connect(m_controller, &URepairController::getRepairSuccess, this, [&order] { order << "found"; });
+    connect(m_controller, &URepairController::error, this,
+            [&order](int code, const QString &message) { order << QStringLiteral("%1 %2").arg(code).arg(message); });
+    const QString told = QStringLiteral("%1 The ticket could not be saved: the disk is full or the data folder "
+                                        "cannot be written. Free some disk space.")
+                             .arg(URepairController::StoreWriteError);
+
+    QStringList ids;
+    ids << file()->id();
+    QVERIFY(disk.fill());
+    ids << file()->id();
+    ids << file()->id();
+    const QString lookedUp = m_fixture.addTicket().value("id").toString();
+    QVERIFY(lookUp(lookedUp));
+    ids << lookedUp;
+    QCOMPARE(order, (QStringList{"filed", "filed", told, "filed", "found"}));
+
+    QVERIFY(disk.release());
+    ids << file()->id();
+    QCOMPARE(order.size(), 6);
+
+    // What the next start finds: the file alone, not what Qt's settings
+    // cache of this process may still hold unwritten.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTemporaryDir copy;
+    QVERIFY(QFile::copy(BStorage::instance()->filePath(), copy.filePath("storage.ini")));
+    QSettings store(copy.filePath("storage.ini"), QSettings::IniFormat);
+    store.beginGroup(QStringLiteral("Troubleshooting"));
+    QCOMPARE(store.value("count").toInt(), 5);
+    for (int entry = 1; entry <= 5; ++entry)
+        QCOMPARE(store.value(QStringLiteral("id_%1").arg(entry)).toString(), ids.at(entry - 1));
+    std::reverse(ids.begin(), ids.end());
+    QStringList stored;
+    for (const RecentTroubleshooting &entry : ServiceFixture::storedTickets()) {
+        stored << entry.id;
+        QCOMPARE(entry.token, entry.id == lookedUp ? QString() : m_fixture.tokenOf(entry.id));
+    }
+    QCOMPARE(stored, ids);
 }
 
 void TestURepairController::lookupByNumber()
@@ -762,5 +816,5 @@ void TestURepairController::readFromQml()
     QVERIFY(item->isReading());
 }
 
-QTEST_MAIN(TestURepairController)
+SMALL_FILE_SYSTEM_TEST_MAIN(TestURepairController, QApplication)
 #include "tst_urepaircontroller.moc"
