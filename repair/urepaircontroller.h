@@ -41,7 +41,7 @@ public:
     // The code the size check reports with.
     static constexpr int ImageTooLargeError = 4004;
     // A ticket could not be written to the local store.
-    static constexpr int StoreWriteError = 4100;
+    static constexpr int StoreWriteError = 4101;
 
     explicit URepairController(QObject *parent = nullptr);
     ~URepairController() override;
