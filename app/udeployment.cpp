@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <limits>
+
 QString UDeployment::serviceHost()
 {
     return value("HELVANE_SERVICE_HOST", HELVANE_DEFAULT_SERVICE_HOST);
@@ -21,10 +23,7 @@ QString UDeployment::remoteSupportProcess()
 
 qint64 UDeployment::remoteSupportMaxBytes()
 {
-    bool valid = false;
-    const qint64 bytes =
-        value("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES).toLongLong(&valid);
-    return valid && bytes > 0 ? bytes : QByteArray(HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES).toLongLong();
+    return positiveNumber("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES);
 }
 
 QStringList UDeployment::speedTestNodes()
@@ -37,8 +36,21 @@ QStringList UDeployment::speedTestNodes()
     return nodes;
 }
 
+int UDeployment::elevationTimeoutMs()
+{
+    const qint64 ms = positiveNumber("HELVANE_ELEVATION_TIMEOUT_MS", HELVANE_DEFAULT_ELEVATION_TIMEOUT_MS);
+    return int(qMin(ms, qint64(std::numeric_limits<int>::max())));
+}
+
 QString UDeployment::value(const char *name, const char *builtIn)
 {
     const QString fromEnvironment = qEnvironmentVariable(name);
     return fromEnvironment.isEmpty() ? QString::fromUtf8(builtIn) : fromEnvironment;
+}
+
+qint64 UDeployment::positiveNumber(const char *name, const char *builtIn)
+{
+    bool valid = false;
+    const qint64 number = value(name, builtIn).toLongLong(&valid);
+    return valid && number > 0 ? number : QByteArray(builtIn).toLongLong();
 }

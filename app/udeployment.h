@@ -20,7 +20,11 @@ public:
     static qint64 remoteSupportMaxBytes();
     // Hosts ("host" or "host:port") of the speed-test nodes, in node-list order.
     static QStringList speedTestNodes();
+    // How long the DNS change waits for the administrator's authentication.
+    static int elevationTimeoutMs();
 
 private:
     static QString value(const char *name, const char *builtIn);
+    // The setting as a number above 0; the built-in value when it is not one.
+    static qint64 positiveNumber(const char *name, const char *builtIn);
 };

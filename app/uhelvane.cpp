@@ -1,7 +1,5 @@
 #include "uhelvane.h"
 
-#include "udnsprocess.h"
-#include "ufileprocess.h"
 #include "uhelvanecontroller.h"
 #include "uinstancechannel.h"
 #include "unodelistinterceptor.h"
@@ -33,10 +31,6 @@ UHelvane::UHelvane(QWidget *parent)
     connect(m_channel, &UInstanceChannel::closeRequested, this, [this] {
         QTimer::singleShot(1, this, &QWidget::close);
     });
-
-    // Work that only the first instance does starts here, before the QML.
-    if (!isSecondaryInstance())
-        startToolCopy();
 
     registerQmlTypes();
 
@@ -103,48 +97,6 @@ void UHelvane::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-}
-
-void UHelvane::startToolCopy()
-{
-    m_toolSource = UDnsProcess::toolResourcePath();
-    m_toolDestination = UFileProcess::privateTempFolder() + QLatin1Char('/') + UDnsProcess::toolFileName();
-    UFileProcess *files = UFileProcess::instance();
-    connect(files, &UFileProcess::copySuccess, this, &UHelvane::onFileCopySuccess);
-    connect(files, &UFileProcess::copyError, this, &UHelvane::onFileCopyError);
-    connect(files, &UFileProcess::removeSuccess, this, &UHelvane::onFileRemoveSuccess);
-    connect(files, &UFileProcess::removeError, this, &UHelvane::onFileRemoveError);
-    if (QFile::exists(m_toolDestination))
-        emit files->remove(m_toolDestination);
-    else
-        emit files->copy(m_toolSource, m_toolDestination);
-}
-
-void UHelvane::onFileCopySuccess()
-{
-    m_copyAttempts = 0;
-    UDnsProcess::setToolPath(m_toolDestination);
-}
-
-void UHelvane::onFileCopyError()
-{
-    // Five attempts, then the DNS change keeps the tool beside the program.
-    if (++m_copyAttempts > 4)
-        return;
-    emit UFileProcess::instance()->copy(m_toolSource, m_toolDestination);
-}
-
-void UHelvane::onFileRemoveSuccess()
-{
-    m_copyAttempts = 0;
-    emit UFileProcess::instance()->copy(m_toolSource, m_toolDestination);
-}
-
-void UHelvane::onFileRemoveError()
-{
-    if (++m_copyAttempts > 4)
-        return;
-    emit UFileProcess::instance()->remove(m_toolDestination);
 }
 
 QString UHelvane::instanceKey()

@@ -26,23 +26,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
-private slots:
-    // Results of the companion tool's copy into the temporary folder.
-    void onFileCopySuccess();
-    void onFileCopyError();
-    void onFileRemoveSuccess();
-    void onFileRemoveError();
-
 private:
     static QString instanceKey();
     void bringToFront();
-    // Replaces the companion tool's copy from an earlier start.
-    void startToolCopy();
-
-    // Failed copy or remove attempts in a row.
-    int m_copyAttempts = 0;
-    QString m_toolDestination;
-    QString m_toolSource;
 
     UInstanceChannel *m_channel = nullptr;
     UHelvaneController *m_controller = nullptr;

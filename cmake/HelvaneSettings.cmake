@@ -23,6 +23,9 @@ set(HELVANE_HOST_KEY_SUFFIX "zv8Hl4ne" CACHE STRING
 set(HELVANE_REMOTE_SUPPORT_PROCESS "Teamviewer" CACHE STRING
     "Executable name of the remote-support program whose window is captured (case ignored); run-time override HELVANE_REMOTE_SUPPORT_PROCESS")
 
+set(HELVANE_ELEVATION_TIMEOUT_MS "120000" CACHE STRING
+    "How long the DNS change waits for the administrator's authentication, in ms; run-time override HELVANE_ELEVATION_TIMEOUT_MS")
+
 set(HELVANE_REMOTE_SUPPORT_MAX_BYTES "268435456" CACHE STRING
     "Largest remote-support download in bytes; run-time override HELVANE_REMOTE_SUPPORT_MAX_BYTES")
 

@@ -1,14 +1,28 @@
 #include "udnstool.h"
 
 #include "udnsbackend.h"
+#include "udnsrecord.h"
 #include "unetworkadapters.h"
 
 #include <QThread>
+
+#include <utility>
 
 namespace {
 
 const int CheckAttempts = 6;
 const int CheckIntervalMs = 500;
+
+// "0.0.0.0" names no server: it is never written as one.
+bool isServer(const QString &text)
+{
+    return isDottedIpv4(text) && text != QLatin1String("0.0.0.0");
+}
+
+bool hasServers(const NetworkAdapterInfo &adapter)
+{
+    return !adapter.preferredDns.isEmpty();
+}
 
 } // namespace
 
@@ -46,9 +60,9 @@ bool UDnsTool::parse(const QStringList &arguments)
     // addresses pass.
     switch (m_verb) {
     case SetAllDnsManually:
-        return areDnsServerAddresses(m_preferred, m_alternate);
+        return isServer(m_preferred) && (m_alternate.isEmpty() || isServer(m_alternate));
     case SetDnsManually:
-        return !m_alternate.isEmpty() && areDnsServerAddresses(m_preferred, m_alternate);
+        return isServer(m_preferred) && isServer(m_alternate);
     default:
         return true;
     }
@@ -56,78 +70,139 @@ bool UDnsTool::parse(const QStringList &arguments)
 
 bool UDnsTool::run(const UNetworkAdapters &adapters) const
 {
+    UDnsRecord record;
+    record.load();
+    return run(adapters, record);
+}
+
+bool UDnsTool::run(const UNetworkAdapters &adapters, UDnsRecord &record) const
+{
     NetworkAdapterInfo adapter;
     switch (m_verb) {
     case SetAllDnsAutomatically:
-        return setAllDnsAutomatically(adapters);
+        // What the tool changed goes back as it was; without a record, the
+        // machine's own adapter takes its servers from DHCP.
+        if (!record.isEmpty())
+            return restore(adapters, record, record.adapters());
+        return adapters.current(adapter) && setAutomatically(adapters, adapter);
     case SetDnsAutomatically:
-        return adapters.findByIndex(uint(m_adapterIndex), adapter) && setDnsAutomatically(adapters, adapter);
+        if (!adapters.findByIndex(uint(m_adapterIndex), adapter))
+            return false;
+        if (record.contains(adapter.adapterName))
+            return restore(adapters, record, {adapter.adapterName});
+        return setAutomatically(adapters, adapter);
     case SetAllDnsManually:
-        return setAllDnsManually(adapters);
+        // The adapter that traffic to the public internet leaves through.
+        return adapters.current(adapter) && !adapter.ipAddress.isEmpty()
+               && adapter.ipAddress != QLatin1String("0.0.0.0")
+               && setManually(adapters, record, adapter, m_preferred, alternateFor(adapter));
     case SetDnsManually:
         return adapters.findByIndex(uint(m_adapterIndex), adapter)
-               && setDnsManually(adapters, adapter, m_preferred, m_alternate);
+               && setManually(adapters, record, adapter, m_preferred, m_alternate);
     case NoVerb:
         break;
     }
     return false;
 }
 
-bool UDnsTool::setAllDnsAutomatically(const UNetworkAdapters &adapters) const
+QString UDnsTool::alternateFor(const NetworkAdapterInfo &adapter) const
 {
-    QList<NetworkAdapterInfo> listed;
-    if (!adapters.list(listed))
-        return false;
-    // Only what the DNS service manages: bridges and virtual links of
-    // containers would otherwise fail every change.
-    bool result = true;
-    for (const NetworkAdapterInfo &adapter : adapters.backend().managedAdapters(listed))
-        result = setDnsAutomatically(adapters, adapter);
-    return result;
+    if (!m_alternate.isEmpty())
+        return m_alternate;
+    return isServer(adapter.alternateDns) && adapter.alternateDns != m_preferred ? adapter.alternateDns : QString();
 }
 
-bool UDnsTool::setAllDnsManually(const UNetworkAdapters &adapters) const
+bool UDnsTool::isChangeable(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter)
 {
-    QList<NetworkAdapterInfo> listed;
-    if (m_preferred.isEmpty() || !adapters.list(listed))
+    return !adapter.friendlyName.isEmpty() && !adapters.carriesOtherNetworks(adapter)
+           && !adapters.backend().managedAdapters({adapter}).isEmpty();
+}
+
+bool UDnsTool::setManually(const UNetworkAdapters &adapters, UDnsRecord &record, const NetworkAdapterInfo &adapter,
+                           const QString &preferred, const QString &alternate)
+{
+    const UDnsBackend &backend = adapters.backend();
+    QJsonObject before;
+    if (!isChangeable(adapters, adapter) || !backend.saveSettings(adapter, before))
         return false;
-    int succeeded = 0;
-    bool failed = false;
-    for (const NetworkAdapterInfo &adapter : adapters.backend().managedAdapters(listed)) {
-        if (adapter.ipAddress.isEmpty() || adapter.ipAddress == QLatin1String("0.0.0.0"))
-            continue;
-        QString alternate = m_alternate;
-        if (alternate.isEmpty())
-            alternate = adapter.alternateDns;
-        if (alternate.isEmpty())
-            alternate = QStringLiteral("0.0.0.0");
-        if (setDnsManually(adapters, adapter, m_preferred, alternate))
-            ++succeeded;
-        else
-            failed = true;
+    // Kept before anything changes, and only the first time: what came
+    // before the first change is what going back restores.
+    const bool firstChange = !record.contains(adapter.adapterName);
+    record.keep(adapter.adapterName, adapter.index, backend.name(), before);
+    if (!record.save())
+        return false;
+
+    const bool accepted = backend.setManual(adapter, preferred, alternate);
+    if (check(adapters, adapter.friendlyName, accepted, [&](const NetworkAdapterInfo &now) {
+            return now.dnsStatic && now.preferredDns == preferred && now.alternateDns == alternate;
+        }))
+        return true;
+    backend.restoreSettings(adapter, before);
+    if (firstChange) {
+        record.forget(adapter.adapterName);
+        record.save();
     }
-    return succeeded > 0 && !failed;
+    return false;
 }
 
-bool UDnsTool::setDnsAutomatically(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter)
+bool UDnsTool::setAutomatically(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter)
 {
-    if (adapter.friendlyName.isEmpty())
+    const UDnsBackend &backend = adapters.backend();
+    QJsonObject before;
+    if (!isChangeable(adapters, adapter) || !backend.saveSettings(adapter, before))
         return false;
-    const bool accepted = adapters.backend().setAutomatic(adapter);
-    return check(adapters, adapter.friendlyName, accepted, [](const NetworkAdapterInfo &now) {
-        return !now.dnsStatic;
-    });
+    // An adapter left without any server would leave the machine without
+    // names: that is no success, and the servers it had come back.
+    const bool accepted = backend.setAutomatic(adapter);
+    if (check(adapters, adapter.friendlyName, accepted,
+              [](const NetworkAdapterInfo &now) { return !now.dnsStatic && hasServers(now); }))
+        return true;
+    backend.restoreSettings(adapter, before);
+    return false;
 }
 
-bool UDnsTool::setDnsManually(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter,
-                              const QString &preferred, const QString &alternate)
+bool UDnsTool::restore(const UNetworkAdapters &adapters, UDnsRecord &record, const QStringList &names)
 {
-    if (adapter.friendlyName.isEmpty())
+    const UDnsBackend &backend = adapters.backend();
+    // Each adapter present, with its settings before this run, to put back
+    // should a later one fail.
+    QList<std::pair<NetworkAdapterInfo, QJsonObject>> changed;
+    bool restored = true;
+    for (const QString &name : names) {
+        if (record.service(name) != backend.name()) {
+            restored = false;
+            break;
+        }
+        NetworkAdapterInfo adapter;
+        const bool present = adapters.findByName(name, adapter);
+        if (!present) {
+            adapter.friendlyName = name;
+            adapter.adapterName = name;
+            adapter.index = record.index(name);
+        }
+        QJsonObject before;
+        if (present && !backend.saveSettings(adapter, before)) {
+            restored = false;
+            break;
+        }
+        if (present)
+            changed.append({adapter, before});
+        // An adapter that is gone cannot be read back; what its settings
+        // were kept in is put back all the same.
+        if (!backend.restoreSettings(adapter, record.settings(name))
+            || (present && !check(adapters, name, true, hasServers))) {
+            restored = false;
+            break;
+        }
+    }
+    if (!restored) {
+        for (auto it = changed.crbegin(); it != changed.crend(); ++it)
+            backend.restoreSettings(it->first, it->second);
         return false;
-    const bool accepted = adapters.backend().setManual(adapter, preferred, alternate);
-    return check(adapters, adapter.friendlyName, accepted, [&](const NetworkAdapterInfo &now) {
-        return now.dnsStatic && now.preferredDns == preferred && now.alternateDns == alternate;
-    });
+    }
+    for (const QString &name : names)
+        record.forget(name);
+    return record.save();
 }
 
 template<typename Test>

@@ -4,11 +4,14 @@
 
 #include <QStringList>
 
+class UDnsRecord;
 class UNetworkAdapters;
 
 // The companion tool's command line and verbs: sets the DNS servers of the
-// machine's adapters and checks, by reading the adapters again, that the
-// change took effect.
+// machine's own adapter and checks, by reading the adapter again, that the
+// change took effect. What a change replaces is kept in the record first,
+// a failed change is undone, and going back to automatic servers restores
+// what the record holds.
 class UDnsTool
 {
 public:
@@ -24,15 +27,24 @@ public:
     // anything has been asked of the system, for a missing or unknown verb
     // and for server values the verb cannot take.
     bool parse(const QStringList &arguments);
-    // Runs the parsed verb; true when it succeeded.
+    // Runs the parsed verb with the installed tool's record; true when it
+    // succeeded.
     bool run(const UNetworkAdapters &adapters) const;
+    bool run(const UNetworkAdapters &adapters, UDnsRecord &record) const;
 
 private:
-    bool setAllDnsAutomatically(const UNetworkAdapters &adapters) const;
-    bool setAllDnsManually(const UNetworkAdapters &adapters) const;
-    static bool setDnsAutomatically(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter);
-    static bool setDnsManually(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter,
-                               const QString &preferred, const QString &alternate);
+    // The servers for the adapter when none is given: its own second
+    // server, unless that is no server to use; then the preferred alone.
+    QString alternateFor(const NetworkAdapterInfo &adapter) const;
+    // Only the machine's own adapter that the DNS service runs is changed:
+    // never a tunnel, a bridge or a device another program set up.
+    static bool isChangeable(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter);
+    static bool setManually(const UNetworkAdapters &adapters, UDnsRecord &record, const NetworkAdapterInfo &adapter,
+                            const QString &preferred, const QString &alternate);
+    static bool setAutomatically(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter);
+    // Puts back the recorded settings of the named adapters, all or none,
+    // and drops them from the record.
+    static bool restore(const UNetworkAdapters &adapters, UDnsRecord &record, const QStringList &names);
     // Reads the adapter again until it passes the test; a service may apply
     // a change a moment after accepting it.
     template<typename Test>

@@ -46,7 +46,8 @@ bool listNetworkAdapters(QList<NetworkAdapterInfo> &adapters);
 // Fill the friendly name, or the DNS fields, of a record whose index is set.
 bool readAdapterFriendlyName(NetworkAdapterInfo &adapter);
 bool readAdapterDnsServers(NetworkAdapterInfo &adapter);
-// The adapter the system treats as current: the one with the smallest index.
+// The adapter the system treats as current: the one that traffic to the
+// public internet leaves through.
 bool currentNetworkAdapter(NetworkAdapterInfo &adapter);
 bool findNetworkAdapterByIndex(uint index, NetworkAdapterInfo &adapter);
 // The friendly name is compared without regard to case.

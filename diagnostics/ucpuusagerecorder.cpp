@@ -7,7 +7,6 @@ UCpuUsageRecorder::UCpuUsageRecorder(QObject *parent)
 
 UCpuUsageRecorder::UCpuUsageRecorder(const USystemSource &source, QObject *parent)
     : URecordingRecorder(source, parent)
-    , m_processorCount(source.processorCount())
 {
 }
 
@@ -21,7 +20,13 @@ void UCpuUsageRecorder::start(int interval)
         emit error(CounterUnavailable);
         return;
     }
-    for (int processor = 0; processor < m_processorCount; ++processor) {
+    // The processors present: Linux numbers them with gaps where some are
+    // offline (0,2-7).
+    QStringList counters;
+    QStringList processors;
+    listPerformanceObjectItems(QStringLiteral("Processor"), counters, processors, source());
+    processors.removeAll(QStringLiteral("_Total"));
+    for (const QString &processor : qAsConst(processors)) {
         const quint32 counter = addCounter(
             QStringLiteral("\\Processor(%1)\\% Processor Time").arg(processor), CounterInfo::FormatDouble);
         if (counter == 0) {

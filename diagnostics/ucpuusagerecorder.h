@@ -13,7 +13,7 @@ struct CpuUsageRecord
     QList<double> processorUsages;
 };
 
-// Processor usage, in total and per processor.
+// Processor usage, in total and per processor present.
 class UCpuUsageRecorder : public URecordingRecorder<CpuUsageRecord>
 {
     Q_OBJECT
@@ -29,7 +29,6 @@ protected:
     CpuUsageRecord measure(qint64 elapsedMs) const override;
 
 private:
-    int m_processorCount;
     quint32 m_totalCounter = 0;
     QList<quint32> m_processorCounters;
 };

@@ -4,6 +4,11 @@
 #include "uresolvconfdnsbackend.h"
 #include "uresolveddnsbackend.h"
 
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
+
 std::unique_ptr<UDnsBackend> UDnsBackend::detect(const QString &root)
 {
     if (UNmcliDnsBackend::isRunning())
@@ -45,4 +50,30 @@ QList<NetworkAdapterInfo> UDnsBackend::adaptersWhere(const QList<NetworkAdapterI
             chosen.append(adapter);
     }
     return chosen;
+}
+
+bool UDnsBackend::isServerEntry(const QString &entry)
+{
+    static const QRegularExpression decorated(QStringLiteral(
+        "\\A(?:([0-9.]+)(?::[0-9]{1,5})?|\\[([0-9A-Fa-f:.]+)\\](?::[0-9]{1,5})?|([0-9A-Fa-f:.]+))"
+        "(?:%[A-Za-z0-9_.-]+)?(?:#[A-Za-z0-9.-]+)?\\z"));
+    const QRegularExpressionMatch match = decorated.match(entry);
+    if (!match.hasMatch())
+        return false;
+    if (!match.captured(1).isEmpty())
+        return isDottedIpv4(match.captured(1));
+    const QString ipv6 = match.captured(2).isEmpty() ? match.captured(3) : match.captured(2);
+    in6_addr address;
+    return ::inet_pton(AF_INET6, ipv6.toLatin1().constData(), &address) == 1;
+}
+
+bool UDnsBackend::keptServers(const QJsonValue &value, QStringList &servers)
+{
+    servers.clear();
+    for (const QJsonValue &item : value.toArray()) {
+        if (!isServerEntry(item.toString()))
+            return false;
+        servers.append(item.toString());
+    }
+    return true;
 }

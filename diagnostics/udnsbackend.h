@@ -2,6 +2,8 @@
 
 #include "networkadapterinfo.h"
 
+#include <QJsonObject>
+
 #include <functional>
 #include <memory>
 
@@ -22,6 +24,14 @@ public:
     // Put the given servers on the adapter; an empty alternate is left out.
     virtual bool setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
                            const QString &alternate) const = 0;
+    // The service's name, kept with the settings it gave.
+    virtual QString name() const = 0;
+    // The adapter's DNS settings as the service keeps them, all that is
+    // needed to put them back exactly; false when they cannot be read.
+    virtual bool saveSettings(const NetworkAdapterInfo &adapter, QJsonObject &settings) const = 0;
+    // Puts back what saveSettings gave. Settings that no longer apply (an
+    // adapter that is gone with its settings) need nothing and succeed.
+    virtual bool restoreSettings(const NetworkAdapterInfo &adapter, const QJsonObject &settings) const = 0;
 
     // The service in charge on this machine: NetworkManager, then
     // systemd-resolved, then /etc/resolv.conf below root.
@@ -33,6 +43,12 @@ protected:
     static void takeServers(NetworkAdapterInfo &adapter, const QStringList &servers);
     // The servers of a change, in order, empty ones left out.
     static QStringList givenServers(const QString &preferred, const QString &alternate);
+    // A server as a service lists it: an IPv4 or IPv6 address, perhaps with
+    // a port, an interface and a TLS name ("1.1.1.1:853#one.one.one.one").
+    static bool isServerEntry(const QString &entry);
+    // The servers of kept settings, which reach a command run as root
+    // again: false unless every one is a server entry.
+    static bool keptServers(const QJsonValue &value, QStringList &servers);
     static QList<NetworkAdapterInfo> adaptersWhere(const QList<NetworkAdapterInfo> &adapters,
                                                    const std::function<bool(const NetworkAdapterInfo &)> &test);
 };

@@ -1,15 +1,21 @@
 #include "udnsprocess.h"
 
+#include "helvaneconfig.h"
 #include "networkadapterinfo.h"
+#include "udeployment.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
+
+// By its absolute path: a program of the same name earlier on the user's
+// PATH must never be the one handed the tool.
+const QString Pkexec = QStringLiteral("/usr/bin/pkexec");
 
 // pkexec's own failures: the dialog was dismissed, or the user is not
 // authorised or no authentication agent could ask.
@@ -18,17 +24,16 @@ const int PkexecNotAuthorised = 127;
 
 QString &processToolPath()
 {
-    static QString path;
+    static QString path = QStringLiteral(HELVANE_COMPANION_PATH);
     return path;
 }
 
-QByteArray fileDigest(const QString &path)
+// pkexec replaces itself with the tool once the user has authenticated, so
+// the process still carries pkexec's name while the dialog is open.
+bool isAuthenticating(qint64 pid)
 {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result();
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == QFileInfo(Pkexec).fileName().toLatin1();
 }
 
 } // namespace
@@ -37,24 +42,17 @@ UDnsProcess::UDnsProcess(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<UDnsProcess::DnsProcessError>();
-    // Until the shell has copied the tool out of the resources, the one
-    // beside the program is used.
-    if (processToolPath().isEmpty())
-        processToolPath() = QCoreApplication::applicationDirPath() + QLatin1Char('/') + toolFileName();
     m_processCheckTimer.setInterval(1000);
     connect(&m_processCheckTimer, &QTimer::timeout, this, &UDnsProcess::handleprocessCheckTimerTimeout);
+    m_authenticationTimer.setSingleShot(true);
+    connect(&m_authenticationTimer, &QTimer::timeout, this, &UDnsProcess::handleAuthenticationTimeout);
 }
 
 UDnsProcess::~UDnsProcess()
 {
     // A running tool is elevated and outside our reach; it is left to end
     // on its own.
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->disconnect(this);
-        m_process->setParent(nullptr);
-        connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), m_process,
-                &QObject::deleteLater);
-    }
+    releaseProcess();
 }
 
 void UDnsProcess::setToolPath(const QString &path)
@@ -65,16 +63,6 @@ void UDnsProcess::setToolPath(const QString &path)
 QString UDnsProcess::toolPath()
 {
     return processToolPath();
-}
-
-QString UDnsProcess::toolFileName()
-{
-    return QStringLiteral("parvela");
-}
-
-QString UDnsProcess::toolResourcePath()
-{
-    return QStringLiteral(":/") + toolFileName();
 }
 
 void UDnsProcess::setAllDnsManually(const QString &preferred, const QString &alternate)
@@ -131,14 +119,9 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
         emit finished(ProcessReturnError);
         return;
     }
-    const QString tool = QFileInfo(toolPath()).absoluteFilePath();
-    if (!isCarriedTool(tool)) {
+    const QString tool = trustedTool(toolPath());
+    if (tool.isEmpty()) {
         emit finished(ProcessNotExist);
-        return;
-    }
-    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-    if (pkexec.isEmpty()) {
-        emit finished(ProcessStartError);
         return;
     }
 
@@ -150,26 +133,67 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
         if (error == QProcess::FailedToStart)
             finish(ProcessStartError);
     });
-    m_process->start(pkexec, QStringList{tool} + arguments);
-    if (m_process)
+    m_process->start(Pkexec, QStringList{tool} + arguments);
+    if (m_process) {
         m_processCheckTimer.start();
+        m_authenticationTimer.start(UDeployment::elevationTimeoutMs());
+    }
 }
 
 void UDnsProcess::finish(DnsProcessError code)
 {
     m_processCheckTimer.stop();
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->deleteLater();
-        m_process = nullptr;
-    }
+    m_authenticationTimer.stop();
+    releaseProcess();
     emit finished(code);
 }
 
-bool UDnsProcess::isCarriedTool(const QString &path)
+void UDnsProcess::handleAuthenticationTimeout()
 {
-    // The file is started with administrator rights: it must be the very
-    // tool this program carries, not one put in its place.
-    static const QByteArray carried = fileDigest(toolResourcePath());
-    return !carried.isEmpty() && fileDigest(path) == carried;
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = m_process->processId();
+    // Once pkexec has become root, the user may no longer signal it: the
+    // tool is running then, however close the dialog's end came.
+    if (!isAuthenticating(pid) || ::kill(pid_t(pid), SIGTERM) != 0)
+        return;
+    finish(ProcessStartError);
+}
+
+void UDnsProcess::releaseProcess()
+{
+    if (!m_process)
+        return;
+    QProcess *process = m_process;
+    m_process = nullptr;
+    process->disconnect(this);
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    // Deleting a running QProcess kills it and blocks until it ends, which
+    // an elevated process may never do for us.
+    process->setParent(nullptr);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
+            &QObject::deleteLater);
+}
+
+QString UDnsProcess::trustedTool(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QString();
+    struct stat status;
+    if (::stat(QFile::encodeName(canonical).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || (status.st_mode & S_IXUSR) == 0)
+        return QString();
+    // Whoever may write the file or any folder above it may put another
+    // program in its place between this check and pkexec's start.
+    for (QString current = canonical;; current = QFileInfo(current).path()) {
+        if (::lstat(QFile::encodeName(current).constData(), &status) != 0 || status.st_uid != 0
+            || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return QString();
+        if (current == QLatin1String("/"))
+            return canonical;
+    }
 }

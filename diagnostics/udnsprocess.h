@@ -5,9 +5,11 @@
 
 class QProcess;
 
-// Changes the DNS servers of the machine's adapters by starting the
-// companion tool with administrator rights (through pkexec) and polling for
-// its exit code. Reports each request with exactly one finished().
+// Changes the DNS servers of the machine by starting the companion tool
+// with administrator rights (through polkit's pkexec) and polling for its
+// exit code. Only the installed tool is ever started: a file that root owns
+// in folders that only root can write, so that no other program can put
+// itself in its place. Reports each request with exactly one finished().
 class UDnsProcess : public QObject
 {
     Q_OBJECT
@@ -25,13 +27,12 @@ public:
     explicit UDnsProcess(QObject *parent = nullptr);
     ~UDnsProcess() override;
 
-    // Where the tool is started from, for the whole process.
+    // Where the tool is started from, for the whole process: the path the
+    // install step puts it at, unless code of this process sets another
+    // (the tests' own installed copy). Whatever the path, the tool there
+    // must pass the ownership check.
     static void setToolPath(const QString &path);
     static QString toolPath();
-    // The tool's file name, the same at the root of the resources and in
-    // the folder it is copied to.
-    static QString toolFileName();
-    static QString toolResourcePath();
 
     void setAllDnsManually(const QString &preferred, const QString &alternate);
     void setAllDnsAutomatically();
@@ -47,8 +48,18 @@ protected slots:
 private:
     void start(const QStringList &arguments, const QStringList &servers = QStringList());
     void finish(DnsProcessError code);
-    static bool isCarriedTool(const QString &path);
+    // An authentication dialog left open must not keep the request waiting
+    // for ever; a tool already running as root is waited for, as its steps
+    // are bounded.
+    void handleAuthenticationTimeout();
+    // Lets a process that may still run end on its own and be freed then.
+    void releaseProcess();
+    // The tool's path with links resolved when the file and every folder
+    // above it belong to root and no one else may write them; empty
+    // otherwise.
+    static QString trustedTool(const QString &path);
 
     QTimer m_processCheckTimer;
+    QTimer m_authenticationTimer;
     QProcess *m_process = nullptr;
 };

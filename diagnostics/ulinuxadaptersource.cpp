@@ -1,5 +1,7 @@
 #include "ulinuxadaptersource.h"
 
+#include "ulinuxnetlink.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -107,6 +109,44 @@ uint ULinuxAdapterSource::establishedTcpConnectionCount() const
         return column < 0 ? 0 : fields.value(column).toUInt();
     }
     return 0;
+}
+
+bool ULinuxAdapterSource::publicRouteIndex(uint &index) const
+{
+    // Any address of the public internet would do: the look-up sends
+    // nothing.
+    index = ULinuxNetlink::routeInterface(QStringLiteral("8.8.8.8"));
+    return index != 0;
+}
+
+bool ULinuxAdapterSource::carriesOtherNetworks(const NetworkAdapterInfo &adapter) const
+{
+    // Hardware has no kind. A veth, macvlan or ipvlan is how a container
+    // reaches the world, a vlan or bond is made of hardware.
+    static const QStringList ownKinds{QStringLiteral("veth"), QStringLiteral("macvlan"), QStringLiteral("ipvlan"),
+                                      QStringLiteral("vlan"), QStringLiteral("bond"), QStringLiteral("team")};
+    const QString kind = linkKind(adapter);
+    if (!kind.isEmpty())
+        return !ownKinds.contains(kind);
+    // Links without a kind that still are tunnels: tun devices of old
+    // kernels and point-to-point protocols.
+    const QString link = path(QStringLiteral("sys/class/net/")) + adapter.adapterName + QLatin1Char('/');
+    switch (readTrimmed(link + QStringLiteral("type")).toUInt()) {
+    case ARPHRD_NONE:
+    case ARPHRD_PPP:
+    case ARPHRD_TUNNEL:
+    case ARPHRD_TUNNEL6:
+    case ARPHRD_SIT:
+    case ARPHRD_IPGRE:
+        return true;
+    default:
+        return QFile::exists(link + QStringLiteral("tun_flags")) || QFile::exists(link + QStringLiteral("bridge"));
+    }
+}
+
+QString ULinuxAdapterSource::linkKind(const NetworkAdapterInfo &adapter) const
+{
+    return ULinuxNetlink::linkKind(adapter.index);
 }
 
 uint ULinuxAdapterSource::adapterType(uint linkType)

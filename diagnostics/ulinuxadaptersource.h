@@ -22,6 +22,13 @@ public:
     // TCP connections in ESTABLISHED or CLOSE_WAIT, IPv6 ones included, as
     // the kernel counts them in /proc/net/snmp.
     uint establishedTcpConnectionCount() const override;
+    // The kernel's route look-up for a public IPv4 address; policy rules
+    // (a VPN's own routing table, for one) take part in it.
+    bool publicRouteIndex(uint &index) const override;
+    // By what made the link: hardware, and the links containers and
+    // virtual LANs reach the world through, are the machine's own; bridges,
+    // tunnels and other made-up links are not.
+    bool carriesOtherNetworks(const NetworkAdapterInfo &adapter) const override;
 
     // Kernel link type (ARPHRD_*) to adapter type code.
     static uint adapterType(uint linkType);
@@ -29,6 +36,8 @@ public:
 protected:
     // The IPv4 addresses of every interface, each interface's primary first.
     virtual QList<Ipv4Address> ipv4Addresses() const;
+    // What made the link, as the kernel names it; empty for hardware.
+    virtual QString linkKind(const NetworkAdapterInfo &adapter) const;
 
     QString path(const QString &relativePath) const;
 

@@ -44,23 +44,19 @@ bool UNetworkAdapters::readDnsServers(NetworkAdapterInfo &adapter) const
 bool UNetworkAdapters::current(NetworkAdapterInfo &adapter) const
 {
     adapter.reset();
-    // Whether it is connected or carries the default route plays no part.
-    return pick(adapter, [](const NetworkAdapterInfo &candidate, const NetworkAdapterInfo *picked) {
-        return !picked || candidate.index < picked->index;
-    });
+    uint index = 0;
+    return m_source.publicRouteIndex(index) && findByIndex(index, adapter);
 }
 
 bool UNetworkAdapters::findByIndex(uint index, NetworkAdapterInfo &adapter) const
 {
-    return pick(adapter, [index](const NetworkAdapterInfo &candidate, const NetworkAdapterInfo *picked) {
-        return !picked && candidate.index == index;
-    });
+    return findFirst(adapter, [index](const NetworkAdapterInfo &candidate) { return candidate.index == index; });
 }
 
 bool UNetworkAdapters::findByName(const QString &name, NetworkAdapterInfo &adapter) const
 {
-    return pick(adapter, [&name](const NetworkAdapterInfo &candidate, const NetworkAdapterInfo *picked) {
-        return !picked && candidate.friendlyName.compare(name, Qt::CaseInsensitive) == 0;
+    return findFirst(adapter, [&name](const NetworkAdapterInfo &candidate) {
+        return candidate.friendlyName.compare(name, Qt::CaseInsensitive) == 0;
     });
 }
 
@@ -69,23 +65,26 @@ uint UNetworkAdapters::establishedTcpConnectionCount() const
     return m_source.establishedTcpConnectionCount();
 }
 
-bool UNetworkAdapters::pick(NetworkAdapterInfo &adapter,
-                            const std::function<bool(const NetworkAdapterInfo &, const NetworkAdapterInfo *)> &better) const
+bool UNetworkAdapters::carriesOtherNetworks(const NetworkAdapterInfo &adapter) const
+{
+    return m_source.carriesOtherNetworks(adapter);
+}
+
+bool UNetworkAdapters::findFirst(NetworkAdapterInfo &adapter,
+                                 const std::function<bool(const NetworkAdapterInfo &)> &matches) const
 {
     QList<NetworkAdapterInfo> adapters;
     if (!m_source.listAdapters(adapters))
         return false;
-    const NetworkAdapterInfo *picked = nullptr;
     for (const NetworkAdapterInfo &candidate : qAsConst(adapters)) {
-        if (better(candidate, picked))
-            picked = &candidate;
+        if (matches(candidate)) {
+            // Only the chosen adapter's servers are asked for.
+            adapter = candidate;
+            readDnsServers(adapter);
+            return true;
+        }
     }
-    if (!picked)
-        return false;
-    // Only the chosen adapter's servers are asked for.
-    adapter = *picked;
-    readDnsServers(adapter);
-    return true;
+    return false;
 }
 
 const UDnsBackend &UNetworkAdapters::backend() const

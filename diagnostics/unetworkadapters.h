@@ -17,10 +17,12 @@ public:
     bool list(QList<NetworkAdapterInfo> &adapters) const;
     bool readFriendlyName(NetworkAdapterInfo &adapter) const;
     bool readDnsServers(NetworkAdapterInfo &adapter) const;
+    // The adapter that traffic to the public internet leaves through.
     bool current(NetworkAdapterInfo &adapter) const;
     bool findByIndex(uint index, NetworkAdapterInfo &adapter) const;
     bool findByName(const QString &name, NetworkAdapterInfo &adapter) const;
     uint establishedTcpConnectionCount() const;
+    bool carriesOtherNetworks(const NetworkAdapterInfo &adapter) const;
 
     const UDnsBackend &backend() const;
 
@@ -28,10 +30,9 @@ public:
     static const UNetworkAdapters &platform();
 
 private:
-    // Lists the adapters and keeps the one that "better" prefers to the one
-    // picked so far (none at first), with its DNS fields read.
-    bool pick(NetworkAdapterInfo &adapter,
-              const std::function<bool(const NetworkAdapterInfo &, const NetworkAdapterInfo *)> &better) const;
+    // Lists the adapters and takes the first that matches, with its DNS
+    // fields read.
+    bool findFirst(NetworkAdapterInfo &adapter, const std::function<bool(const NetworkAdapterInfo &)> &matches) const;
 
     const UAdapterSource &m_source;
     const UDnsBackend &m_backend;

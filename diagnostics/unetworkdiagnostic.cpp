@@ -112,11 +112,12 @@ void UNetworkDiagnostic::setDnsServer(const QString &preferredDnsServer, const Q
         emit settingDnsServerFinished(false);
         return;
     }
+    // Without a second server to use, the preferred one is set alone:
+    // "0.0.0.0" names no server.
     QString alternate = alternateDnsServer;
-    if (alternate.isEmpty())
+    if (alternate.isEmpty() && adapter.alternateDns != QLatin1String("0.0.0.0")
+        && adapter.alternateDns != preferredDnsServer)
         alternate = adapter.alternateDns;
-    if (alternate.isEmpty())
-        alternate = QStringLiteral("0.0.0.0");
 
     if (m_setting->dnsServer(Preferred).isEmpty())
         m_setting->setDnsServer(Preferred, adapter.preferredDns);

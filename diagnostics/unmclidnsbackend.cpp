@@ -3,6 +3,7 @@
 #include "usystemcommand.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 
 namespace {
 
@@ -55,6 +56,15 @@ bool showFields(const QStringList &arguments, QHash<QString, QStringList> &field
     return true;
 }
 
+// A profile's DNS settings: its method, its own servers (comma-separated)
+// and whether it ignores the servers DHCP gives.
+bool profileFields(const QString &uuid, QHash<QString, QStringList> &fields)
+{
+    return showFields({QStringLiteral("-f"), QStringLiteral("ipv4.method,ipv4.dns,ipv4.ignore-auto-dns"),
+                       QStringLiteral("connection"), QStringLiteral("show"), uuid},
+                      fields);
+}
+
 QString localTime(qint64 secondsSinceEpoch)
 {
     return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -85,9 +95,7 @@ bool UNmcliDnsBackend::readDns(QList<NetworkAdapterInfo> &adapters) const
         if (!showFields({QStringLiteral("-f"), QStringLiteral("IP4,DHCP4"), QStringLiteral("device"),
                          QStringLiteral("show"), adapter.adapterName},
                         device)
-            || !showFields({QStringLiteral("-f"), QStringLiteral("ipv4.method,ipv4.dns"),
-                            QStringLiteral("connection"), QStringLiteral("show"), uuid},
-                           profile))
+            || !profileFields(uuid, profile))
             continue;
         // The servers in use, whether from the profile or from DHCP.
         takeServers(adapter, device.value(QStringLiteral("IP4.DNS")));
@@ -102,25 +110,68 @@ bool UNmcliDnsBackend::readDns(QList<NetworkAdapterInfo> &adapters) const
 QList<NetworkAdapterInfo> UNmcliDnsBackend::managedAdapters(const QList<NetworkAdapterInfo> &adapters) const
 {
     QHash<QString, QString> connections;
-    if (!activeConnections(connections))
+    QSet<QString> external;
+    if (!activeConnections(connections, &external))
         return QList<NetworkAdapterInfo>();
+    // A device another program set up (a container's bridge, a VPN's
+    // tunnel) shows as connected "externally": its settings are not ours
+    // to change.
     return adaptersWhere(adapters, [&](const NetworkAdapterInfo &adapter) {
-        return connections.contains(adapter.adapterName);
+        return connections.contains(adapter.adapterName) && !external.contains(adapter.adapterName);
     });
 }
 
 bool UNmcliDnsBackend::setAutomatic(const NetworkAdapterInfo &adapter) const
 {
-    return changeConnection(adapter, QString(), false);
+    return changeActiveConnection(adapter, QStringList(), false);
 }
 
 bool UNmcliDnsBackend::setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
                                  const QString &alternate) const
 {
-    return changeConnection(adapter, givenServers(preferred, alternate).join(QLatin1Char(',')), true);
+    return changeActiveConnection(adapter, givenServers(preferred, alternate), true);
 }
 
-bool UNmcliDnsBackend::activeConnections(QHash<QString, QString> &connections)
+QString UNmcliDnsBackend::name() const
+{
+    return QStringLiteral("NetworkManager");
+}
+
+bool UNmcliDnsBackend::saveSettings(const NetworkAdapterInfo &adapter, QJsonObject &settings) const
+{
+    QHash<QString, QString> connections;
+    QHash<QString, QStringList> profile;
+    if (!activeConnections(connections) || !connections.contains(adapter.adapterName)
+        || !profileFields(connections.value(adapter.adapterName), profile))
+        return false;
+    settings = QJsonObject{
+        {QStringLiteral("connection"), connections.value(adapter.adapterName)},
+        {QStringLiteral("dns"), QJsonArray::fromStringList(profile.value(QStringLiteral("ipv4.dns"))
+                                                               .value(0)
+                                                               .split(QLatin1Char(','), Qt::SkipEmptyParts))},
+        {QStringLiteral("ignoreAutoDns"),
+         profile.value(QStringLiteral("ipv4.ignore-auto-dns")).value(0) == QLatin1String("yes")},
+    };
+    return true;
+}
+
+bool UNmcliDnsBackend::restoreSettings(const NetworkAdapterInfo &adapter, const QJsonObject &settings) const
+{
+    const QString uuid = settings.value(QStringLiteral("connection")).toString();
+    QStringList servers;
+    if (uuid.isEmpty() || uuid.startsWith(QLatin1Char('-'))
+        || !keptServers(settings.value(QStringLiteral("dns")), servers))
+        return false;
+    QHash<QString, QString> connections;
+    if (!activeConnections(connections))
+        return false;
+    // The profile keeps the settings while its device is away; the device
+    // takes them when it is active with it.
+    return changeConnection(uuid, connections.value(adapter.adapterName) == uuid ? adapter.adapterName : QString(),
+                            servers, settings.value(QStringLiteral("ignoreAutoDns")).toBool());
+}
+
+bool UNmcliDnsBackend::activeConnections(QHash<QString, QString> &connections, QSet<QString> *external)
 {
     connections.clear();
     QList<QStringList> rows;
@@ -131,25 +182,35 @@ bool UNmcliDnsBackend::activeConnections(QHash<QString, QString> &connections)
     for (const QStringList &fields : qAsConst(rows)) {
         // nmcli would read a device name that begins with a dash as one of
         // its options: such a device is left alone.
-        if (fields.size() >= 3 && fields.at(1) != QLatin1String("unmanaged") && !fields.at(2).isEmpty()
-            && !fields.at(0).startsWith(QLatin1Char('-')))
-            connections.insert(fields.at(0), fields.at(2));
+        if (fields.size() < 3 || fields.at(1) == QLatin1String("unmanaged") || fields.at(2).isEmpty()
+            || fields.at(0).startsWith(QLatin1Char('-')))
+            continue;
+        connections.insert(fields.at(0), fields.at(2));
+        if (external && fields.at(1) == QLatin1String("connected (externally)"))
+            external->insert(fields.at(0));
     }
     return true;
 }
 
-bool UNmcliDnsBackend::changeConnection(const NetworkAdapterInfo &adapter, const QString &servers,
-                                        bool ignoreAutomatic)
+bool UNmcliDnsBackend::changeActiveConnection(const NetworkAdapterInfo &adapter, const QStringList &servers,
+                                              bool ignoreAutomatic)
 {
     QHash<QString, QString> connections;
-    if (!activeConnections(connections) || !connections.contains(adapter.adapterName))
-        return false;
+    return activeConnections(connections) && connections.contains(adapter.adapterName)
+           && changeConnection(connections.value(adapter.adapterName), adapter.adapterName, servers,
+                               ignoreAutomatic);
+}
+
+bool UNmcliDnsBackend::changeConnection(const QString &uuid, const QString &device, const QStringList &servers,
+                                        bool ignoreAutomatic)
+{
     // The profile changes at once; the device takes it on reapply.
-    return USystemCommand::run(Nmcli, {QStringLiteral("connection"), QStringLiteral("modify"),
-                                       connections.value(adapter.adapterName), QStringLiteral("ipv4.dns"), servers,
+    return USystemCommand::run(Nmcli, {QStringLiteral("connection"), QStringLiteral("modify"), uuid,
+                                       QStringLiteral("ipv4.dns"), servers.join(QLatin1Char(',')),
                                        QStringLiteral("ipv4.ignore-auto-dns"),
                                        ignoreAutomatic ? QStringLiteral("yes") : QStringLiteral("no")})
-           && USystemCommand::run(Nmcli, {QStringLiteral("device"), QStringLiteral("reapply"), adapter.adapterName});
+           && (device.isEmpty()
+               || USystemCommand::run(Nmcli, {QStringLiteral("device"), QStringLiteral("reapply"), device}));
 }
 
 void UNmcliDnsBackend::readDhcp(NetworkAdapterInfo &adapter, const QStringList &options)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QSaveFile>
 
 namespace {
@@ -59,12 +60,37 @@ bool UResolvConfDnsBackend::setAutomatic(const NetworkAdapterInfo &) const
 bool UResolvConfDnsBackend::setManual(const NetworkAdapterInfo &, const QString &preferred,
                                       const QString &alternate) const
 {
+    return writeNameservers(givenServers(preferred, alternate));
+}
+
+QString UResolvConfDnsBackend::name() const
+{
+    return QStringLiteral("resolv.conf");
+}
+
+bool UResolvConfDnsBackend::saveSettings(const NetworkAdapterInfo &, QJsonObject &settings) const
+{
+    QFile file(path(ResolvConf));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    settings = QJsonObject{{QStringLiteral("servers"), QJsonArray::fromStringList(nameservers(file.readAll()))}};
+    return true;
+}
+
+bool UResolvConfDnsBackend::restoreSettings(const NetworkAdapterInfo &, const QJsonObject &settings) const
+{
+    QStringList servers;
+    return keptServers(settings.value(QStringLiteral("servers")), servers) && writeNameservers(servers);
+}
+
+bool UResolvConfDnsBackend::writeNameservers(const QStringList &nameservers) const
+{
     const QString filePath = path(ResolvConf);
     if (QFileInfo(filePath).isSymLink())
         return false;
 
     QByteArray servers;
-    for (const QString &server : givenServers(preferred, alternate))
+    for (const QString &server : nameservers)
         servers += "nameserver " + server.toLatin1() + '\n';
     QByteArray content;
     bool serversWritten = false;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace {
@@ -18,12 +19,14 @@ QString serverAddress(const QString &entry)
     return match.hasMatch() ? match.captured(1) : entry;
 }
 
+// The IPv4 servers' addresses of a link's list.
 QStringList ipv4Only(const QStringList &servers)
 {
     QStringList ipv4;
     for (const QString &server : servers) {
-        if (isDottedIpv4(server))
-            ipv4.append(server);
+        const QString address = serverAddress(server);
+        if (isDottedIpv4(address))
+            ipv4.append(address);
     }
     return ipv4;
 }
@@ -74,8 +77,43 @@ bool UResolvedDnsBackend::setAutomatic(const NetworkAdapterInfo &adapter) const
 bool UResolvedDnsBackend::setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
                                     const QString &alternate) const
 {
+    return setLinkServers(adapter, givenServers(preferred, alternate));
+}
+
+QString UResolvedDnsBackend::name() const
+{
+    return QStringLiteral("systemd-resolved");
+}
+
+bool UResolvedDnsBackend::saveSettings(const NetworkAdapterInfo &adapter, QJsonObject &settings) const
+{
+    QHash<uint, QStringList> servers;
+    if (!linkServers(servers) || !servers.contains(adapter.index))
+        return false;
+    settings = QJsonObject{{QStringLiteral("servers"), QJsonArray::fromStringList(servers.value(adapter.index))}};
+    return true;
+}
+
+bool UResolvedDnsBackend::restoreSettings(const NetworkAdapterInfo &adapter, const QJsonObject &settings) const
+{
+    QStringList kept;
+    QHash<uint, QStringList> servers;
+    if (!keptServers(settings.value(QStringLiteral("servers")), kept) || !linkServers(servers))
+        return false;
+    // A link's settings go with the link.
+    if (!servers.contains(adapter.index))
+        return true;
+    // The link's own network service may give it those servers again;
+    // what it does not give is set as they were.
+    if (!setAutomatic(adapter) || !linkServers(servers))
+        return false;
+    return kept.isEmpty() || servers.value(adapter.index) == kept || setLinkServers(adapter, kept);
+}
+
+bool UResolvedDnsBackend::setLinkServers(const NetworkAdapterInfo &adapter, const QStringList &servers)
+{
     return USystemCommand::run(Resolvectl, QStringList{QStringLiteral("dns"), QString::number(adapter.index)}
-                                               + givenServers(preferred, alternate));
+                                               + servers);
 }
 
 bool UResolvedDnsBackend::linkServers(QHash<uint, QStringList> &servers)
@@ -92,10 +130,7 @@ bool UResolvedDnsBackend::linkServers(QHash<uint, QStringList> &servers)
         const QRegularExpressionMatch match = linkLine.match(line.trimmed());
         if (!match.hasMatch())
             continue;
-        QStringList addresses;
-        for (const QString &entry : match.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            addresses.append(serverAddress(entry));
-        servers.insert(match.captured(1).toUInt(), addresses);
+        servers.insert(match.captured(1).toUInt(), match.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts));
     }
     return true;
 }

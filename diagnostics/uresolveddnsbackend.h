@@ -19,10 +19,15 @@ public:
     bool setAutomatic(const NetworkAdapterInfo &adapter) const override;
     bool setManual(const NetworkAdapterInfo &adapter, const QString &preferred,
                    const QString &alternate) const override;
+    QString name() const override;
+    // The link's list of servers, as resolved shows it.
+    bool saveSettings(const NetworkAdapterInfo &adapter, QJsonObject &settings) const override;
+    bool restoreSettings(const NetworkAdapterInfo &adapter, const QJsonObject &settings) const override;
 
 private:
-    // Link index to its servers, for every link resolved knows.
+    // Link index to its servers as listed, for every link resolved knows.
     static bool linkServers(QHash<uint, QStringList> &servers);
+    static bool setLinkServers(const NetworkAdapterInfo &adapter, const QStringList &servers);
     QHash<QString, QString> lease(uint index) const;
 
     QString m_root;

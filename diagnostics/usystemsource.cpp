@@ -40,7 +40,6 @@ USystemSource USystemSource::live()
     USystemSource source;
     source.procRoot = QStringLiteral("/proc");
     source.monotonicNs = monotonicNow;
-    source.processorCount = ::processorCount;
     source.systemDirectory = ::systemDirectory;
     source.systemDiskSpace = ::systemDiskSpace;
     source.totalPhysicalMemory = ::totalPhysicalMemory;

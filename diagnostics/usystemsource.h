@@ -11,7 +11,6 @@ struct USystemSource
     QString procRoot;
     // Time base of the rate counters, monotonic, in nanoseconds.
     std::function<qint64()> monotonicNs;
-    std::function<int()> processorCount;
     std::function<QString()> systemDirectory;
     std::function<void(qint64 &total, qint64 &free)> systemDiskSpace;
     std::function<quint64()> totalPhysicalMemory;

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestUDeployment : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,26 @@ private slots:
         qputenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES", variable);
         QCOMPARE(UDeployment::remoteSupportMaxBytes(), bytes);
         qunsetenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES");
+    }
+
+    void elevationTimeout_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("built in: two minutes") << QByteArray() << 120000;
+        QTest::newRow("override") << QByteArray("1500") << 1500;
+        QTest::newRow("not a number") << QByteArray("soon") << 120000;
+        QTest::newRow("zero") << QByteArray("0") << 120000;
+        QTest::newRow("beyond an int") << QByteArray("8589934592") << std::numeric_limits<int>::max();
+    }
+
+    void elevationTimeout()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(int, ms);
+        qputenv("HELVANE_ELEVATION_TIMEOUT_MS", variable);
+        QCOMPARE(UDeployment::elevationTimeoutMs(), ms);
+        qunsetenv("HELVANE_ELEVATION_TIMEOUT_MS");
     }
 };
 

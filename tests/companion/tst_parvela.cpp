@@ -1,32 +1,75 @@
 #include "netnamespace.h"
+#include "standinelevation.h"
 #include "standinstate.h"
 #include "testpaths.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The companion tool as a real process inside a network namespace of the
-// test's own, with stand-in DNS services first on PATH. d0 and d1 have IPv4
-// addresses, d2 has none, d3 has one but no DNS service manages it (as a
-// container bridge).
+// test's own, with stand-in DNS services first on PATH and the machine's
+// /var/lib, where the tool keeps what it replaced, kept apart. d0 and d1
+// have IPv4 addresses, d2 has none, d3 has one but no DNS service manages
+// it; br0 is a bridge and tun0 a VPN's tunnel, each set up by another
+// program. Traffic to the internet leaves through d0 unless a case routes
+// it elsewhere.
 class TestParvela : public QObject
 {
     Q_OBJECT
 
 private:
+    std::unique_ptr<StandinElevation> m_elevation;
     std::unique_ptr<NetNamespace> m_namespace;
     QHash<QString, int> m_indexes;
 
     static QString tool() { return TestPaths::binaryDir() + QStringLiteral("/parvela"); }
+    static QString recordPath() { return QStringLiteral(HELVANE_DNS_RECORD); }
 
-    // NetworkManager manages d0 (servers A and B from DHCP), d1 (one
-    // server) and d2. Changes: "unmanaged" devices, "static" connections
-    // (servers set by hand), and the stand-in's "fail", "drop_servers" and
+    static QJsonObject recorded(const QString &adapter)
+    {
+        QFile file(recordPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return QJsonObject();
+        return QJsonDocument::fromJson(file.readAll())
+            .object()
+            .value(QStringLiteral("adapters"))
+            .toObject()
+            .value(adapter)
+            .toObject();
+    }
+
+    // "d0", "d1", "br0", "tun0": the default route's device; "rule": the main
+    // table's default goes through d1, a policy rule sends all to table 100
+    // whose default goes through d0; "none": nothing is routed.
+    bool route(const QString &how) const
+    {
+        m_namespace->ip({"route", "del", "default"});
+        m_namespace->ip({"rule", "del", "pref", "100"});
+        m_namespace->ip({"route", "flush", "table", "100"});
+        if (how == QLatin1String("none"))
+            return true;
+        if (how == QLatin1String("rule"))
+            return m_namespace->ip({"route", "add", "default", "dev", "d1"})
+                   && m_namespace->ip({"route", "add", "default", "dev", "d0", "table", "100"})
+                   && m_namespace->ip({"rule", "add", "pref", "100", "lookup", "100"});
+        return m_namespace->ip({"route", "add", "default", "dev", how});
+    }
+
+    // NetworkManager manages d0 (servers A and B from DHCP), d1 (one server)
+    // and d2; br0 and tun0 (the VPN's server V set in its profile) are
+    // connected by other programs. Changes: "unmanaged" devices, "static"
+    // connections (server S set by hand), "noDhcp" connections (DHCP gives
+    // none), and the stand-in's "fail", "drop_servers" and
     // "apply_delay_reads".
     static void networkManager(const StandinState &state, const QVariantMap &changes)
     {
@@ -37,15 +80,20 @@ private:
         for (int i = 0; i < devices.size(); ++i) {
             const QString name = devices.at(i).first;
             const QString uuid = QStringLiteral("uuid-%1").arg(i);
+            const bool manual = changes.value("static").toStringList().contains(uuid);
+            const QStringList automatic =
+                changes.value("noDhcp").toStringList().contains(uuid) ? QStringList() : devices.at(i).second;
             if (unmanaged.contains(name))
                 state.addNmDevice(name, "unmanaged", QString(), {});
             else
-                state.addNmDevice(name, "connected", uuid, devices.at(i).second);
-            const bool manual = changes.value("static").toStringList().contains(uuid);
-            state.addNmConnection(uuid, "auto", manual ? QStringList{"10.9.9.9"} : QStringList(),
-                                  devices.at(i).second);
+                state.addNmDevice(name, "connected", uuid, manual ? QStringList{"10.9.9.9"} : automatic);
+            state.addNmConnection(uuid, "auto", manual ? QStringList{"10.9.9.9"} : QStringList(), automatic);
         }
         state.addNmDevice("d3", "unmanaged", QString(), {});
+        state.addNmDevice("br0", "connected (externally)", "uuid-br", {});
+        state.addNmConnection("uuid-br", "manual", {}, {});
+        state.addNmDevice("tun0", "connected (externally)", "uuid-vpn", {"10.8.0.1"});
+        state.addNmConnection("uuid-vpn", "manual", {"10.8.0.1"}, {});
         for (const QString &key : {QStringLiteral("fail"), QStringLiteral("drop_servers")})
             state.write("nmcli/" + key, changes.value(key).toStringList());
         state.write("nmcli/apply_delay_reads", {QString::number(changes.value("apply_delay_reads").toInt())});
@@ -109,10 +157,27 @@ private:
         return changes;
     }
 
+    static QString languageOf(const QXmlStreamAttributes &attributes)
+    {
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.qualifiedName() == QLatin1String("xml:lang"))
+                return attribute.value().toString();
+        }
+        return QString();
+    }
+
+    static QStringList manually(const QString &preferred, const QString &alternate = QString())
+    {
+        return {"SetAllDnsManually", "--preferred-dns-server", preferred, "--alternate-dns-server", alternate};
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(QFile::exists(tool()));
+        m_elevation = std::make_unique<StandinElevation>();
+        if (!m_elevation->isValid())
+            QSKIP(qPrintable(m_elevation->error()));
         m_namespace = std::make_unique<NetNamespace>(QStringLiteral("hvpv"));
         if (!m_namespace->isValid())
             QSKIP(qPrintable(QStringLiteral("needs the right to create network namespaces (root): ")
@@ -121,109 +186,164 @@ private slots:
         QVERIFY(m_namespace->addLink("d1", "10.2.0.2/24"));
         QVERIFY(m_namespace->addLink("d2", QString()));
         QVERIFY(m_namespace->addLink("d3", "10.3.0.2/24"));
+        for (const QStringList &command : QList<QStringList>{{"link", "add", "br0", "type", "bridge"},
+                                                             {"addr", "add", "10.6.0.2/24", "dev", "br0"},
+                                                             {"link", "set", "br0", "up"},
+                                                             {"tuntap", "add", "dev", "tun0", "mode", "tun"},
+                                                             {"addr", "add", "10.8.0.2/24", "dev", "tun0"},
+                                                             {"link", "set", "tun0", "up"}})
+            QVERIFY2(m_namespace->ip(command), qPrintable(command.join(' ')));
         m_indexes = m_namespace->linkIndexes();
         QVERIFY(m_indexes.value("d0") < m_indexes.value("d1"));
         QVERIFY(m_indexes.value("d1") < m_indexes.value("d2"));
         QVERIFY(m_namespace->setResolvConf("search lan\nnameserver 10.0.0.1\n"));
     }
 
-    void cleanupTestCase() { m_namespace.reset(); }
+    void init()
+    {
+        QFile::remove(recordPath());
+        QVERIFY(route(QStringLiteral("d0")));
+    }
+
+    void cleanupTestCase()
+    {
+        m_namespace.reset();
+        m_elevation.reset();
+    }
+
+    // Root-owned, writable by root alone, with the polkit action that names
+    // it and tells the user, in both languages, what is asked.
+    void installStep()
+    {
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(m_elevation->toolPath()).constData(), &status), 0);
+        QCOMPARE(status.st_uid, uid_t(0));
+        QCOMPARE(status.st_mode & 07777, mode_t(0755));
+        QCOMPARE(QFile(m_elevation->toolPath()).size(), QFile(tool()).size());
+
+        QFile policy(m_elevation->installRoot()
+                     + QStringLiteral("/usr/share/polkit-1/actions/com.zarvo.helvane.set-dns.policy"));
+        QVERIFY(policy.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&policy);
+        QString path;
+        QStringList messages;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("annotate")
+                && xml.attributes().value("key") == QLatin1String("org.freedesktop.policykit.exec.path"))
+                path = xml.readElementText();
+            else if (xml.name() == QLatin1String("message")) {
+                const QString language = languageOf(xml.attributes());
+                messages << language + QLatin1Char('=') + xml.readElementText();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(path, StandinElevation::installedToolPath());
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages.at(0).startsWith("=") && messages.at(0).contains("DNS"));
+        QVERIFY(messages.at(1).startsWith("zh_CN=") && messages.at(1).contains("DNS"));
+    }
 
     void networkManager_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QVariantMap>("setting");
+        QTest::addColumn<QString>("route");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("changes");
         QTest::addColumn<bool>("nothingRun");
 
         const QString Manual = QStringLiteral("1.1.1.1,8.8.8.8 yes");
-        QTest::newRow("no verb") << QStringList() << QVariantMap() << 1 << QStringList() << true;
+        const QStringList both = manually("1.1.1.1", "8.8.8.8");
+        QTest::newRow("no verb") << QStringList() << QVariantMap() << "d0" << 1 << QStringList() << true;
         QTest::newRow("unknown verb") << QStringList{"SetDns", "--preferred-dns-server", "1.1.1.1"} << QVariantMap()
-                                      << 1 << QStringList() << true;
-        QTest::newRow("all manually")
-            << QStringList{"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
-                           "8.8.8.8"}
-            << QVariantMap() << 0 << QStringList{"uuid-0 " + Manual, "uuid-1 " + Manual} << false;
+                                      << "d0" << 1 << QStringList() << true;
+        QTest::newRow("all manually: the uplink alone")
+            << both << QVariantMap() << "d0" << 0 << QStringList{"uuid-0 " + Manual} << false;
         QTest::newRow("verb and options in any case")
             << QStringList{"setalldnsmanually", "--PREFERRED-DNS-SERVER", "1.1.1.1", "--Alternate-Dns-Server",
                            "8.8.8.8"}
-            << QVariantMap() << 0 << QStringList{"uuid-0 " + Manual, "uuid-1 " + Manual} << false;
+            << QVariantMap() << "d0" << 0 << QStringList{"uuid-0 " + Manual} << false;
         QTest::newRow("stray word skipped")
             << QStringList{"SetAllDnsManually", "stray", "--preferred-dns-server", "1.1.1.1",
                            "--alternate-dns-server", "8.8.8.8"}
-            << QVariantMap() << 0 << QStringList{"uuid-0 " + Manual, "uuid-1 " + Manual} << false;
+            << QVariantMap() << "d0" << 0 << QStringList{"uuid-0 " + Manual} << false;
         QTest::newRow("repeated option keeps the last value")
             << QStringList{"SetAllDnsManually", "--preferred-dns-server", "2.2.2.2", "--alternate-dns-server",
                            "8.8.8.8", "--preferred-dns-server", "1.1.1.1"}
-            << QVariantMap() << 0 << QStringList{"uuid-0 " + Manual, "uuid-1 " + Manual} << false;
-        // d0 keeps its second server; d1 has none, so 0.0.0.0 is asked for.
-        QTest::newRow("empty alternate")
-            << QStringList{"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server", ""}
-            << QVariantMap() << 0 << QStringList{"uuid-0 1.1.1.1,10.0.0.2 yes", "uuid-1 1.1.1.1,0.0.0.0 yes"}
+            << QVariantMap() << "d0" << 0 << QStringList{"uuid-0 " + Manual} << false;
+        QTest::newRow("empty alternate: the uplink's own second server")
+            << manually("1.1.1.1") << QVariantMap() << "d0" << 0 << QStringList{"uuid-0 1.1.1.1,10.0.0.2 yes"}
             << false;
         QTest::newRow("alternate option last, without value")
             << QStringList{"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server"}
-            << QVariantMap() << 0 << QStringList{"uuid-0 1.1.1.1,10.0.0.2 yes", "uuid-1 1.1.1.1,0.0.0.0 yes"}
-            << false;
-        QTest::newRow("0.0.0.0 not reported back")
-            << QStringList{"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1"}
-            << QVariantMap{{"drop_servers", QStringList{"0.0.0.0"}}} << 1
-            << QStringList{"uuid-0 1.1.1.1,10.0.0.2 yes", "uuid-1 1.1.1.1,0.0.0.0 yes"} << false;
-        QTest::newRow("no preferred server")
-            << QStringList{"SetAllDnsManually", "--alternate-dns-server", "8.8.8.8"} << QVariantMap() << 1
-            << QStringList() << true;
-        QTest::newRow("only adapters without IPv4")
-            << QStringList{"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1"}
-            << QVariantMap{{"unmanaged", QStringList{"d0", "d1"}}} << 1 << QStringList() << false;
+            << QVariantMap() << "d0" << 0 << QStringList{"uuid-0 1.1.1.1,10.0.0.2 yes"} << false;
+        QTest::newRow("no second server anywhere: the preferred alone")
+            << manually("1.1.1.1") << QVariantMap() << "d1" << 0 << QStringList{"uuid-1 1.1.1.1 yes"} << false;
+        QTest::newRow("a policy rule picks the uplink")
+            << both << QVariantMap() << "rule" << 0 << QStringList{"uuid-0 " + Manual} << false;
+        QTest::newRow("the uplink is a bridge") << both << QVariantMap() << "br0" << 1 << QStringList() << false;
+        QTest::newRow("the uplink is a VPN's tunnel") << both << QVariantMap() << "tun0" << 1 << QStringList() << false;
+        QTest::newRow("nothing is routed to the internet")
+            << both << QVariantMap() << "none" << 1 << QStringList() << false;
+        QTest::newRow("the service does not manage the uplink")
+            << both << QVariantMap{{"unmanaged", QStringList{"d0"}}} << "d0" << 1 << QStringList() << false;
         QTest::newRow("change applied late")
-            << QStringList{"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
-                           "8.8.8.8"}
-            << QVariantMap{{"apply_delay_reads", 2}} << 0 << QStringList{"uuid-0 " + Manual, "uuid-1 " + Manual}
-            << false;
-        QTest::newRow("all automatically, adapters without IPv4 too")
-            << QStringList{"SetAllDnsAutomatically"} << QVariantMap() << 0
-            << QStringList{"uuid-0  no", "uuid-1  no", "uuid-2  no"} << false;
-        QTest::newRow("all automatically, the last adapter fails")
+            << both << QVariantMap{{"apply_delay_reads", 2}} << "d0" << 0 << QStringList{"uuid-0 " + Manual} << false;
+        QTest::newRow("a change the device refuses is undone")
+            << both << QVariantMap{{"fail", QStringList{"reapply d0"}}} << "d0" << 1
+            << QStringList{"uuid-0 " + Manual, "uuid-0  no"} << false;
+        QTest::newRow("a change that does not show is undone")
+            << both << QVariantMap{{"drop_servers", QStringList{"8.8.8.8"}}} << "d0" << 1
+            << QStringList{"uuid-0 " + Manual, "uuid-0  no"} << false;
+        QTest::newRow("no preferred server")
+            << QStringList{"SetAllDnsManually", "--alternate-dns-server", "8.8.8.8"} << QVariantMap() << "d0" << 1
+            << QStringList() << true;
+        QTest::newRow("all automatically: the uplink alone")
+            << QStringList{"SetAllDnsAutomatically"} << QVariantMap{{"static", QStringList{"uuid-0", "uuid-1"}}}
+            << "d0" << 0 << QStringList{"uuid-0  no"} << false;
+        QTest::newRow("all automatically, DHCP gives no server: put back")
             << QStringList{"SetAllDnsAutomatically"}
-            << QVariantMap{{"static", QStringList{"uuid-2"}}, {"fail", QStringList{"modify uuid-2"}}} << 1
-            << QStringList{"uuid-0  no", "uuid-1  no", "uuid-2  no"} << false;
-        QTest::newRow("all automatically, an earlier adapter fails")
-            << QStringList{"SetAllDnsAutomatically"}
-            << QVariantMap{{"static", QStringList{"uuid-0"}}, {"fail", QStringList{"modify uuid-0"}}} << 0
-            << QStringList{"uuid-0  no", "uuid-1  no", "uuid-2  no"} << false;
+            << QVariantMap{{"static", QStringList{"uuid-0"}}, {"noDhcp", QStringList{"uuid-0"}}} << "d0" << 1
+            << QStringList{"uuid-0  no", "uuid-0 10.9.9.9 yes"} << false;
+        QTest::newRow("all automatically on a VPN's tunnel")
+            << QStringList{"SetAllDnsAutomatically"} << QVariantMap() << "tun0" << 1 << QStringList() << false;
         QTest::newRow("one adapter manually")
             << QStringList{"SetDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
                            "8.8.8.8", "--adapter-index", "%d1"}
-            << QVariantMap() << 0 << QStringList{"uuid-1 " + Manual} << false;
+            << QVariantMap() << "d0" << 0 << QStringList{"uuid-1 " + Manual} << false;
         QTest::newRow("one adapter manually without alternate")
             << QStringList{"SetDnsManually", "--preferred-dns-server", "1.1.1.1", "--adapter-index", "%d1"}
-            << QVariantMap() << 1 << QStringList() << true;
+            << QVariantMap() << "d0" << 1 << QStringList() << true;
+        QTest::newRow("one adapter that is a bridge")
+            << QStringList{"SetDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
+                           "8.8.8.8", "--adapter-index", "%br0"}
+            << QVariantMap() << "d0" << 1 << QStringList() << false;
         QTest::newRow("one adapter the service does not manage")
             << QStringList{"SetDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
                            "8.8.8.8", "--adapter-index", "%d3"}
-            << QVariantMap() << 1 << QStringList() << false;
+            << QVariantMap() << "d0" << 1 << QStringList() << false;
         QTest::newRow("one adapter automatically")
-            << QStringList{"SetDnsAutomatically", "--adapter-index", "%d0"} << QVariantMap() << 0
-            << QStringList{"uuid-0  no"} << false;
+            << QStringList{"SetDnsAutomatically", "--adapter-index", "%d0"}
+            << QVariantMap{{"static", QStringList{"uuid-0"}}} << "d0" << 0 << QStringList{"uuid-0  no"} << false;
         QTest::newRow("unknown index") << QStringList{"SetDnsAutomatically", "--adapter-index", "999"}
-                                       << QVariantMap() << 1 << QStringList() << false;
+                                       << QVariantMap() << "d0" << 1 << QStringList() << false;
         QTest::newRow("index not a number") << QStringList{"SetDnsAutomatically", "--adapter-index", "two"}
-                                            << QVariantMap() << 1 << QStringList() << false;
+                                            << QVariantMap() << "d0" << 1 << QStringList() << false;
 
         // Values that are not server addresses never reach a command.
-        const QStringList refused{"1.1.1.1 ", "1.1.1.1 8.8.8.8", "--help", "-1", "dns.example.com", "1.1.1.256", ""};
+        const QStringList refused{"1.1.1.1 ", "1.1.1.1 8.8.8.8", "--help", "-1", "dns.example.com", "1.1.1.256",
+                                  "0.0.0.0", ""};
         for (const QString &value : refused) {
             QTest::addRow("preferred \"%s\" refused", qPrintable(value))
-                << QStringList{"SetAllDnsManually", "--preferred-dns-server", value, "--alternate-dns-server",
-                               "8.8.8.8"}
-                << QVariantMap() << 1 << QStringList() << true;
+                << manually(value, "8.8.8.8") << QVariantMap() << "d0" << 1 << QStringList() << true;
         }
-        for (const QString &value : refused.mid(0, 6)) {
+        for (const QString &value : refused.mid(0, 7)) {
             QTest::addRow("alternate \"%s\" refused", qPrintable(value))
                 << QStringList{"SetDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
                                value, "--adapter-index", "%d0"}
-                << QVariantMap() << 1 << QStringList() << true;
+                << QVariantMap() << "d0" << 1 << QStringList() << true;
         }
     }
 
@@ -231,42 +351,107 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QVariantMap, setting);
+        QFETCH(QString, route);
         QFETCH(int, exitCode);
         QFETCH(QStringList, changes);
         QFETCH(bool, nothingRun);
         StandinState state;
         networkManager(state, setting);
+        QVERIFY(this->route(route));
         QCOMPARE(runTool(state, withIndexes(arguments)), exitCode);
         QCOMPARE(nmChanges(state), changes);
         if (nothingRun)
             QCOMPARE(state.runs("nmcli").size(), 0);
-        // Each change is applied to its device.
-        int reapplied = 0;
-        for (const QStringList &run : state.runs("nmcli"))
-            reapplied += run.value(1) == QLatin1String("reapply");
-        QCOMPARE(reapplied, changes.size() - setting.value("fail").toStringList().size());
+        // What a change replaced stays recorded only when the change stays.
+        const bool manual = arguments.value(0).endsWith(QLatin1String("Manually"), Qt::CaseInsensitive);
+        QCOMPARE(QFile::exists(recordPath()), manual && exitCode == 0);
+        // The VPN keeps its own servers whatever happens.
+        QCOMPARE(state.read("nmcli/connection/uuid-vpn/dns"), QStringList{"10.8.0.1"});
+        QCOMPARE(state.read("nmcli/device/tun0/dns"), QStringList{"10.8.0.1"});
     }
 
+    // A wired adapter on DHCP and a VPN: suggestions one after the other,
+    // one that fails, then back to automatic servers.
+    void suggestionsAndGoingBack()
+    {
+        StandinState state;
+        networkManager(state, QVariantMap());
+        const auto profile = [&state]() -> QString {
+            return state.read("nmcli/connection/uuid-0/dns").join(',') + QLatin1Char(' ')
+                   + state.read("nmcli/connection/uuid-0/ignore").join(QString());
+        };
+
+        QCOMPARE(runTool(state, manually("1.1.1.1", "8.8.8.8")), 0);
+        const QJsonObject first = recorded("d0");
+        QCOMPARE(first.value("settings").toObject(),
+                 QJsonObject({{"connection", "uuid-0"}, {"dns", QJsonArray()}, {"ignoreAutoDns", false}}));
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(recordPath()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 077, mode_t(0));
+        QCOMPARE(::stat(QFile::encodeName(QFileInfo(recordPath()).path()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 077, mode_t(0));
+
+        // A second suggestion does not overwrite the first one's record.
+        QCOMPARE(runTool(state, manually("9.9.9.9", "9.9.9.10")), 0);
+        QCOMPARE(recorded("d0"), first);
+        QCOMPARE(profile(), QStringLiteral("9.9.9.9,9.9.9.10 yes"));
+
+        // A third that fails leaves the second's servers, and the record.
+        state.write("nmcli/fail", {"reapply d0"});
+        QCOMPARE(runTool(state, manually("4.4.4.4", "4.4.4.5")), 1);
+        state.write("nmcli/fail", {});
+        QCOMPARE(profile(), QStringLiteral("9.9.9.9,9.9.9.10 yes"));
+        QCOMPARE(recorded("d0"), first);
+
+        // Back to automatic: exactly what was there before the first.
+        state.clearLog();
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
+        QCOMPARE(nmChanges(state), QStringList{"uuid-0  no"});
+        QCOMPARE(profile(), QStringLiteral(" no"));
+        QCOMPARE(state.read("nmcli/device/d0/dns"), (QStringList{"10.0.0.1", "10.0.0.2"}));
+        QVERIFY(!QFile::exists(recordPath()));
+        QCOMPARE(state.read("nmcli/device/tun0/dns"), QStringList{"10.8.0.1"});
+    }
+
+    // What "automatic" brings back under systemd-resolved: the recorded
+    // list, and never a link without servers.
     void resolved()
     {
         StandinState state;
         state.setRunning("resolvectl", true);
-        state.addResolvedLink(m_indexes.value("d0"), "d0", {"10.0.0.1", "10.0.0.2"});
+        // d0's servers came from its own network service; tun0's were set by
+        // the VPN, which resolved forgets on "revert".
+        state.addResolvedLink(m_indexes.value("d0"), "d0", {"10.0.0.1", "10.0.0.2"}, {"10.0.0.1", "10.0.0.2"});
         state.addResolvedLink(m_indexes.value("d1"), "d1", {});
-        state.addResolvedLink(m_indexes.value("d2"), "d2", {});
+        state.addResolvedLink(m_indexes.value("tun0"), "tun0", {"10.8.0.1"});
         const QString d0 = QString::number(m_indexes.value("d0"));
-        const QString d1 = QString::number(m_indexes.value("d1"));
-        const QString d2 = QString::number(m_indexes.value("d2"));
+        const QString tun0 = QString::number(m_indexes.value("tun0"));
 
-        QCOMPARE(runTool(state, {"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
-                                 ""}),
-                 0);
-        QCOMPARE(resolvedChanges(state),
-                 QList<QStringList>({{"dns", d0, "1.1.1.1", "10.0.0.2"}, {"dns", d1, "1.1.1.1", "0.0.0.0"}}));
-
-        state.clearLog();
+        QCOMPARE(runTool(state, manually("1.1.1.1")), 0);
+        QCOMPARE(resolvedChanges(state), QList<QStringList>({{"dns", d0, "1.1.1.1", "10.0.0.2"}}));
         QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
-        QCOMPARE(resolvedChanges(state), QList<QStringList>({{"revert", d0}, {"revert", d1}, {"revert", d2}}));
+        QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(d0)), (QStringList{"10.0.0.1", "10.0.0.2"}));
+        QVERIFY(!QFile::exists(recordPath()));
+
+        // The VPN's tunnel carries the traffic: nothing is changed there.
+        QVERIFY(route(QStringLiteral("tun0")));
+        state.clearLog();
+        QCOMPARE(runTool(state, manually("1.1.1.1")), 1);
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 1);
+        QVERIFY(resolvedChanges(state).isEmpty());
+        QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(tun0)), QStringList{"10.8.0.1"});
+
+        // A link whose servers nothing gives back: the recorded ones return;
+        // without a record, automatic would leave it bare, so it fails and
+        // the servers stay.
+        QVERIFY(route(QStringLiteral("d1")));
+        const QString d1 = QString::number(m_indexes.value("d1"));
+        state.write(QStringLiteral("resolvectl/link/%1/dns").arg(d1), {"10.2.0.53"});
+        QCOMPARE(runTool(state, manually("1.1.1.1")), 0);
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
+        QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(d1)), QStringList{"10.2.0.53"});
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 1);
+        QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(d1)), QStringList{"10.2.0.53"});
     }
 
     // Interface names may begin with a dash or hold brackets.
@@ -287,10 +472,9 @@ private slots:
             networkManager(state, QVariantMap());
             state.addNmDevice("-h", "connected", "uuid-h", {"10.0.0.1"});
             state.addNmConnection("uuid-h", "auto", {}, {"10.0.0.1"});
-            QCOMPARE(runTool(state, {"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1",
-                                     "--alternate-dns-server", "8.8.8.8"}),
-                     0);
-            QCOMPARE(nmChanges(state), (QStringList{"uuid-0 1.1.1.1,8.8.8.8 yes", "uuid-1 1.1.1.1,8.8.8.8 yes"}));
+            QVERIFY(route(QStringLiteral("-h")));
+            QCOMPARE(runTool(state, manually("1.1.1.1", "8.8.8.8")), 1);
+            QVERIFY(nmChanges(state).isEmpty());
             for (const QStringList &run : state.runs("nmcli"))
                 QVERIFY2(!run.contains("-h"), qPrintable(run.join(' ')));
         }
@@ -299,32 +483,32 @@ private slots:
         StandinState state;
         state.setRunning("resolvectl", true);
         state.addResolvedLink(m_indexes.value("d0"), "d0", {"10.0.0.1", "10.0.0.2"});
-        state.addResolvedLink(indexes.value("e)x"), "e)x", {"10.0.5.1", "10.0.5.2"});
-        const QString d0 = QString::number(m_indexes.value("d0"));
+        state.addResolvedLink(indexes.value("e)x"), "e)x", {"10.0.5.1", "10.0.5.2"}, {"10.0.5.1"});
         const QString ex = QString::number(indexes.value("e)x"));
-        QCOMPARE(runTool(state, {"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1"}), 0);
-        QCOMPARE(resolvedChanges(state),
-                 QList<QStringList>({{"dns", d0, "1.1.1.1", "10.0.0.2"}, {"dns", ex, "1.1.1.1", "10.0.5.2"}}));
+        QVERIFY(route(QStringLiteral("e)x")));
+        QCOMPARE(runTool(state, manually("1.1.1.1")), 0);
+        QCOMPARE(resolvedChanges(state), QList<QStringList>({{"dns", ex, "1.1.1.1", "10.0.5.2"}}));
         state.clearLog();
         QCOMPARE(runTool(state, {"SetDnsAutomatically", "--adapter-index", ex}), 0);
-        QCOMPARE(resolvedChanges(state), QList<QStringList>({{"revert", ex}}));
+        QCOMPARE(resolvedChanges(state), (QList<QStringList>{{"revert", ex}, {"dns", ex, "10.0.5.1", "10.0.5.2"}}));
     }
 
     void resolvConf()
     {
         StandinState state;
         QVERIFY(m_namespace->setResolvConf("search lan\nnameserver 10.0.0.1\noptions rotate\n"));
-        QCOMPARE(runTool(state, {"SetAllDnsManually", "--preferred-dns-server", "1.1.1.1"}), 0);
+        QCOMPARE(runTool(state, manually("1.1.1.1")), 0);
         QFile file(m_namespace->resolvConfPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("search lan\nnameserver 1.1.1.1\nnameserver 0.0.0.0\noptions rotate\n"));
+        QCOMPARE(file.readAll(), QByteArray("search lan\nnameserver 1.1.1.1\noptions rotate\n"));
         file.close();
 
-        // A plain file has no automatic source: the change fails and the
-        // file stays.
-        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 1);
+        // A plain file has no automatic source, but what was there comes back.
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("search lan\nnameserver 1.1.1.1\nnameserver 0.0.0.0\noptions rotate\n"));
+        QCOMPARE(file.readAll(), QByteArray("search lan\nnameserver 10.0.0.1\noptions rotate\n"));
+        file.close();
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 1);
     }
 
     void withoutAdministratorRights()

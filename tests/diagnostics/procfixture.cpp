@@ -39,7 +39,6 @@ USystemSource ProcFixture::source()
     USystemSource source;
     source.procRoot = root();
     source.monotonicNs = [this] { return nowNs; };
-    source.processorCount = [this] { return processors; };
     source.systemDirectory = [] { return QStringLiteral("/"); };
     source.systemDiskSpace = [](qint64 &total, qint64 &free) {
         total = 1000;

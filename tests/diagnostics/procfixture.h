@@ -19,13 +19,12 @@ public:
     bool advance(qint64 nanoseconds = 2000000000);
     bool replace(const QString &relativePath, const QByteArray &content);
 
-    // Reads this tree; two processors, a 1000-byte disk with 400 free, 16 GB.
+    // Reads this tree; a 1000-byte disk with 400 free, 16 GB.
     USystemSource source();
 
     qint64 nowNs = 0;
     // The boot-time clock, in nanoseconds.
     qint64 bootNs = 86400 * 1000000000LL;
-    int processors = 2;
     quint64 freeMemory = 777;
 
 private:

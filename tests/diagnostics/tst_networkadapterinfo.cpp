@@ -16,11 +16,20 @@
 namespace {
 
 // The adapter source over a fixture tree; the addresses getifaddrs would
-// give come from the tree's "addresses" file ("name address mask" lines).
+// give come from the tree's "addresses" file ("name address mask" lines),
+// the kernel's route look-up from its "public-route" file (an index).
 class FixtureAdapterSource : public ULinuxAdapterSource
 {
 public:
     using ULinuxAdapterSource::ULinuxAdapterSource;
+
+    bool publicRouteIndex(uint &index) const override
+    {
+        QFile file(path(QStringLiteral("public-route")));
+        bool ok = false;
+        index = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toUInt(&ok) : 0;
+        return ok;
+    }
 
 protected:
     QList<Ipv4Address> ipv4Addresses() const override
@@ -187,14 +196,15 @@ private slots:
         QCOMPARE(adapters.at(2).type, uint(1));
     }
 
-    void currentIsSmallestIndex()
+    void currentIsTheUplink()
     {
         Fixture fixture(QStringLiteral("adapters-basic"));
         NetworkAdapterInfo current;
         QVERIFY(fixture.adapters.current(current));
-        // Disconnected, but the smallest index: the current adapter.
-        QCOMPARE(current.friendlyName, QStringLiteral("wlan0"));
-        QCOMPARE(current.index, uint(4));
+        // wlan0 has the smallest index but is not connected: eth1 carries the
+        // traffic, and its servers are the ones in use.
+        QCOMPARE(current.friendlyName, QStringLiteral("eth1"));
+        QCOMPARE(current.index, uint(11));
         QCOMPARE(current.preferredDns, QStringLiteral("192.168.1.1"));
     }
 

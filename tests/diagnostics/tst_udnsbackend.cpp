@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -24,7 +26,8 @@ NetworkAdapterInfo adapter(const QString &name, uint index)
 }
 
 // d0 takes its servers from DHCP, d1 has one set by hand, d2 is not
-// managed and d3 has no connection.
+// managed, d3 has no connection and d4 is a container's bridge, connected
+// by another program.
 void networkManager(const StandinState &state)
 {
     state.setRunning("nmcli", true);
@@ -34,13 +37,15 @@ void networkManager(const StandinState &state)
     state.addNmDevice("d1", "connected", "uuid-1", {"1.1.1.1"});
     state.addNmDevice("d2", "unmanaged", "", {});
     state.addNmDevice("d3", "disconnected", "", {});
+    state.addNmDevice("d4", "connected (externally)", "uuid-4", {});
     state.addNmConnection("uuid-0", "auto", {}, {"10.0.0.1", "10.0.0.2", "10.0.0.3"});
     state.addNmConnection("uuid-1", "manual", {"1.1.1.1"}, {});
 }
 
 QList<NetworkAdapterInfo> nmAdapters()
 {
-    return {adapter("d0", 2), adapter("d1", 3), adapter("d2", 4), adapter("d3", 5), adapter("dx", 6)};
+    return {adapter("d0", 2), adapter("d1", 3), adapter("d2", 4), adapter("d3", 5), adapter("dx", 6),
+            adapter("d4", 7)};
 }
 
 const QStringList DeviceStatus{"-t", "-e", "yes", "-f", "DEVICE,STATE,CON-UUID", "device", "status"};
@@ -140,9 +145,10 @@ private slots:
         const QList<QStringList> runs = state.runs("nmcli");
         QCOMPARE(runs.value(0), DeviceStatus);
         QCOMPARE(runs.value(1), QStringList({"-t", "-e", "yes", "-f", "IP4,DHCP4", "device", "show", "d0"}));
-        QCOMPARE(runs.value(2),
-                 QStringList({"-t", "-e", "yes", "-f", "ipv4.method,ipv4.dns", "connection", "show", "uuid-0"}));
-        QCOMPARE(runs.size(), 5);
+        QCOMPARE(runs.value(2), QStringList({"-t", "-e", "yes", "-f", "ipv4.method,ipv4.dns,ipv4.ignore-auto-dns",
+                                             "connection", "show", "uuid-0"}));
+        // d0, d1 and the bridge d4 are read.
+        QCOMPARE(runs.size(), 7);
     }
 
     void networkManagerNotRunning()
@@ -162,6 +168,78 @@ private slots:
         QCOMPARE(managed.size(), 2);
         QCOMPARE(managed.at(0).friendlyName, QStringLiteral("d0"));
         QCOMPARE(managed.at(1).friendlyName, QStringLiteral("d1"));
+    }
+
+    // What a change replaces comes back as it was, in each service.
+    void savedSettingsComeBack_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("NetworkManager, DHCP") << "nmcli d0";
+        QTest::newRow("NetworkManager, set by hand") << "nmcli d1";
+        QTest::newRow("resolved") << "resolved";
+        QTest::newRow("resolv.conf") << "resolv.conf";
+    }
+
+    void savedSettingsComeBack()
+    {
+        QFETCH(QString, service);
+        StandinState state;
+        QTemporaryDir root;
+        writeFile(root.filePath("etc/resolv.conf"), "search lan\nnameserver 10.0.0.1\nnameserver 10.0.0.2\n");
+        std::unique_ptr<UDnsBackend> backend;
+        NetworkAdapterInfo changed = adapter("d0", 2);
+        if (service.startsWith(QLatin1String("nmcli"))) {
+            networkManager(state);
+            backend = std::make_unique<UNmcliDnsBackend>();
+            if (service.endsWith(QLatin1String("d1")))
+                changed = adapter("d1", 3);
+        } else if (service == QLatin1String("resolved")) {
+            resolved(state);
+            backend = std::make_unique<UResolvedDnsBackend>(root.path());
+        } else {
+            backend = std::make_unique<UResolvConfDnsBackend>(root.path());
+        }
+        QJsonObject before;
+        QVERIFY(backend->saveSettings(changed, before));
+        QVERIFY(backend->setManual(changed, QStringLiteral("9.9.9.9"), QString()));
+        QJsonObject during;
+        QVERIFY(backend->saveSettings(changed, during));
+        QVERIFY(during != before);
+        QVERIFY(backend->restoreSettings(changed, before));
+        QJsonObject after;
+        QVERIFY(backend->saveSettings(changed, after));
+        QCOMPARE(after, before);
+    }
+
+    // Kept settings reach commands run as root again: what is no server
+    // stops the restore before any command.
+    void restoreRefusesWhatIsNoServer_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("option-like") << "--help";
+        QTest::newRow("two in one") << "1.1.1.1 8.8.8.8";
+        QTest::newRow("host name") << "dns.example.com";
+        QTest::newRow("address out of range") << "1.1.1.256";
+    }
+
+    void restoreRefusesWhatIsNoServer()
+    {
+        QFETCH(QString, entry);
+        StandinState state;
+        networkManager(state);
+        state.setRunning("resolvectl", true);
+        state.addResolvedLink(2, "d0", {"10.0.0.1"});
+        QTemporaryDir root;
+        writeFile(root.filePath("etc/resolv.conf"), "nameserver 10.0.0.1\n");
+        const NetworkAdapterInfo d0 = adapter("d0", 2);
+        QVERIFY(!UNmcliDnsBackend().restoreSettings(
+            d0, {{"connection", "uuid-0"}, {"dns", QJsonArray{entry}}, {"ignoreAutoDns", true}}));
+        QVERIFY(!UNmcliDnsBackend().restoreSettings(d0, {{"connection", "--help"}, {"dns", QJsonArray()}}));
+        QVERIFY(!UResolvedDnsBackend(root.path()).restoreSettings(d0, {{"servers", QJsonArray{"10.0.0.1", entry}}}));
+        QVERIFY(!UResolvConfDnsBackend(root.path()).restoreSettings(d0, {{"servers", QJsonArray{entry}}}));
+        QVERIFY(state.runs("nmcli").isEmpty());
+        QVERIFY(state.runs("resolvectl").isEmpty());
+        QCOMPARE(readFile(root.filePath("etc/resolv.conf")), QByteArray("nameserver 10.0.0.1\n"));
     }
 
     void networkManagerWrite_data()

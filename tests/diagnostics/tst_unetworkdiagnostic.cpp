@@ -1,6 +1,7 @@
 #include "httpstandin.h"
 #include "netnamespace.h"
 #include "speedtestlog.h"
+#include "standinelevation.h"
 #include "standinstate.h"
 #include "testpaths.h"
 #include "unetworkdiagnostic.h"
@@ -29,7 +30,8 @@ struct DnsNamespace
             && (!withAdapters
                 || (ns.ip({"link", "add", "v0", "type", "veth", "peer", "name", "v1"})
                     && ns.ip({"addr", "add", "192.0.2.10/24", "dev", "v0"})
-                    && ns.ip({"link", "set", "v0", "up"}) && ns.ip({"link", "set", "v1", "up"})));
+                    && ns.ip({"link", "set", "v0", "up"}) && ns.ip({"link", "set", "v1", "up"})
+                    && ns.ip({"route", "add", "default", "via", "192.0.2.1", "dev", "v0"})));
     }
 
     QJsonObject run(const QStringList &arguments)
@@ -55,10 +57,6 @@ struct DnsNamespace
     bool ready = false;
 };
 
-QString toolPath()
-{
-    return TestPaths::binaryDir() + QStringLiteral("/parvela");
-}
 
 }
 
@@ -70,7 +68,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        m_elevation = std::make_unique<StandinElevation>();
     }
+
+    void cleanupTestCase() { m_elevation.reset(); }
 
     void init()
     {
@@ -255,6 +256,33 @@ private slots:
         QCOMPARE(out.value(QStringLiteral("other")).toString(), QString());
     }
 
+    // The adapter that traffic to the internet leaves through is reported,
+    // not the one with the smallest index: here a wired port, unplugged.
+    void dnsServersOfTheUplink()
+    {
+        NetNamespace ns(QStringLiteral("hvup"));
+        if (!ns.isValid())
+            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + ns.error()));
+        QVERIFY(ns.addLink(QStringLiteral("wired"), QString()));
+        QVERIFY(ns.addLink(QStringLiteral("wlan"), QStringLiteral("192.0.2.10/24")));
+        QVERIFY(ns.ip({"route", "add", "default", "via", "192.0.2.1", "dev", "wlan"}));
+        const QHash<QString, int> indexes = ns.linkIndexes();
+        QVERIFY(indexes.value("wired") < indexes.value("wlan"));
+        StandinState standins;
+        standins.setRunning(QStringLiteral("resolvectl"), true);
+        standins.addResolvedLink(indexes.value("wired"), QStringLiteral("wired"), {});
+        standins.addResolvedLink(indexes.value("wlan"), QStringLiteral("wlan"), {"192.0.2.53", "192.0.2.54"});
+
+        QProcess get;
+        const QStringList command = ns.execCommand(
+            TestPaths::binaryDir() + QStringLiteral("/tests/diagnostics/diagnosticdns"), {QStringLiteral("get")});
+        get.start(command.first(), command.mid(1));
+        QVERIFY(get.waitForFinished(60000));
+        const QJsonObject out = QJsonDocument::fromJson(get.readAllStandardOutput()).object();
+        QCOMPARE(out.value(QStringLiteral("preferred")).toString(), QStringLiteral("192.0.2.53"));
+        QCOMPARE(out.value(QStringLiteral("alternate")).toString(), QStringLiteral("192.0.2.54"));
+    }
+
     void settingDnsServers_data()
     {
         QTest::addColumn<bool>("withAdapters");
@@ -275,9 +303,13 @@ private slots:
         QTest::newRow("empty alternate taken from the adapter")
             << true << two << QStringList{"198.51.100.1", ""} << "0" << true
             << QStringList{"198.51.100.1", "192.0.2.54"} << savedTwo;
+        // The preferred server alone: "0.0.0.0" names no server.
         QTest::newRow("no alternate anywhere")
             << true << QByteArray("nameserver 192.0.2.53\n") << QStringList{"198.51.100.1"} << "0" << true
-            << QStringList{"198.51.100.1", "0.0.0.0"} << QStringList{"192.0.2.53", ""};
+            << QStringList{"198.51.100.1", ""} << QStringList{"192.0.2.53", ""};
+        QTest::newRow("the adapter's second server is 0.0.0.0")
+            << true << QByteArray("nameserver 192.0.2.53\nnameserver 0.0.0.0\n") << QStringList{"198.51.100.1"}
+            << "0" << true << QStringList{"198.51.100.1", ""} << QStringList{"192.0.2.53", "0.0.0.0"};
         QTest::newRow("elevation declined") << true << two << QStringList{"198.51.100.1", "198.51.100.2"} << "126"
                                             << false << QStringList{"198.51.100.1", "198.51.100.2"} << savedTwo;
         QTest::newRow("tool failed") << true << two << QStringList{"198.51.100.1", "198.51.100.2"} << "1" << false
@@ -296,8 +328,9 @@ private slots:
         QFETCH(QStringList, toolServers);
         QFETCH(QStringList, saved);
         DnsNamespace dns(withAdapters);
-        if (!dns.ns.isValid())
-            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + dns.ns.error()));
+        const QString unchangeable = whyDnsCannotChange(dns);
+        if (!unchangeable.isEmpty())
+            QSKIP(qPrintable(unchangeable));
         QVERIFY(dns.ready);
         QVERIFY(dns.ns.setResolvConf(resolvConf));
         StandinState standins;
@@ -319,11 +352,32 @@ private slots:
                                             toolServers.at(0), "--alternate-dns-server", toolServers.at(1)}));
     }
 
+    // The whole way: the diagnostics' change starts the installed tool,
+    // which changes the namespace's servers and nothing else.
+    void settingThroughTheTool()
+    {
+        DnsNamespace dns(true);
+        const QString unchangeable = whyDnsCannotChange(dns);
+        if (!unchangeable.isEmpty())
+            QSKIP(qPrintable(unchangeable));
+        QVERIFY(dns.ready);
+        QVERIFY(dns.ns.setResolvConf("search lan\nnameserver 192.0.2.53\n"));
+        StandinState standins;
+        qputenv("HELVANE_STANDIN_PKEXEC_EXIT", "run");
+        const QJsonObject out = dns.run({"set", "--tool", toolPath(), "198.51.100.1"});
+        qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
+        QCOMPARE(out.value(QStringLiteral("success")).toBool(), true);
+        QFile resolvConf(dns.ns.resolvConfPath());
+        QVERIFY(resolvConf.open(QIODevice::ReadOnly));
+        QCOMPARE(resolvConf.readAll(), QByteArray("search lan\nnameserver 198.51.100.1\n"));
+    }
+
     void savedServersAreKeptOnce()
     {
         DnsNamespace dns(true);
-        if (!dns.ns.isValid())
-            QSKIP(qPrintable(QStringLiteral("no network namespace: ") + dns.ns.error()));
+        const QString unchangeable = whyDnsCannotChange(dns);
+        if (!unchangeable.isEmpty())
+            QSKIP(qPrintable(unchangeable));
         QVERIFY(dns.ready);
         StandinState standins;
         QVERIFY(dns.ns.setResolvConf("nameserver 192.0.2.53\nnameserver 192.0.2.54\n"));
@@ -339,7 +393,18 @@ private slots:
     }
 
 private:
+    QString toolPath() const { return m_elevation->toolPath(); }
+
+    // Why a DNS change cannot run here; empty when it can.
+    QString whyDnsCannotChange(const DnsNamespace &dns) const
+    {
+        if (!m_elevation->isValid())
+            return m_elevation->error();
+        return dns.ns.isValid() ? QString() : QStringLiteral("no network namespace: ") + dns.ns.error();
+    }
+
     HttpStandIn m_server;
+    std::unique_ptr<StandinElevation> m_elevation;
     UNetworkDiagnostic *m_diagnostic = nullptr;
     QPointer<QThread> m_thread;
 };

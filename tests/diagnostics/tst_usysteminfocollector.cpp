@@ -97,11 +97,37 @@ private slots:
         QCOMPARE(figures.count(), 1);
     }
 
-    void missingProcessorCounterIsAnError()
+    // Linux numbers processors with gaps when some are offline: the figures
+    // are those of the processors present, in their order.
+    void processorsWithGaps()
     {
         ProcFixture proc;
         QVERIFY(proc.isValid());
-        proc.processors = 3;
+        QVERIFY(proc.replace(QStringLiteral("stat"), "cpu  300 0 0 2700 0 0 0 0 0 0\n"
+                                                     "cpu0 100 0 0 900 0 0 0 0 0 0\n"
+                                                     "cpu2 100 0 0 900 0 0 0 0 0 0\n"
+                                                     "cpu3 100 0 0 900 0 0 0 0 0 0\n"));
+        USystemInfoCollector collector(proc.source());
+        QSignalSpy figures(&collector, &USystemInfoCollector::updateCpuUsage);
+        collector.startCpuInfoCollection();
+        tick<UCpuUsageRecorder>(collector);
+        proc.nowNs += 2000000000;
+        QVERIFY(proc.replace(QStringLiteral("stat"), "cpu  390 0 0 2910 0 0 0 0 0 0\n"
+                                                     "cpu0 150 0 0 950 0 0 0 0 0 0\n"
+                                                     "cpu2 110 0 0 990 0 0 0 0 0 0\n"
+                                                     "cpu3 130 0 0 970 0 0 0 0 0 0\n"));
+        tick<UCpuUsageRecorder>(collector);
+        QCOMPARE(figures.count(), 1);
+        QCOMPARE(figures.first().at(0).toDouble(), 30.0);
+        QCOMPARE(figures.first().at(1).value<QList<double>>(), QList<double>({50.0, 10.0, 30.0}));
+    }
+
+    void missingProcessorCounterIsAnError()
+    {
+        // No processor time at all: not even the total can be read.
+        ProcFixture proc;
+        QVERIFY(proc.isValid());
+        QVERIFY(proc.replace(QStringLiteral("stat"), "intr 123456 0 0 0\nctxt 987654\n"));
         USystemInfoCollector collector(proc.source());
         auto *recorder = collector.findChild<UCpuUsageRecorder *>();
         QSignalSpy errors(recorder, &UUsageRecorder::error);

@@ -331,6 +331,8 @@ TestCase {
 
     // The pressed row's suggestion is applied, and only its button greys.
     function test_optimizeDns(data) {
+        if (!testSupport.canElevate())
+            skip("the stand-in pkexec and the installed tool need root")
         testSupport.setPkexecExit(data.exit)
         showTicket(subRowFixture())
         var subRows = Repair.parts(rows()[0], "subRow")

@@ -1,5 +1,6 @@
 #include "httpstandin.h"
 #include "servicefixture.h"
+#include "standinelevation.h"
 #include "standinstate.h"
 #include "standintool.h"
 #include "udnsprocess.h"
@@ -44,7 +45,7 @@ private:
     ServiceFixture m_fixture;
     HttpStandIn m_pages;
     StandInTool m_tools{{QStringLiteral("ping"), QStringLiteral("traceroute"), QStringLiteral("nslookup")}};
-    QTemporaryDir m_folder;
+    std::unique_ptr<StandinElevation> m_elevation;
     std::unique_ptr<StandinState> m_dns;
     URepairController *m_controller = nullptr;
 };
@@ -63,10 +64,8 @@ void TestRequirementRuns::initTestCase()
     m_pages.setTestTimeRoute(QStringLiteral("/?body=A%20%3A%201%3CBR%3ESITE_SERVER_ALIAS%20%3A%20web7"));
     m_tools.setStdout("first line\n\nsecond line\n");
 
-    const QString tool = m_folder.filePath(QStringLiteral("parvela"));
-    QVERIFY(QFile::copy(UDnsProcess::toolResourcePath(), tool));
-    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
-    UDnsProcess::setToolPath(tool);
+    m_elevation = std::make_unique<StandinElevation>();
+    UDnsProcess::setToolPath(m_elevation->toolPath());
     qRegisterMetaType<URepairItem *>();
     qRegisterMetaType<UMessageItem *>();
 }
@@ -341,6 +340,8 @@ void TestRequirementRuns::dnsSuggestion()
     QFETCH(QString, pkexecExit);
     QFETCH(QString, result);
     QFETCH(int, status);
+    if (!m_elevation->isValid())
+        QSKIP(qPrintable(m_elevation->error()));
     qputenv("HELVANE_STANDIN_PKEXEC_EXIT", pkexecExit.toUtf8());
 
     const QString id = m_fixture.addStoredTicket();

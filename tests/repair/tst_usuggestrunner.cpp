@@ -1,4 +1,5 @@
 #include "postedreply.h"
+#include "standinelevation.h"
 #include "standinstate.h"
 #include "udnsprocess.h"
 #include "umessageitem.h"
@@ -14,25 +15,28 @@
 
 #include <memory>
 
-// A DNS suggestion applied through a stand-in pkexec and a copy of the
-// companion tool: the answer that reports it, once, and the suggestion's
-// status.
+// A DNS suggestion applied through the stand-in pkexec and the companion
+// tool as the install step puts it: the answer that reports it, once, and
+// the suggestion's status.
 class TestUSuggestRunner : public QObject
 {
     Q_OBJECT
 
 private:
+    std::unique_ptr<StandinElevation> m_elevation;
     std::unique_ptr<StandinState> m_state;
     QTemporaryDir m_folder;
 
 private slots:
     void initTestCase()
     {
-        const QString tool = m_folder.filePath(QStringLiteral("parvela"));
-        QVERIFY(QFile::copy(UDnsProcess::toolResourcePath(), tool));
-        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
-        UDnsProcess::setToolPath(tool);
+        m_elevation = std::make_unique<StandinElevation>();
+        if (!m_elevation->isValid())
+            QSKIP(qPrintable(m_elevation->error()));
+        UDnsProcess::setToolPath(m_elevation->toolPath());
     }
+
+    void cleanupTestCase() { m_elevation.reset(); }
 
     void init()
     {

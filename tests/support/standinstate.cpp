@@ -41,8 +41,8 @@ void StandinState::setRunning(const QString &program, bool running) const
 void StandinState::addNmDevice(const QString &name, const QString &state, const QString &uuid,
                                const QStringList &dns, const QStringList &dhcp) const
 {
-    append(QStringLiteral("nmcli/devices"), name + QLatin1Char(' ') + state + QLatin1Char(' ')
-                                                + (uuid.isEmpty() ? QStringLiteral("-") : uuid));
+    append(QStringLiteral("nmcli/devices"), name + QLatin1Char(' ') + (uuid.isEmpty() ? QStringLiteral("-") : uuid)
+                                                + QLatin1Char(' ') + state);
     write(QStringLiteral("nmcli/device/%1/dns").arg(name), dns);
     write(QStringLiteral("nmcli/device/%1/dhcp").arg(name), dhcp);
 }
@@ -57,10 +57,12 @@ void StandinState::addNmConnection(const QString &uuid, const QString &method, c
     write(folder + QStringLiteral("auto_dns"), automatic);
 }
 
-void StandinState::addResolvedLink(int index, const QString &name, const QStringList &dns) const
+void StandinState::addResolvedLink(int index, const QString &name, const QStringList &dns,
+                                   const QStringList &automatic) const
 {
     append(QStringLiteral("resolvectl/links"), QString::number(index) + QLatin1Char(' ') + name);
     write(QStringLiteral("resolvectl/link/%1/dns").arg(index), dns);
+    write(QStringLiteral("resolvectl/link/%1/auto_dns").arg(index), automatic);
 }
 
 void StandinState::write(const QString &relativePath, const QStringList &lines) const

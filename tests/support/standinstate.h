@@ -26,8 +26,10 @@ public:
                      const QStringList &dhcp = QStringList()) const;
     void addNmConnection(const QString &uuid, const QString &method, const QStringList &dns,
                          const QStringList &automatic) const;
-    // systemd-resolved: a link and its servers.
-    void addResolvedLink(int index, const QString &name, const QStringList &dns) const;
+    // systemd-resolved: a link, its servers and those it goes back to on
+    // "revert" (what its network service gives it).
+    void addResolvedLink(int index, const QString &name, const QStringList &dns,
+                         const QStringList &automatic = QStringList()) const;
 
     // A state file, relative to the state folder, one entry per line.
     void write(const QString &relativePath, const QStringList &lines) const;

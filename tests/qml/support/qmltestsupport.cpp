@@ -3,6 +3,7 @@
 
 #include "httpstandin.h"
 #include "pageprobeinterceptor.h"
+#include "standinelevation.h"
 #include "standinstate.h"
 #include "standintool.h"
 #include "udnsprocess.h"
@@ -38,13 +39,6 @@ QmlTestSupport::QmlTestSupport(PageProbeInterceptor *probes, WarningGuard *warni
 {
     for (const char *scheme : CaughtSchemes)
         QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
-
-    // The DNS change runs the companion tool only as a copy of the
-    // program's own, through the stand-in pkexec.
-    m_companionTool = m_standins->path() + QStringLiteral("/parvela");
-    QFile::copy(UDnsProcess::toolResourcePath(), m_companionTool);
-    QFile::setPermissions(m_companionTool, QFile::ReadOwner | QFile::ExeOwner);
-    UDnsProcess::setToolPath(m_companionTool);
 }
 
 void QmlTestSupport::ignoreWarning(const QString &message)
@@ -235,6 +229,17 @@ void QmlTestSupport::resetTools()
     m_tools->reset();
     m_standins->clearLog();
     qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
+}
+
+bool QmlTestSupport::canElevate()
+{
+    // Made for the tests that change DNS servers only: it moves this thread
+    // into a mount namespace of its own.
+    if (!m_elevation) {
+        m_elevation = std::make_unique<StandinElevation>();
+        UDnsProcess::setToolPath(m_elevation->toolPath());
+    }
+    return m_elevation->isValid();
 }
 
 void QmlTestSupport::setPkexecExit(const QString &codeOrCrash)

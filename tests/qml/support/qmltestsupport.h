@@ -16,6 +16,7 @@ class FileDialogAnswerer;
 class HttpStandIn;
 class QQuickItem;
 class StandInTool;
+class StandinElevation;
 class StandinState;
 
 class PageProbeInterceptor;
@@ -89,7 +90,10 @@ public:
     Q_INVOKABLE void setToolSleep(double seconds);
     Q_INVOKABLE QStringList toolArguments() const;
     Q_INVOKABLE void resetTools();
-    // The stand-in pkexec on PATH: its exit code, and each run's arguments.
+    // The stand-in pkexec in /usr/bin's place, with the tool installed as
+    // the install step puts it (needs root: false without it), its exit
+    // code, and each run's arguments.
+    Q_INVOKABLE bool canElevate();
     Q_INVOKABLE void setPkexecExit(const QString &codeOrCrash);
     Q_INVOKABLE QVariantList pkexecRuns() const;
 
@@ -108,5 +112,5 @@ private:
     QVariantList m_openedUrls;
     std::unique_ptr<StandInTool> m_tools;
     std::unique_ptr<StandinState> m_standins;
-    QString m_companionTool;
+    std::unique_ptr<StandinElevation> m_elevation;
 };

@@ -3,14 +3,20 @@
 # started under. Each appends its name and arguments, tab-separated, as one
 # line to $HELVANE_STANDIN_STATE/log, and keeps its state in files below
 # $HELVANE_STANDIN_STATE/<name>/, which tests write and read:
-#   nmcli/running, nmcli/devices ("name state uuid|-" lines),
-#   nmcli/device/<name>/{dns,dhcp}, nmcli/connection/<uuid>/{method,dns,ignore,auto_dns},
+#   nmcli/running, nmcli/devices ("name uuid|- state" lines, the state may
+#   hold blanks), nmcli/device/<name>/{dns,dhcp},
+#   nmcli/connection/<uuid>/{method,dns,ignore,auto_dns},
 #   nmcli/fail ("modify <uuid>", "reapply <device>"), nmcli/drop_servers,
-#   nmcli/apply_delay_reads (device reads that still show the old servers);
+#   nmcli/apply_delay_reads (device reads that still show the old servers),
+#   nmcli/sleep (seconds every run takes);
 #   resolvectl/running, resolvectl/links ("index name" lines),
-#   resolvectl/link/<index>/dns, resolvectl/fail ("dns <index>", "revert <index>");
-#   pkexec: HELVANE_STANDIN_PKEXEC_SLEEP and HELVANE_STANDIN_PKEXEC_EXIT (a code or
-#   "crash"); it leaves the file pkexec-done when it ends by itself.
+#   resolvectl/link/<index>/{dns,auto_dns} (auto_dns: what revert brings
+#   back), resolvectl/fail ("dns <index>", "revert <index>");
+#   pkexec: HELVANE_STANDIN_PKEXEC_SLEEP (the dialog's time; a TERM ends it
+#   and leaves pkexec-terminated) and HELVANE_STANDIN_PKEXEC_EXIT (a code,
+#   "crash", or "run": run what is at the path, as pkexec does, after adding
+#   its SHA-256 to pkexec-ran); it leaves the file pkexec-done when it ends
+#   by itself without running anything.
 
 S=${HELVANE_STANDIN_STATE:-/nonexistent}
 name=${0##*/}
@@ -39,6 +45,7 @@ numbered() { # prefix file: "prefix[n]:line" for each line
 
 nmcli() {
     nm=$S/nmcli
+    [ -f "$nm/sleep" ] && sleep "$(cat "$nm/sleep")"
     [ -e "$nm/running" ] || fail "Error: NetworkManager is not running." 8
     IFS='	'
     joined="$*"
@@ -49,7 +56,7 @@ nmcli() {
     "-t	-e	yes	-f	DEVICE,STATE,CON-UUID	device	status")
         devices=$nm/devices
         [ -f "$devices" ] || devices=/dev/null
-        while read -r device state uuid; do
+        while read -r device uuid state; do
             [ "$uuid" = "-" ] && uuid=
             printf '%s:%s:%s\n' "$device" "$state" "$uuid"
         done <"$devices" ;;
@@ -66,12 +73,13 @@ nmcli() {
         echo "IP4.ADDRESS[1]:"
         numbered IP4.DNS "$servers"
         numbered DHCP4.OPTION "$d/dhcp" ;;
-    "-t	-e	yes	-f	ipv4.method,ipv4.dns	connection	show	"*)
+    "-t	-e	yes	-f	ipv4.method,ipv4.dns,ipv4.ignore-auto-dns	connection	show	"*)
         [ $# -eq 8 ] || fail "stand-in nmcli: unexpected arguments" 2
         c=$nm/connection/$8
         [ -d "$c" ] || fail "Error: $8 - no such connection profile." 10
         echo "ipv4.method:$(cat "$c/method")"
-        echo "ipv4.dns:$(paste -sd, "$c/dns")" ;;
+        echo "ipv4.dns:$(paste -sd, "$c/dns")"
+        echo "ipv4.ignore-auto-dns:$(cat "$c/ignore")" ;;
     "connection	modify	"*"	ipv4.dns	"*"	ipv4.ignore-auto-dns	yes" | \
     "connection	modify	"*"	ipv4.dns	"*"	ipv4.ignore-auto-dns	no")
         [ $# -eq 7 ] || fail "stand-in nmcli: unexpected arguments" 2
@@ -85,7 +93,7 @@ nmcli() {
         [ $# -eq 3 ] || fail "stand-in nmcli: unexpected arguments" 2
         failing "$nm" "reapply $3" && fail "Error: reapplying $3 failed." 1
         d=$nm/device/$3
-        uuid=$(while read -r device state uuid; do [ "$device" = "$3" ] && echo "$uuid"; done <"$nm/devices")
+        uuid=$(while read -r device uuid state; do [ "$device" = "$3" ] && echo "$uuid"; done <"$nm/devices")
         c=$nm/connection/$uuid
         [ -d "$d" ] && [ -d "$c" ] || fail "Error: Device '$3' not found." 10
         cp "$d/dns" "$d/old_dns"
@@ -126,15 +134,24 @@ resolvectl() {
         for server in "$@"; do echo "$server" >>"$l/dns"; done ;;
     revert)
         [ $# -eq 2 ] || fail "stand-in resolvectl: unexpected arguments" 2
-        : >"$l/dns" ;;
+        : >"$l/dns"
+        if [ -f "$l/auto_dns" ]; then cat "$l/auto_dns" >"$l/dns"; fi ;;
     *)
         fail "stand-in resolvectl: unexpected arguments" 2 ;;
     esac
 }
 
 pkexec() {
-    sleep "${HELVANE_STANDIN_PKEXEC_SLEEP:-0}"
+    trap 'kill "$dialog" 2>/dev/null; [ -d "$S" ] && : >"$S/pkexec-terminated"; exit 143' TERM
+    sleep "${HELVANE_STANDIN_PKEXEC_SLEEP:-0}" &
+    dialog=$!
+    wait "$dialog"
+    trap - TERM
     outcome=${HELVANE_STANDIN_PKEXEC_EXIT:-0}
+    if [ "$outcome" = run ]; then
+        [ -d "$S" ] && sha256sum "$1" | cut -d ' ' -f 1 >>"$S/pkexec-ran"
+        exec "$@"
+    fi
     [ "$outcome" = crash ] && kill -KILL $$
     [ -d "$S" ] && : >"$S/pkexec-done"
     exit "$outcome"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QStringList>
+
+// The DNS settings the tool replaced, kept by root in one file so that going
+// back to automatic servers puts back what was there before the first
+// change. One entry per adapter, kept only while the adapter has none: a
+// later change never overwrites what came before it.
+class UDnsRecord
+{
+public:
+    // The record of the installed tool.
+    UDnsRecord();
+    explicit UDnsRecord(const QString &path);
+
+    // Reads the file; a missing or unreadable one is an empty record.
+    void load();
+    bool isEmpty() const;
+    QStringList adapters() const;
+    bool contains(const QString &adapter) const;
+    uint index(const QString &adapter) const;
+    // The DNS service that gave the settings, and the settings.
+    QString service(const QString &adapter) const;
+    QJsonObject settings(const QString &adapter) const;
+
+    // Keeps the settings unless the adapter has an entry already.
+    void keep(const QString &adapter, uint index, const QString &service, const QJsonObject &settings);
+    void forget(const QString &adapter);
+    // Writes the record where root alone may read or change it; an empty
+    // record removes the file.
+    bool save() const;
+
+private:
+    QJsonObject entry(const QString &adapter) const;
+
+    QString m_path;
+    QJsonObject m_adapters;
+};
