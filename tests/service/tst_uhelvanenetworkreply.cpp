@@ -276,19 +276,20 @@ void TestUHelvaneNetworkReply::timeoutCountsFromTheLastByte_data()
     QTest::addColumn<QJsonObject>("treatment");
     QTest::addColumn<QStringList>("log");
 
-    // Each exchange that succeeds takes longer than the time-out of three
-    // seconds. On a loopback connection the system takes some megabytes of an
-    // upload at once, which then leave with no sign of progress: the service
-    // reads fast enough for them to be gone well within the time-out.
+    // Each exchange that succeeds takes longer than the time-out of five
+    // seconds. On a loopback connection the system takes up to 4 MiB of an
+    // upload at once (the largest send buffer), which then leave with no sign
+    // of progress: the service reads some 5 MB/s, so they are gone, and the
+    // service has answered, well within the time-out.
     const QString answer = QStringLiteral("{\"padding\":\"%1\"}").arg(QString(8000, QLatin1Char('x')));
     QTest::newRow("slow upload")
-        << 24 * 1024 * 1024 << QJsonObject{{"status", 200}, {"body", "{}"}, {"pace", 0.05}, {"piece", 262144}}
+        << 40 * 1024 * 1024 << QJsonObject{{"status", 200}, {"body", "{}"}, {"pace", 0.05}, {"piece", 262144}}
         << QStringList{"success {}", "finish"};
     QTest::newRow("slow answer")
-        << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 1.2}, {"piece", 2048}}
+        << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 1.8}, {"piece", 2048}}
         << QStringList{"success " + answer, "finish"};
     QTest::newRow("a pause longer than the time-out")
-        << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 4.5}, {"piece", 4096}}
+        << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 7.5}, {"piece", 4096}}
         << QStringList{"error 4 Connection timeout, please try again later", "finish"};
 }
 
@@ -305,7 +306,7 @@ void TestUHelvaneNetworkReply::timeoutCountsFromTheLastByte()
         processor->setVerb(UApiProcessor::Verb::Patch);
         processor->addParameter("data", QString(uploadBytes, QLatin1Char('p')));
     }
-    m_sender->setTimeout(3);
+    m_sender->setTimeout(5);
     m_service->setNextReply(treatment);
     QElapsedTimer clock;
     clock.start();
@@ -313,7 +314,7 @@ void TestUHelvaneNetworkReply::timeoutCountsFromTheLastByte()
     QVERIFY(waitForFinish(reply.data()));
     QCOMPARE(m_log, log);
     if (log.first().startsWith("success"))
-        QVERIFY2(clock.elapsed() > 3000, "the exchange was not slower than the time-out");
+        QVERIFY2(clock.elapsed() > 5000, "the exchange was not slower than the time-out");
     const QJsonArray requests = m_service->requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first()["body"].toString().size(), uploadBytes > 0 ? uploadBytes + 5 : 0);
