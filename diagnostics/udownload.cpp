@@ -22,6 +22,8 @@ namespace {
 
 const int DefaultStallSeconds = 60;
 const qint64 CopyBlockSize = 1 << 20;
+// The name itself and the fresh names tried beside it.
+const int MaxCopies = 10;
 
 // Files this process saved itself. Only these are ever removed again, so a
 // failed check or start never deletes a user's own file of the same name.
@@ -114,8 +116,20 @@ void UDownload::start(const QString &url)
         fail(DownloadFaild);
         return;
     }
-    if (QFileInfo::exists(filePath(name))) {
+    if (!checkedCopy(name).isEmpty()) {
         fail(FileAlreadyExist);
+        return;
+    }
+    // Whatever holds the name already is not ours to replace.
+    m_target.clear();
+    for (const QString &copy : copyNames(name)) {
+        if (!QFileInfo::exists(filePath(copy))) {
+            m_target = copy;
+            break;
+        }
+    }
+    if (m_target.isEmpty()) {
+        fail(SaveFileError);
         return;
     }
     const QString folder = UScreenshotControler::pictureFolder();
@@ -128,7 +142,6 @@ void UDownload::start(const QString &url)
     m_digest.reset();
     m_received = 0;
     m_maxBytes = UDeployment::remoteSupportMaxBytes();
-    m_url = address;
     m_clock.start();
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -143,21 +156,23 @@ void UDownload::start(const QString &url)
 bool UDownload::isFileExist(const QString &path) const
 {
     const QString name = fileNameOf(QUrl(path));
-    return !name.isEmpty() && QFileInfo::exists(filePath(name));
+    return !name.isEmpty() && !checkedCopy(name).isEmpty();
 }
 
 void UDownload::executeFile(const QString &path)
 {
     const QString name = fileNameOf(QUrl(path));
-    const QString file = name.isEmpty() ? QString() : filePath(name);
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
-        fail(FileNotExist);
-        return;
-    }
-    const QString digest = md5Of(file);
-    if (digest.isEmpty() || digest != m_fileHash) {
-        removeIfSavedHere(file);
-        fail(ExecuteFaild);
+    const QString file = name.isEmpty() ? QString() : checkedCopy(name);
+    if (file.isEmpty()) {
+        // Files of another digest are not run; those saved here go.
+        bool present = false;
+        for (const QString &copy : name.isEmpty() ? QStringList() : copyNames(name)) {
+            if (QFileInfo::exists(filePath(copy))) {
+                present = true;
+                removeIfSavedHere(filePath(copy));
+            }
+        }
+        fail(present ? ExecuteFaild : FileNotExist);
         return;
     }
     // A saved file carries no execute permission on this platform.
@@ -268,7 +283,7 @@ void UDownload::fail(DownloadError code)
 void UDownload::save(QTemporaryFile &part)
 {
     // NewOnly: a file that appeared since the check at start is never truncated.
-    QFile file(filePath(fileNameOf(m_url)));
+    QFile file(filePath(m_target));
     if (!part.flush() || !part.seek(0) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         fail(SaveFileError);
         return;
@@ -294,6 +309,32 @@ void UDownload::removeIfSavedHere(const QString &fileName)
 {
     if (savedFiles().remove(fileName))
         QFile::remove(fileName);
+}
+
+QStringList UDownload::copyNames(const QString &name)
+{
+    const QFileInfo info(name);
+    const QString suffix = info.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + info.completeSuffix();
+    QStringList names{name};
+    for (int i = 1; i < MaxCopies; ++i)
+        names.append(info.baseName() + QLatin1Char('-') + QString::number(i) + suffix);
+    return names;
+}
+
+QString UDownload::checkedCopy(const QString &name) const
+{
+    // Bounded work: a file larger than any download is not read.
+    const qint64 maxBytes = UDeployment::remoteSupportMaxBytes();
+    for (const QString &copy : copyNames(name)) {
+        const QString path = filePath(copy);
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() > maxBytes)
+            continue;
+        const QString digest = md5Of(path);
+        if (!digest.isEmpty() && digest == m_fileHash)
+            return path;
+    }
+    return QString();
 }
 
 QString UDownload::filePath(const QString &fileName)

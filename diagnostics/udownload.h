@@ -47,8 +47,14 @@ public:
     void setStallTimeout(int seconds);
 
 public slots:
+    // Downloads the program unless a checked copy is present already
+    // (FileAlreadyExist). A file of the name that does not match the digest
+    // is left alone: the download goes to a fresh name beside it.
     void start(const QString &url);
+    // Whether a copy of the program of that address whose digest matches
+    // fileHash is in the home folder.
     bool isFileExist(const QString &path) const;
+    // Runs that checked copy; a file of another digest is never run.
     void executeFile(const QString &path);
     void cancel();
 
@@ -74,6 +80,12 @@ private:
     void fail(DownloadError code);
     void save(QTemporaryFile &part);
     void removeIfSavedHere(const QString &fileName);
+    // The names a download of that file name may be kept under: the name
+    // itself, then "base-1.suffix" and so on.
+    static QStringList copyNames(const QString &name);
+    // The path of the first copy whose digest matches fileHash; empty when
+    // there is none.
+    QString checkedCopy(const QString &name) const;
     static QString filePath(const QString &fileName);
     static QString md5Of(const QString &path);
 
@@ -86,7 +98,8 @@ private:
     QCryptographicHash m_digest{QCryptographicHash::Md5};
     qint64 m_received = 0;
     qint64 m_maxBytes = 0;
-    QUrl m_url;
+    // The copy name the current download is saved under.
+    QString m_target;
     QElapsedTimer m_clock;
     QString m_fileHash;
 };

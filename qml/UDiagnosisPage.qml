@@ -83,16 +83,30 @@ UHelvanePage {
         var map = {
             "cpuUsage": { "samples": cpuChart.getChartArray() },
             "tcpConnections": { "samples": tcpChart.getChartArray() },
-            "ram": { "total": memoryChart.total, "usage": memoryChart.usage },
-            "hdd": { "total": hddChart.total, "usage": hddChart.usage },
             "cpubrand": collector.cpuBrand(),
             "systembrand": collector.systemBrand(),
             "bandwidths": bandwidths
         }
+        // A figure never measured is left out: the charts' defaults are no
+        // measurement.
+        if (_private.memoryMeasured)
+            map["ram"] = { "total": memoryChart.total, "usage": memoryChart.usage }
+        if (_private.hddMeasured)
+            map["hdd"] = { "total": hddChart.total, "usage": hddChart.usage }
         rawMap = map
         diagnoseFinished(map)
         collector.keepDiagnosisData(map)
         speedList.started = false
+    }
+
+    // A run under way keeps the page loaded until its data are out.
+    keepLoaded: speedList.started
+
+    QtObject {
+        id: _private
+
+        property bool memoryMeasured: false
+        property bool hddMeasured: false
     }
 
     component Separator: Rectangle {
@@ -113,10 +127,12 @@ UHelvanePage {
         onUpdateMemoryUsage: {
             memoryChart.total = totalPhysicalBytes
             memoryChart.usage = totalPhysicalBytes - availableBytes
+            _private.memoryMeasured = true
         }
         onUpdateHddUsage: {
             hddChart.total = totalBytes
             hddChart.usage = totalBytes - totalFreeBytes
+            _private.hddMeasured = true
         }
     }
 

@@ -6,6 +6,11 @@ import "helvane_style.js" as StyleConfig
 Rectangle {
     id: root
 
+    /// The page is the one on show; the page loader sets it.
+    property bool shown: false
+    /// The page must stay loaded even off-screen (work under way).
+    property bool keepLoaded: false
+
     signal switchPage(string nextPage, string direction)
 
     color: StyleConfig.backgroundColorBase()

@@ -1,16 +1,20 @@
 import QtQuick 2.15
 import "helvane_style.js" as StyleConfig
 
-// Two Loaders that take turns: the next page is loaded into the one that is
-// not on show and slides in while the other slides out. The page left behind
-// stays loaded off-screen until its Loader takes another page.
+// Loaders that take turns: the next page is loaded into one that is not on
+// show and slides in while the page on show slides out. A page left behind
+// stays loaded off-screen until its Loader takes another page; a page that
+// must stay loaded (a diagnosis under way) is never replaced: the next page
+// goes into a spare Loader then.
 Rectangle {
     id: root
 
     /// The page the first Loader shows at start.
     property string firstPage
-    /// The Loader that takes the next page.
-    property Loader nextLoader: secondLoader
+    /// The Loader that takes the next page, unless its page must stay.
+    property UPageSlot nextLoader: secondLoader
+    /// The Loader on show.
+    property UPageSlot shownLoader: firstLoader
 
     signal animationStop()
     signal sourceChanged(url source, Item item)
@@ -21,21 +25,23 @@ Rectangle {
 
     // "left" brings the page in from the right, "right" from the left.
     function loadPage(nextPage, direction) {
-        var shown = nextLoader === firstLoader ? secondLoader : firstLoader
+        var shown = shownLoader
         if (String(shown.source) === String(nextPage))
             return
-        _private.setSource(nextLoader, nextPage)
+        var incoming = _private.loaderFor(nextPage)
+        _private.setSource(incoming, nextPage)
 
         var distance = direction === "right" ? -width : width
-        _private.place(nextLoader, distance)
-        _private.slide(nextLoader, 0)
-        _private.slide(shown, -distance)
+        _private.place(incoming, distance)
+        shownLoader = incoming
         nextLoader = shown
+        _private.slide(incoming, 0)
+        _private.slide(shown, -distance)
     }
 
     // Connects signal to handler for as long as page stays in its Loader.
     function connectWhileLoaded(page, signal, handler) {
-        var loader = page === firstLoader.item ? firstLoader : secondLoader
+        var loader = _private.loaders().filter(function (each) { return each.item === page })[0]
         signal.connect(handler)
         loader.connections.push({ "signal": signal, "handler": handler })
     }
@@ -44,13 +50,30 @@ Rectangle {
     clip: true
 
     // Objects that outlive the loader would call into its dead pages.
-    Component.onDestruction: {
-        _private.disconnectPage(firstLoader)
-        _private.disconnectPage(secondLoader)
-    }
+    Component.onDestruction: _private.loaders().forEach(_private.disconnectPage)
 
     QtObject {
         id: _private
+
+        function loaders() {
+            return [firstLoader, secondLoader, spareLoader]
+        }
+
+        function mustStay(loader) {
+            return loader.item !== null && loader.item.keepLoaded
+        }
+
+        // A page left behind comes back as it is; otherwise the next Loader
+        // takes the page, or a spare one when its page must stay.
+        function loaderFor(page) {
+            var free = loaders().filter(function (loader) { return loader !== root.shownLoader })
+            var holding = free.filter(function (loader) { return String(loader.source) === String(page) })
+            if (holding.length > 0)
+                return holding[0]
+            if (!mustStay(root.nextLoader))
+                return root.nextLoader
+            return free.filter(function (loader) { return !mustStay(loader) })[0]
+        }
 
         // A Loader given the page it already has keeps it and reports
         // nothing; one given another page first drops the old page's
@@ -70,69 +93,60 @@ Rectangle {
         }
 
         function place(loader, x) {
-            loader.slideAnimation.enabled = false
+            loader.sliding = false
             loader.x = x
         }
 
         function slide(loader, x) {
-            loader.slideAnimation.enabled = true
+            loader.sliding = true
             loader.x = x
         }
-    }
 
-    Loader {
-        id: firstLoader
-        objectName: "firstLoader"
-
-        property var connections: []
-        property alias slideAnimation: firstSlide
-
-        width: root.width
-        height: root.height
-        // Off-screen, the page is hidden: it then leaves what it draws alone,
-        // which would otherwise cost the window frames.
-        visible: x > -root.width && x < root.width
-        source: root.firstPage
-        onSourceChanged: root.sourceChanged(source, item)
-
-        Behavior on x {
-            id: firstSlide
-            enabled: false
-            NumberAnimation {
-                duration: 250
-                onRunningChanged: {
-                    if (!running)
-                        root.animationStop()
-                }
-            }
+        // A slide ends when the page coming in stands in place.
+        function slideEnded(loader) {
+            if (loader.shown)
+                root.animationStop()
         }
     }
 
-    Loader {
+    UPageSlot {
+        id: firstLoader
+        objectName: "firstLoader"
+        width: root.width
+        height: root.height
+        shown: root.shownLoader === firstLoader
+        source: root.firstPage
+        onSourceChanged: root.sourceChanged(source, item)
+        onSlideEnded: _private.slideEnded(firstLoader)
+    }
+
+    UPageSlot {
         id: secondLoader
         objectName: "secondLoader"
-
-        property var connections: []
-        property alias slideAnimation: secondSlide
-
         x: root.width
         width: root.width
         height: root.height
-        visible: x > -root.width && x < root.width
+        shown: root.shownLoader === secondLoader
         onSourceChanged: root.sourceChanged(source, item)
+        onSlideEnded: _private.slideEnded(secondLoader)
+    }
 
-        Behavior on x {
-            id: secondSlide
-            enabled: false
-            NumberAnimation { duration: 250 }
-        }
+    UPageSlot {
+        id: spareLoader
+        objectName: "spareLoader"
+        x: root.width
+        width: root.width
+        height: root.height
+        shown: root.shownLoader === spareLoader
+        onSourceChanged: root.sourceChanged(source, item)
+        onSlideEnded: _private.slideEnded(spareLoader)
     }
 
     // Mid-slide, clicks would reach pages on their way in or out.
     MouseArea {
         objectName: "slideBlocker"
         anchors.fill: parent
-        enabled: firstLoader.x !== 0 && secondLoader.x !== 0
+        enabled: firstLoader.x !== 0 && secondLoader.x !== 0 && spareLoader.x !== 0
         hoverEnabled: enabled
     }
 }

@@ -88,8 +88,10 @@ Image {
         readonly property var emailPattern:
             /^[_a-zA-Z0-9-]+([.][_a-zA-Z0-9-]+)*@[a-zA-Z0-9-]+((\.|-)[A-Za-z0-9]+)*[.][A-Za-z]+$/
 
-        /// The service knows the URL as it stands.
-        property bool urlVerified: false
+        /// The text the service last accepted; the URL is verified only
+        /// while the field holds that text.
+        property string verifiedUrl: ""
+        readonly property bool urlVerified: verifiedUrl !== "" && verifiedUrl === root.url
         /// The URL changed since its last check.
         property bool urlEdited: false
 
@@ -112,17 +114,20 @@ Image {
             }
             if (!urlEdited)
                 return
-            urlVerified = false
             checker.verifyUrl(root.url)
             urlInput.errorMessage = qsTr("Verifing url...")
             urlInput.showErrorMessage = true
             urlEdited = false
         }
 
-        function handleUrlVerified(isUrlAvailable) {
+        // Only the verdict on the text now in the field counts, whatever
+        // order the answers come in.
+        function handleUrlVerified(isUrlAvailable, url) {
+            if (url !== root.url)
+                return
             if (isUrlAvailable) {
                 urlInput.showErrorMessage = false
-                urlVerified = true
+                verifiedUrl = url
             } else {
                 urlInput.errorMessage = qsTr("* Invalid url.")
             }
@@ -184,7 +189,7 @@ Image {
             emailInput.showErrorMessage = false
             narrativeEdit.showErrorMessage = false
             categoryError.visible = false
-            urlVerified = false
+            verifiedUrl = ""
         }
 
         // The service is asked once more; the next maintenance list decides.
@@ -260,8 +265,8 @@ Image {
         onRepairOrderSendableUpdated: function (sendable) {
             _private.handleSendableUpdated(sendable)
         }
-        onVerifyUrlFinished: function (isUrlAvailable) {
-            _private.handleUrlVerified(isUrlAvailable)
+        onVerifyUrlFinished: function (isUrlAvailable, url) {
+            _private.handleUrlVerified(isUrlAvailable, url)
         }
     }
 

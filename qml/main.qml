@@ -77,48 +77,25 @@ Item {
             root.startDiagnosis()
             return
         }
-        messageBox.showAsk(qsTr("Do you want to use last diagnostic?"))
-        messageBox.okClicked.connect(useLastDiagnostic)
-        messageBox.cancelClicked.connect(unuseLastDiagnostic)
-        messageBox.okButtonText = qsTr("Yes")
-        messageBox.cancelButtonText = qsTr("No")
+        messageBox.showAsk(qsTr("Do you want to use last diagnostic?"), useLastDiagnostic, unuseLastDiagnostic,
+                           qsTr("Yes"), qsTr("No"))
     }
 
     function useLastDiagnostic() {
         uRepairEditor.dataReady = true
-        messageBox.showMessage(qsTr("Skipped diagnostic step, please send repair order."))
-        messageBox.cancelClicked.connect(showRepairEditorAfterMessageBoxHide)
+        messageBox.showMessage(qsTr("Skipped diagnostic step, please send repair order."), uRepairEditor.show)
         root.loadLastDiagnostic()
-        disconnectUseLastDiagnostic()
     }
 
     function unuseLastDiagnostic() {
-        messageBox.showMessage(qsTr("Diagnosis has been restarted."))
-        messageBox.cancelClicked.connect(showRepairEditorAfterMessageBoxHide)
+        messageBox.showMessage(qsTr("Diagnosis has been restarted."), uRepairEditor.show)
         uRepairEditor.clear()
         root.startDiagnosis()
-        disconnectUseLastDiagnostic()
-    }
-
-    function disconnectUseLastDiagnostic() {
-        messageBox.okClicked.disconnect(useLastDiagnostic)
-        messageBox.cancelClicked.disconnect(unuseLastDiagnostic)
-    }
-
-    function showRepairEditorAfterMessageBoxHide() {
-        uRepairEditor.show()
-        messageBox.cancelClicked.disconnect(showRepairEditorAfterMessageBoxHide)
     }
 
     // OK of the too-old box and of the close warning.
     function confirmCloseApplication() {
-        disconnectCloseApplication()
         helvaneController.handleAllowCloseApplication()
-    }
-
-    function disconnectCloseApplication() {
-        messageBox.okClicked.disconnect(confirmCloseApplication)
-        messageBox.cancelClicked.disconnect(disconnectCloseApplication)
     }
 
     // A copy, so that adding to it leaves the diagnosis page's map alone.
@@ -153,6 +130,8 @@ Item {
         /// The loaded ticket page and ticket list page; null when gone.
         property Item repairInfoPage: null
         property Item repairListPage: null
+        /// The error the controller reports next is the filing's.
+        property bool filingFailed: false
 
         function handleDiagnoseFinished(map) {
             rawMap = map
@@ -221,7 +200,7 @@ Item {
         objectName: "mask"
 
         /// On while the editor is expanded or a message box is up.
-        property bool show: false
+        readonly property bool show: uRepairEditor.expansion || messageBox.visible
         property real showOpacity: 0.8
 
         signal hide()
@@ -252,15 +231,13 @@ Item {
 
             property bool expansion: false
 
+            // Nothing is used behind the too-old box.
             function show() {
-                mask.show = true
-                expansion = true
+                if (!messageBox.versionGate)
+                    expansion = true
             }
 
             function hide() {
-                if (!expansion)
-                    return
-                mask.show = false
                 expansion = false
             }
 
@@ -285,20 +262,42 @@ Item {
         id: messageBox
         objectName: "messageBox"
 
-        function show(message) {
-            mask.show = true
+        /// The too-old box is up: it stays until the program closes, and
+        /// no other box takes its place.
+        property bool versionGate: false
+        // What OK and the other button do for the box on show. Each box
+        // brings its own; a box that replaces it or goes drops them.
+        property var okHandler: null
+        property var cancelHandler: null
+
+        // onOk and onCancel are optional: a box without them only goes away.
+        function show(message, onOk, onCancel) {
+            if (versionGate)
+                return
+            okHandler = onOk || null
+            cancelHandler = onCancel || null
             visible = true
             text = message
             uRepairEditor.expansion = false
             showWarningIcon = false
         }
 
-        function showMessage(message) {
+        function hide() {
+            if (versionGate)
+                return
+            visible = false
+            okHandler = null
+            cancelHandler = null
+        }
+
+        function showMessage(message, onBack) {
+            if (versionGate)
+                return
             showLoadingImage = false
             okButtonVisible = false
             cancelButtonVisible = true
             cancelButtonText = qsTr("BACK")
-            show(message)
+            show(message, null, onBack)
         }
 
         function showWarning(message) {
@@ -306,28 +305,49 @@ Item {
             showWarningIcon = true
         }
 
-        function showAsk(message) {
+        // The answers' texts are optional: "OK" and "CANCEL" by default.
+        function showAsk(message, onOk, onCancel, okText, cancelText) {
+            if (versionGate)
+                return
             showLoadingImage = false
             okButtonVisible = true
             cancelButtonVisible = true
-            okButtonText = qsTr("OK")
-            cancelButtonText = qsTr("CANCEL")
-            show(message)
+            okButtonText = okText || qsTr("OK")
+            cancelButtonText = cancelText || qsTr("CANCEL")
+            show(message, onOk, onCancel)
         }
 
         function showloading(message) {
+            if (versionGate)
+                return
             showLoadingImage = true
             show(message)
+        }
+
+        function showVersionGate() {
+            if (versionGate)
+                return
+            showLoadingImage = false
+            okButtonVisible = true
+            cancelButtonVisible = false
+            okButtonText = qsTr("OK")
+            show(qsTr("Helvane version is too old, please download the latest version."), root.confirmCloseApplication)
+            versionGate = true
         }
 
         anchors.centerIn: parent
         visible: false
         showWarningIcon: false
-        // Runs before every handler connected later.
+        onOkClicked: {
+            if (okHandler)
+                okHandler()
+        }
+        // The box goes first; its answer may bring the next one.
         onCancelClicked: {
-            visible = false
-            if (!uRepairEditor.expansion)
-                mask.show = false
+            var answer = cancelHandler
+            hide()
+            if (answer)
+                answer()
         }
     }
 
@@ -347,15 +367,22 @@ Item {
             uRepairEditor.hide()
             uRepairEditor.clear()
             root.clearDiagnosisData()
-            messageBox.visible = false
+            messageBox.hide()
             mainLoader.loadPage("qrc:/repair/URepairInfo.qml", "left")
             repairInfo.loadRepairToRepairInfoPage(repairItem)
             // A new ticket blocks the next one for a while.
             uRepairEditor.setDisableSendState()
         }
+        // The controller reports a failed filing just before its error.
+        function onAddRepairFail() {
+            repairInfo.filingFailed = true
+        }
+        // Only the filing's own failure gives the form back: errors of
+        // look-ups, event fetches and comments leave the editor as it is.
         function onError(errorCode, message) {
-            if (errorCode !== 3003)
+            if (repairInfo.filingFailed && errorCode !== 3003)
                 uRepairEditor.setNormalState()
+            repairInfo.filingFailed = false
             messageBox.showMessage(message)
             if (errorCode === 503)
                 mainLoader.loadPage("qrc:/UMainPage.qml", "right")
@@ -366,22 +393,15 @@ Item {
         target: helvaneController
         function onInquireMinimumVersionSupportSucceed(minimumVersion) {
             if (helvaneController.convertToVersionNumber(helvaneController.version())
-                    >= helvaneController.convertToVersionNumber(minimumVersion))
-                return
-            messageBox.showLoadingImage = false
-            messageBox.okButtonVisible = true
-            messageBox.cancelButtonVisible = false
-            messageBox.okButtonText = qsTr("OK")
-            messageBox.show(qsTr("Helvane version is too old, please download the latest version."))
-            messageBox.okClicked.connect(root.confirmCloseApplication)
+                    < helvaneController.convertToVersionNumber(minimumVersion))
+                messageBox.showVersionGate()
         }
         function onInquireMinimumVersionSupportFailed(code, message) {
             reinquiryTimer.start()
         }
         function onSendShowCloseWarning() {
-            messageBox.showAsk(qsTr("You have unresolved repair orders, do you want to close Helvane?"))
-            messageBox.okClicked.connect(root.confirmCloseApplication)
-            messageBox.cancelClicked.connect(root.disconnectCloseApplication)
+            messageBox.showAsk(qsTr("You have unresolved repair orders, do you want to close Helvane?"),
+                               root.confirmCloseApplication)
         }
     }
 }

@@ -74,8 +74,9 @@ void URepairOrderChecker::periodicCheckTask()
 void URepairOrderChecker::verifyUrl(const QString &url)
 {
     UHelvaneNetworkReply *reply = m_apiManager->verifyUrl(url);
+    // Several checks may be under way: each verdict names its address.
     connect(reply, &UHelvaneNetworkReply::verifyUrlFinish, this,
-            &URepairOrderChecker::verifyUrlFinished);
+            [this, url](bool isUrlAvailable) { emit verifyUrlFinished(isUrlAvailable, url); });
     watch(reply);
 }
 

@@ -35,7 +35,8 @@ signals:
     void repairOrderSendableUpdated(bool sendable);
     void troubleshootingSystemMaintenanceFinished();
     void troubleshootingSystemUnderMaintenance(const QString &start, const QString &end);
-    void verifyUrlFinished(bool isUrlAvailable);
+    // The service's verdict on url, the text given to verifyUrl().
+    void verifyUrlFinished(bool isUrlAvailable, const QString &url);
 
 public slots:
     void periodicCheckTask();

@@ -34,6 +34,7 @@ Rectangle {
             executeTip.visible = true
             return
         }
+        _private.carryingOut = true
         if (download.isFileExist(url)) {
             _private.executeState()
             handleDownloadFinished('{"timeused": 0, "retry": 0,"success": true}')
@@ -61,6 +62,10 @@ Rectangle {
     QtObject {
         id: _private
 
+        /// This panel carries the requirement out: its own report answers
+        /// the requirement, and a copy fetched after a failed run still runs.
+        property bool carryingOut: false
+
         function readyState() {
             controlButton.canExecute = false
             controlButton.canCancel = false
@@ -84,7 +89,7 @@ Rectangle {
             controlButton.canExecute = true
             controlButton.text = qsTr("Execute")
             controlButton.enabled = true
-            if (root.autoExecute && !root.isFinished) {
+            if (root.autoExecute && carryingOut) {
                 controlButton.enabled = false
                 download.executeFile(root.url)
                 controlButton.visible = false

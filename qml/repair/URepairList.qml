@@ -34,7 +34,11 @@ UHelvanePage {
         }
     }
 
+    // An answer counts only for the search under way, which ends when the
+    // page leaves the screen.
     function handleGetSignalRepairSuccess(repairItem) {
+        if (!_private.searching)
+            return
         if (!repairItem) {
             handleGetSignalRepairFail()
             return
@@ -47,7 +51,10 @@ UHelvanePage {
 
     // The frame's message box tells why.
     function handleGetSignalRepairFail() {
+        if (!_private.searching)
+            return
         _private.searching = false
+        _private.notFound = true
     }
 
     function enableListview() {
@@ -56,6 +63,10 @@ UHelvanePage {
 
     width: 1024
     height: 768
+    onShownChanged: {
+        if (!shown)
+            _private.searching = false
+    }
 
     QtObject {
         id: _private
@@ -66,11 +77,15 @@ UHelvanePage {
 
         /// A number is being looked up; the list is hidden meanwhile.
         property bool searching: false
+        /// The last number looked up was not found; until the next search
+        /// or edit of the number.
+        property bool notFound: false
         property bool listEnabled: true
 
         function search() {
             if (searchField.text === "" || searching)
                 return
+            notFound = false
             searching = true
             root.findSingleRepair(searchField.text)
         }
@@ -97,6 +112,8 @@ UHelvanePage {
         function message() {
             if (searching)
                 return qsTr("Inquirying")
+            if (notFound)
+                return qsTr("Number does not exist or has expired")
             return itemModel.count === 0 ? qsTr("There is no record of your repair") : ""
         }
     }
@@ -302,6 +319,7 @@ UHelvanePage {
                 color: "#FFFFFF"
                 selectByMouse: true
                 onAccepted: _private.search()
+                onTextEdited: _private.notFound = false
             }
 
             Text {

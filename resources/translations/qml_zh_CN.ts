@@ -448,6 +448,10 @@
         <translation>正在查询</translation>
     </message>
     <message>
+        <source>Number does not exist or has expired</source>
+        <translation>单号不存在或已过期</translation>
+    </message>
+    <message>
         <source>There is no record of your repair</source>
         <translation>暂无您的报修记录</translation>
     </message>

@@ -259,19 +259,91 @@ private slots:
         QCOMPARE(failed.count(), 0);
     }
 
-    void presentFileIsNotDownloaded()
+    // What the home folder holds decides: a copy of the right digest is
+    // not fetched again; a file of another digest is never replaced, and
+    // the download goes to a fresh name beside it.
+    void presentFiles_data()
     {
-        QVERIFY(writeFile(home("payload.bin"), "mine"));
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("contents");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("savedAs");
+        const QString mine = QStringLiteral("mine");
+        const QString right = QString::fromLatin1(payload);
+        QTest::newRow("checked copy") << QStringList{"payload.bin"} << QStringList{right}
+                                      << int(UDownload::FileAlreadyExist) << "";
+        QTest::newRow("checked copy under a fresh name")
+            << QStringList{"payload.bin", "payload-1.bin"} << QStringList{mine, right}
+            << int(UDownload::FileAlreadyExist) << "";
+        QTest::newRow("user's file of another digest") << QStringList{"payload.bin"} << QStringList{mine} << -1
+                                                       << "payload-1.bin";
+        QTest::newRow("fresh name taken too") << QStringList{"payload.bin", "payload-1.bin"}
+                                              << QStringList{mine, mine} << -1 << "payload-2.bin";
+        QStringList everyName{"payload.bin"};
+        QStringList allMine{mine};
+        for (int i = 1; i < 10; ++i) {
+            everyName << QStringLiteral("payload-%1.bin").arg(i);
+            allMine << mine;
+        }
+        QTest::newRow("every name taken") << everyName << allMine << int(UDownload::SaveFileError) << "";
+    }
+
+    void presentFiles()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, contents);
+        QFETCH(int, code);
+        QFETCH(QString, savedAs);
+        for (int i = 0; i < present.size(); ++i)
+            QVERIFY(writeFile(home(present.at(i)), contents.at(i).toLatin1()));
         UDownload download;
         download.setFileHash(md5Of(payload));
         QSignalSpy failed(&download, &UDownload::error);
         QSignalSpy succeeded(&download, &UDownload::success);
-        download.start(m_server.url("/payload.bin?size=200000"));
+        const QString url = m_server.url("/payload.bin?size=200000");
+        QCOMPARE(download.isFileExist(url), code == int(UDownload::FileAlreadyExist));
+        m_server.clearRequests();
+
+        download.start(url);
+        if (code >= 0) {
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(failed.first().at(0).toInt(), code);
+            QTest::qWait(300);
+            QCOMPARE(succeeded.count(), 0);
+            QCOMPARE(m_server.requests(), QStringList());
+        } else {
+            QVERIFY(succeeded.wait(30000));
+            QCOMPARE(failed.count(), 0);
+            QCOMPARE(readFile(home(savedAs)), payload);
+            QVERIFY(download.isFileExist(url));
+        }
+        for (int i = 0; i < present.size(); ++i)
+            QCOMPARE(readFile(home(present.at(i))), contents.at(i).toLatin1());
+    }
+
+    // The copy fetched beside the user's file is the one that runs.
+    void freshCopyRuns()
+    {
+        QVERIFY(writeFile(home("runner.sh"), "#!/bin/sh\n: > stale-ran\n"));
+        UDownload download;
+        download.setFileHash(md5Of(longRunner));
+        QSignalSpy succeeded(&download, &UDownload::success);
+        QSignalSpy failed(&download, &UDownload::error);
+        const QString url = m_server.url(served("runner.sh", longRunner));
+        QVERIFY(!download.isFileExist(url));
+        download.executeFile(url);
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().at(0).toInt(), int(UDownload::FileAlreadyExist));
-        QTest::qWait(300);
-        QCOMPARE(succeeded.count(), 0);
-        QCOMPARE(readFile(home("payload.bin")), QByteArray("mine"));
+        QCOMPARE(failed.first().at(0).toInt(), int(UDownload::ExecuteFaild));
+
+        download.start(url);
+        QVERIFY(succeeded.wait(30000));
+        download.executeFile(url);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home("started")), 30000);
+        ::kill(pid_t(readFile(home("started")).trimmed().toLongLong()), SIGKILL);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(readFile(home("runner-1.sh")), longRunner);
+        QVERIFY(QFile::exists(home("runner.sh")));
+        QVERIFY(!QFile::exists(home("stale-ran")));
     }
 
     void fileAppearingDuringDownloadIsKept()

@@ -24,13 +24,12 @@ function part(testCase, frame, objectName) {
 }
 
 function loaders(testCase, frame) {
-    return [part(testCase, frame, "firstLoader"), part(testCase, frame, "secondLoader")]
+    return [part(testCase, frame, "firstLoader"), part(testCase, frame, "secondLoader"),
+            part(testCase, frame, "spareLoader")]
 }
 
-// The Loader on show: the one that does not take the next page.
 function shownLoader(testCase, frame) {
-    var pair = loaders(testCase, frame)
-    return part(testCase, frame, "mainLoader").nextLoader === pair[0] ? pair[1] : pair[0]
+    return part(testCase, frame, "mainLoader").shownLoader
 }
 
 function shownSource(testCase, frame) {
@@ -39,20 +38,20 @@ function shownSource(testCase, frame) {
 
 // The loaded page of that source, on show or left behind; null if none.
 function loadedPage(testCase, frame, source) {
-    var pair = loaders(testCase, frame)
-    for (var i = 0; i < pair.length; ++i) {
-        if (String(pair[i].source) === source)
-            return pair[i].item
+    var all = loaders(testCase, frame)
+    for (var i = 0; i < all.length; ++i) {
+        if (String(all[i].source) === source)
+            return all[i].item
     }
     return null
 }
 
-// The Loader on show stands in place, the other one beside it.
+// The Loader on show stands in place, the others beside it.
 function slideFinished(testCase, frame) {
-    var pair = loaders(testCase, frame)
     var shown = shownLoader(testCase, frame)
-    var other = shown === pair[0] ? pair[1] : pair[0]
-    return shown.x === 0 && Math.abs(other.x) === frame.width
+    return loaders(testCase, frame).every(function (loader) {
+        return loader === shown ? loader.x === 0 : Math.abs(loader.x) === frame.width
+    })
 }
 
 // Loads a page through the frame's loader and waits until it has slid in.

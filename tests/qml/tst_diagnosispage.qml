@@ -192,8 +192,10 @@ TestCase {
         compare(data, page.rawMap)
         compare(data["cpuUsage"], { "samples": [] })
         compare(data["tcpConnections"], { "samples": [] })
-        compare(data["ram"], { "total": 100, "usage": 35 })
-        compare(data["hdd"], { "total": 100, "usage": 35 })
+        // Never measured, memory and disk are left out: the donuts'
+        // defaults are no figures.
+        verify(!("ram" in data), JSON.stringify(data["ram"]))
+        verify(!("hdd" in data), JSON.stringify(data["hdd"]))
         compare(data["cpubrand"], collector.cpuBrand())
         compare(data["systembrand"], collector.systemBrand())
         verify(data["cpubrand"].length > 0)

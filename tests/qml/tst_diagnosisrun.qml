@@ -129,6 +129,36 @@ TestCase {
             compare(kept["bandwidths"][i]["average"], bandwidths[i]["average"], "node " + i)
     }
 
+    // Left while it runs, the diagnosis page stays loaded whatever page
+    // comes next, and its data reach the editor.
+    function test_runOutlivesLeavingThePage() {
+        testSupport.startNodeServers(["size=8000000", "refuse", "refuse", "refuse", "refuse", "refuse"])
+        makeFrame()
+        var page = Frame.loadedPage(testCase, frame, Frame.diagnosisPage)
+        var starts = spy(page, "startDownloadSpeedTest")
+        var finished = spy(page, "diagnoseFinished")
+        compare(clickStartDiagnosis(), page)
+        tryCompare(starts, "count", 1, 5000)
+        verify(!editor.dataReady)
+
+        editor.hide()
+        tryCompare(Frame.part(testCase, frame, "mask"), "visible", false)
+        Frame.click(testCase, findChild(page, "backButton"))
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) }, 5000)
+        var mainPage = Frame.loadedPage(testCase, frame, Frame.mainPage)
+        Frame.click(testCase, findChild(mainPage, "repairInquiryButton"))
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) }, 5000)
+        compare(Frame.shownSource(testCase, frame), Frame.repairListPage)
+        verify(Frame.loadedPage(testCase, frame, Frame.diagnosisPage) === page)
+
+        tryCompare(finished, "count", 1, 60000)
+        compare(starts.count, 6)
+        verify(editor.dataReady)
+        compare(cache.diagnosisData()["bandwidths"].length, 6)
+        // Done, the page may go like any page left behind.
+        verify(!page.keepLoaded)
+    }
+
     // "Repair Inquiry" replaces the preloaded diagnosis page; the page loaded
     // afresh by "Start Diagnosis" still runs over every node.
     function test_reloadedPageRuns() {

@@ -189,6 +189,164 @@ TestCase {
         verify(diagnosis.timestamp === undefined)
     }
 
+    // A form the editor files as it stands, with diagnosis data at hand.
+    function fillEditor() {
+        Frame.loadedPage(testCase, frame, Frame.diagnosisPage).diagnoseFinished({ "cpubrand": "measured" })
+        editor.category = 1
+        editor.gameCategory = 3
+        editor.account = "player"
+        editor.url = "http://www.example.com/"
+    }
+
+    // A filing that succeeds while a box is up takes the box, its answers
+    // and the mask away.
+    function test_filingWhileBoxIsUp() {
+        makeFrame()
+        fillEditor()
+        editor.show()
+        var closing = spy(helvaneController, "sendCloseApplication")
+        var added = spy(repairController, "addRepairSuccess")
+        helvaneController.sendShowCloseWarning()
+        verify(messageBox.visible)
+        verify(!editor.expansion)
+
+        editor.sendRepair()
+        tryCompare(added, "count", 1, 30000)
+        verify(!messageBox.visible)
+        verify(!mask.show)
+        tryCompare(mask, "visible", false)
+        // The window is usable: a click where the mask was reaches the page.
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        var ticketPage = Frame.loadedPage(testCase, frame, Frame.repairInfoPage)
+        var backs = spy(ticketPage, "switchToRepairListPage")
+        Frame.click(testCase, findChild(ticketPage, "backButton"))
+        compare(backs.count, 1)
+
+        // The close warning's OK went with it.
+        var loads = spy(frame, "loadLastDiagnostic")
+        frame.showDiagnosisMessageIfNeed(true)
+        clickBoxButton("okButton")
+        compare(loads.count, 1)
+        compare(closing.count, 0)
+    }
+
+    // A box that replaces the question drops the question's answers.
+    function test_replacedQuestion_data() {
+        return [
+            { tag: "by a message", replace: function () { repairController.error(3002, "Replacing message") },
+              button: "cancelButton" },
+            { tag: "by another question", replace: function () { messageBox.showAsk("Replacing question") },
+              button: "okButton" },
+            { tag: "by the close warning, cancelled", replace: function () { helvaneController.sendShowCloseWarning() },
+              button: "cancelButton" }
+        ]
+    }
+
+    function test_replacedQuestion(data) {
+        makeFrame()
+        editor.url = "http://example.com"
+        var starts = spy(frame, "startDiagnosis")
+        var loads = spy(frame, "loadLastDiagnostic")
+        frame.showDiagnosisMessageIfNeed(true)
+        compare(messageBox.text, "Do you want to use last diagnostic?")
+
+        data.replace()
+        verify(messageBox.text !== "Do you want to use last diagnostic?")
+        clickBoxButton(data.button)
+        compare(starts.count, 0)
+        compare(loads.count, 0)
+        compare(editor.url, "http://example.com")
+        verify(!editor.expansion)
+        verify(messageBox.text !== "Diagnosis has been restarted.")
+        verify(messageBox.text !== "Skipped diagnostic step, please send repair order.")
+    }
+
+    // Once up, the too-old box stays until the program closes: later boxes
+    // do not replace it and nothing behind it can be used.
+    function test_versionGateStays_data() {
+        return [
+            { tag: "an error of the controller", later: function () { repairController.error(3002, "Later") } },
+            { tag: "a ticket look-up that fails", later: function () {
+                var failed = spy(repairController, "getRepairFail")
+                repairController.getRepair("19999")
+                failed.wait(30000)
+            } },
+            { tag: "a filing's success", later: function () { repairController.addRepairSuccess(null) } },
+            { tag: "the diagnosis question", later: function () { frame.showDiagnosisMessageIfNeed(true) } },
+            { tag: "the close warning", later: function () { helvaneController.sendShowCloseWarning() } },
+            { tag: "the diagnosis ending", later: function () {
+                Frame.loadedPage(testCase, frame, Frame.diagnosisPage).diagnoseFinished({})
+            } },
+            { tag: "the editor asked for", later: function () { editor.show() } }
+        ]
+    }
+
+    function test_versionGateStays(data) {
+        standIn.setMinimumVersion("2.0.0")
+        makeFrame()
+        var gate = "Helvane version is too old, please download the latest version."
+        tryCompare(messageBox, "text", gate, 30000)
+        var closing = spy(helvaneController, "sendCloseApplication")
+
+        data.later()
+        compare(messageBox.text, gate)
+        verify(messageBox.visible)
+        verify(messageBox.okButtonVisible)
+        compare(messageBox.okButtonText, "OK")
+        verify(!messageBox.cancelButtonVisible)
+        verify(!messageBox.showLoadingImage)
+        verify(!editor.expansion)
+        verify(mask.show)
+        mouseMove(frame, 100, 100)
+        mouseClick(frame, 100, 100)
+        verify(messageBox.visible)
+        compare(closing.count, 0)
+
+        clickBoxButton("okButton")
+        compare(closing.count, 1)
+    }
+
+    // Errors of calls other than the filing leave the editor's state alone:
+    // the form stays closed while it waits, sends or the portal is down.
+    function test_unrelatedErrorsKeepEditorState_data() {
+        var rows = []
+        var states = [{ name: "waiting", state: 1 }, { name: "sending", state: 2 }, { name: "portal maintenance", state: 4 }]
+        for (var i = 0; i < states.length; ++i) {
+            rows.push({ tag: states[i].name + ", a look-up fails", state: states[i].state, source: "lookup" })
+            rows.push({ tag: states[i].name + ", an event fetch fails", state: states[i].state, source: "events" })
+        }
+        return rows
+    }
+
+    function test_unrelatedErrorsKeepEditorState(data) {
+        makeFrame()
+        // The checker's first answers would set the state themselves.
+        var checker = findChild(editor, "orderChecker")
+        var lists = spy(checker, "maintenanceInfoUpdated")
+        var sendables = spy(checker, "repairOrderSendableUpdated")
+        tryVerify(function () { return lists.count > 0 && sendables.count > 0 }, 30000)
+        var errors = spy(repairController, "error")
+        var id = standIn.addTicket({ "status": 1 }).id
+        editor.repairEditorState = data.state
+        if (data.source === "lookup") {
+            standIn.setNextReply({ "path": "^/api/v1/troubleshooting/" + id + "$", "status": 500, "body": "" })
+            repairController.getRepair(id)
+        } else {
+            var found = spy(repairController, "getRepairSuccess")
+            repairController.getRepair(id)
+            found.wait(30000)
+            standIn.setNextReply({ "path": "^/api/v1/troubleshooting/" + id + "/events$", "status": 500, "body": "" })
+            var ticket = found.signalArguments[0][0]
+            ticket.isReading = true
+        }
+        tryCompare(errors, "count", 1, 30000)
+        if (ticket)
+            ticket.isReading = false
+        verify(errors.signalArguments[0][0] !== 3003)
+        compare(messageBox.text, errors.signalArguments[0][1])
+        compare(editor.repairEditorState, data.state)
+    }
+
     function test_versionGate_data() {
         return [
             { tag: "newer minimum", minimum: "1.6.5", tooOld: true },

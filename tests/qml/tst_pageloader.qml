@@ -41,6 +41,9 @@ TestCase {
         verify(second.item)
         compare(second.x, frame.width)
         compare(mainLoader.nextLoader, second)
+        compare(mainLoader.shownLoader, first)
+        verify(first.item.shown)
+        verify(!second.item.shown)
         // Hidden there, it draws nothing new.
         verify(first.item.visible)
         verify(!second.item.visible)
@@ -115,6 +118,34 @@ TestCase {
         Frame.show(testCase, frame, Frame.mainPage)
         compare(changes.count, 1)
         compare(String(second.source), Frame.mainPage)
+    }
+
+    // A page that must stay loaded keeps its Loader: the next page goes
+    // into the spare one, and the kept page comes back as it was.
+    function test_pageThatMustStay() {
+        var diagnosis = second.item
+        Frame.show(testCase, frame, Frame.diagnosisPage)
+        diagnosis.keepLoaded = true
+        Frame.show(testCase, frame, Frame.mainPage, "right")
+        var changes = spy(mainLoader, "sourceChanged")
+        var stops = spy(mainLoader, "animationStop")
+        Frame.show(testCase, frame, Frame.repairListPage)
+        compare(changes.count, 1)
+        compare(String(Frame.loaders(testCase, frame)[2].source), Frame.repairListPage)
+        verify(second.item === diagnosis)
+        verify(!diagnosis.shown)
+        tryCompare(stops, "count", 1)
+
+        Frame.show(testCase, frame, Frame.diagnosisPage)
+        compare(changes.count, 1)
+        verify(second.item === diagnosis)
+        verify(diagnosis.shown)
+
+        // Released, it is replaced like any page left behind.
+        diagnosis.keepLoaded = false
+        Frame.show(testCase, frame, Frame.maintenancePage)
+        Frame.show(testCase, frame, Frame.repairInfoPage)
+        verify(Frame.loadedPage(testCase, frame, Frame.diagnosisPage) === null)
     }
 
     // The start page's button, clicked while the start page slides out.

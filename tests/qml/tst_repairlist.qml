@@ -64,6 +64,14 @@ TestCase {
         Frame.click(testCase, Repair.part(testCase, page, "findButton"))
     }
 
+    // The frame's box about a number not found, put away as a user does.
+    function dismissBox() {
+        var box = Frame.part(testCase, frame, "messageBox")
+        verify(box.visible)
+        Frame.click(testCase, findChild(box, "cancelButton"))
+        tryCompare(Frame.part(testCase, frame, "mask"), "visible", false)
+    }
+
     function shownMessages() {
         var message = Repair.part(testCase, page, "listMessage")
         var footer = Repair.part(testCase, page, "footer")
@@ -88,7 +96,9 @@ TestCase {
         verify(rowTexts(rows[1])[2].match(/^\d\d-\d\d$/), rowTexts(rows[1])[2])
         compare(shownMessages(), { message: "", footer: true })
 
-        // A ticket without a creation time does not open.
+        // A ticket without a creation time does not open. The click waits
+        // for the rows to be laid out: before that they all stand at the top.
+        tryCompare(rows[2], "y", 120)
         Frame.click(testCase, rows[0])
         wait(300)
         compare(Frame.shownSource(testCase, frame), Frame.repairListPage)
@@ -131,12 +141,75 @@ TestCase {
         if (data.fails) {
             compare(shownPage.count, 0)
             compare(Frame.shownSource(testCase, frame), Frame.repairListPage)
+            // In place of the footer until the number is edited.
+            compare(shownMessages(), { message: qsTranslate("URepairList", "Number does not exist or has expired"),
+                                       footer: false })
+            dismissBox()
+            Frame.click(testCase, Repair.part(testCase, page, "searchField"))
+            keyClick(Qt.Key_Backspace)
+            compare(shownMessages(), { message: "", footer: true })
             return
         }
         compare(shownPage.count, 1)
         compare(shownPage.signalArguments[0][0].id, wanted)
         compare(Frame.shownSource(testCase, frame), Frame.repairInfoPage)
         compare(Frame.loadedPage(testCase, frame, Frame.repairInfoPage).repair.id, wanted)
+    }
+
+    // A not-found number is told until the next search, which first shows
+    // that it is under way.
+    function test_notFoundUntilNextSearch() {
+        var id = standIn.addTicket({ "status": 1 }).id
+        openList(true)
+        search("19999")
+        tryVerify(function () { return Repair.part(testCase, page, "findButton").enabled }, 30000)
+        compare(shownMessages(), { message: qsTranslate("URepairList", "Number does not exist or has expired"),
+                                   footer: false })
+        dismissBox()
+        standIn.setNextReply({ "method": "GET", "path": "/troubleshooting/" + id + "$", "delay": 1 })
+        search(id)
+        compare(shownMessages(), { message: qsTranslate("URepairList", "Inquirying"), footer: false })
+        tryCompare(page.itemModel, "count", 1, 30000)
+    }
+
+    // An answer that comes after the user left the list opens nothing; the
+    // list is usable when the user comes back.
+    function test_lateAnswer_data() {
+        return [
+            { tag: "found", known: true },
+            { tag: "not found", known: false }
+        ]
+    }
+
+    function test_lateAnswer(data) {
+        var wanted = data.known ? standIn.addTicket({ "status": 1 }).id : "19999"
+        openList(true)
+        var shownPage = spy(page, "showDetailedInfo")
+        var answers = spy(repairController, data.known ? "getRepairSuccess" : "getRepairFail")
+        standIn.setNextReply({ "method": "GET", "path": "/troubleshooting/" + wanted + "$", "delay": 1.5 })
+        search(wanted)
+        Frame.click(testCase, findChild(page, "backButton"))
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        compare(Frame.shownSource(testCase, frame), Frame.mainPage)
+
+        answers.wait(30000)
+        wait(500)
+        compare(Frame.shownSource(testCase, frame), Frame.mainPage)
+        verify(Frame.slideFinished(testCase, frame))
+        compare(shownPage.count, 0)
+        compare(Frame.loadedPage(testCase, frame, Frame.repairInfoPage), null)
+
+        // The frame tells of a number not found in its box.
+        compare(Frame.part(testCase, frame, "messageBox").visible, !data.known)
+        if (!data.known)
+            dismissBox()
+        Frame.click(testCase, findChild(Frame.loadedPage(testCase, frame, Frame.mainPage), "repairInquiryButton"))
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        verify(Frame.loadedPage(testCase, frame, Frame.repairListPage) === page)
+        verify(Repair.part(testCase, page, "repairList").visible)
+        verify(Repair.part(testCase, page, "findButton").enabled)
+        verify(shownMessages().message !== qsTranslate("URepairList", "Inquirying"))
+        verify(shownMessages().message !== qsTranslate("URepairList", "Number does not exist or has expired"))
     }
 
     function test_emptySearchAsksNothing() {
@@ -146,7 +219,8 @@ TestCase {
         Frame.click(testCase, Repair.part(testCase, page, "findButton"))
         keyClick(Qt.Key_Return)
         wait(300)
-        compare(standIn.requestsTo("GET", "/troubleshooting/.*").length, 0)
+        // The editor's checker asks for recent tickets on its own.
+        compare(standIn.requestsTo("GET", "/troubleshooting/(?!recent/).*").length, 0)
         verify(Repair.part(testCase, page, "repairList").visible)
     }
 

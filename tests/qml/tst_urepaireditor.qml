@@ -202,6 +202,53 @@ TestCase {
         compare(apiRequests("^/api/v1/host/").length, verified.count)
     }
 
+    // The field changes while the service judges its earlier text: only
+    // the verdict on the text now in the field counts, in either order.
+    function test_staleUrlVerdict_data() {
+        var known = "http://www.example.com/news"
+        var unknown = "http://unknown.example.net/"
+        return [
+            { tag: "a late yes for the earlier text, the new one still typed", first: known, second: unknown,
+              leaveSecond: false, error: "Verifing url...", sends: false },
+            { tag: "a yes for the earlier text, a no for the new one", first: known, second: unknown,
+              leaveSecond: true, error: "* Invalid url.", sends: false },
+            { tag: "a no for the earlier text, a yes for the new one", first: unknown, second: known,
+              leaveSecond: true, error: null, sends: true }
+        ]
+    }
+
+    function test_staleUrlVerdict(data) {
+        makeEditor()
+        var verified = spy(checker, "verifyUrlFinished")
+        editor.dataReady = true
+        editor.account = "player"
+        mouseClick(part("categoryButton1"))
+        mouseClick(part("gameButton3"))
+        // The service takes its time over the first text only.
+        standIn.setNextReply({ "path": "^/api/v1/host/", "delay": 1.5 })
+        editor.url = data.first
+        visit("urlInput")
+        compare(errorOf("urlInput"), "Verifing url...")
+
+        part("urlInput").forceActiveFocus()
+        editor.url = data.second
+        if (data.leaveSecond)
+            moveFocusAway()
+        // Both verdicts in, whichever came first.
+        tryCompare(verified, "count", data.leaveSecond ? 2 : 1, 30000)
+        var judged = verified.signalArguments.map(function (args) { return args[1] }).sort()
+        compare(judged, (data.leaveSecond ? [data.first, data.second] : [data.first]).sort())
+        compare(errorOf("urlInput"), data.error)
+
+        mouseClick(part("sendButton"))
+        compare(editor.repairEditorState, data.sends ? 2 : 0)
+        compare(errorOf("urlInput"), data.error)
+        if (!data.sends) {
+            wait(300)
+            compare(sent.count, 0)
+        }
+    }
+
     // A failed verification request leaves the URL pending: SEND is refused
     // until the URL is edited, which verifies it again.
     function test_urlVerificationFails() {
@@ -505,8 +552,11 @@ TestCase {
         var selector = part("gameSelector")
         if (data.oneCheck) {
             compare(part("remainingTimeText").text, "00:07")
-            // The data's arrival made one check of three requests.
-            var asked = standIn.requests().map(function (request) { return request.path })
+            // The data's arrival made one check of three requests. Tickets
+            // filed by another test reload on their own meanwhile.
+            var asked = standIn.requests().map(function (request) { return request.path }).filter(function (path) {
+                return !/^\/api\/v1\/troubleshooting\/\d+$/.test(path)
+            })
             compare(asked.length, 3, JSON.stringify(asked))
             verify(asked.indexOf("/api/v1/") >= 0)
             verify(asked.indexOf("/api/v1/maintenance") >= 0)

@@ -310,8 +310,9 @@ TestCase {
         compare(results.count, 0)
     }
 
-    // A program whose start fails is fetched again like a failed download;
-    // the result of the first download was reported already.
+    // A program whose start fails is fetched again like a failed download,
+    // and each copy fetched runs in its turn; the result of the first
+    // download was reported already.
     function test_executeFailureDownloadsAgain() {
         var program = newProgram(0)
         var broken = "no interpreter line\n"
@@ -319,35 +320,59 @@ TestCase {
                     autoDownload: true, autoExecute: true })
         var succeeded = spy(part("download"), "success")
         panel.start()
-        tryCompare(succeeded, "count", 2, 30000)
+        tryCompare(succeeded, "count", 4, 30000)
+        tryCompare(part("tipText"), "text", "An error occurred,please re-download", 30000)
         wait(1500)
         compare(results.count, 1)
         compare(results.signalArguments[0][0],
                 '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":0,"success": true}')
-        compare(remoteSupport.requests().length, 2)
-        compare(part("download").retryDownloadTimes, 1)
-        // Answered by now: the second copy is offered, not run.
-        compare(buttonText(), "Execute")
-        compare(part("tipText").text, "Download finish")
+        compare(remoteSupport.requests().length, 4)
+        compare(part("download").retryDownloadTimes, 3)
+        compare(buttonText(), "Download")
         verify(!part("executeTip").visible)
+        verify(!remoteSupport.homeFileExists(program.name))
     }
 
-    // A file of another digest already in the home folder is the user's
-    // own: it is neither run nor removed.
-    function test_presentFileOfAnotherDigest() {
+    // A file of the program's name but another digest is the user's own: it
+    // is neither run, nor replaced, nor taken for the program. The program
+    // is fetched beside it and run from there.
+    function test_presentFileOfAnotherDigest_data() {
+        return [
+            { tag: "automatic download and run", autoDownload: true, autoExecute: true,
+              result: true, ran: true, button: null },
+            { tag: "automatic run only", autoExecute: true, result: false, ran: false, button: "Download" },
+            { tag: "neither", result: false, ran: false, button: "Download" }
+        ]
+    }
+
+    function test_presentFileOfAnotherDigest(data) {
         var program = newProgram(0)
-        verify(remoteSupport.writeHomeFile(program.name, program.content))
+        var mine = "#!/bin/sh\n: > " + program.marker + "-stale\n"
+        verify(remoteSupport.writeHomeFile(program.name, mine))
+        var copy = program.name.replace(".sh", "-1.sh")
+        homeFiles.push(copy, program.marker + "-stale")
         makePanel({ url: remoteSupport.serve(program.name, program.content),
-                    fileHash: remoteSupport.md5("another program"), autoExecute: true })
+                    fileHash: remoteSupport.md5(program.content),
+                    autoDownload: !!data.autoDownload, autoExecute: data.autoExecute })
+        var succeeded = spy(part("download"), "success")
         panel.start()
-        compare(results.count, 1)
-        compare(results.signalArguments[0][0], presentResult)
-        tryVerify(function () { return buttonText() === "Execute" }, 30000)
+        compare(results.count, 0)
+        if (data.result) {
+            tryCompare(results, "count", 1, 30000)
+            compare(results.signalArguments[0][0],
+                    '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":0,"success": true}')
+            tryVerify(function () { return remoteSupport.homeFileExists(program.marker) }, 30000, "the copy ran")
+            tryCompare(captures, "count", 1, 30000)
+        }
         wait(1500)
-        verify(!remoteSupport.homeFileExists(program.marker))
-        verify(remoteSupport.homeFileExists(program.name))
-        compare(remoteSupport.requests().length, 0)
-        compare(part("download").retryDownloadTimes, 1)
-        compare(results.count, 1)
+        compare(results.count, data.result ? 1 : 0)
+        compare(remoteSupport.homeFileExists(program.marker), data.ran)
+        verify(!remoteSupport.homeFileExists(program.marker + "-stale"))
+        compare(remoteSupport.homeFileExists(copy), data.result)
+        compare(remoteSupport.requests().length, data.result ? 1 : 0)
+        compare(part("download").retryDownloadTimes, 0)
+        compare(buttonText(), data.button)
+        compare(part("tipText").text, data.result ? "Download finish" : "")
+        compare(captures.count, data.ran ? 1 : 0)
     }
 }

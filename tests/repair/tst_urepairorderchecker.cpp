@@ -203,10 +203,21 @@ void TestURepairOrderChecker::verifyUrl()
 
     checker.verifyUrl("game.example.org/start");
     QVERIFY(verified.wait(60000));
-    QCOMPARE(verified.last().at(0).toBool(), true);
+    QCOMPARE(verified.last(), (QVariantList{true, "game.example.org/start"}));
     checker.verifyUrl("unknown.example.org");
     QVERIFY(verified.wait(60000));
-    QCOMPARE(verified.last().at(0).toBool(), false);
+    QCOMPARE(verified.last(), (QVariantList{false, "unknown.example.org"}));
+
+    // Two checks under way at once: each verdict names the text it judged,
+    // whichever comes first.
+    verified.clear();
+    checker.verifyUrl("unknown.example.org/other");
+    checker.verifyUrl("game.example.org");
+    QTRY_COMPARE_WITH_TIMEOUT(verified.count(), 2, 60000);
+    QMap<QString, bool> verdicts;
+    for (const QVariantList &arguments : qAsConst(verified))
+        verdicts.insert(arguments.at(1).toString(), arguments.at(0).toBool());
+    QCOMPARE(verdicts, (QMap<QString, bool>{{"unknown.example.org/other", false}, {"game.example.org", true}}));
 
     m_service.replyNext(400, "{\"error\":3002}", "/host/");
     checker.verifyUrl("game.example.org");

@@ -26,15 +26,7 @@ class TestWindowDiagnosis : public QObject
     std::unique_ptr<WindowFixture> m_fixture;
 
     WindowFixture &fixture() const { return *m_fixture; }
-    QQuickItem *page() const
-    {
-        for (const char *name : {"firstLoader", "secondLoader"}) {
-            QQuickItem *loader = fixture().item(QLatin1String(name));
-            if (loader->property("source").toUrl() == QUrl(QStringLiteral("qrc:/UDiagnosisPage.qml")))
-                return loader->property("item").value<QQuickItem *>();
-        }
-        return nullptr;
-    }
+    QQuickItem *page() const { return fixture().loadedPage(QStringLiteral("qrc:/UDiagnosisPage.qml")); }
     QQuickItem *pagePart(const char *objectName) const
     {
         auto *found = page()->findChild<QQuickItem *>(QLatin1String(objectName));
@@ -335,6 +327,26 @@ private slots:
         // It lies under the mask that came with the editor.
         const QColor maskedGreen = WindowFixture::blend(QColor("#1E1E1E"), 0.8, QColor("#52DDA4"));
         QVERIFY(WindowFixture::count(screen, rectOf(part(row(0), "gauge")), maskedGreen, 6) > 200);
+
+        // The user leaves the run for the list of orders; it goes on there.
+        QQuickItem *runningPage = page();
+        fixture().click(QPoint(900, 400));
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture().item(QStringLiteral("mask"))->isVisible(), 10000);
+        fixture().click(part(pagePart("titleBar"), "backButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
+        fixture().click(fixture().pageItem(QStringLiteral("repairInquiryButton")));
+        QTRY_COMPARE(fixture().shownPage(), QStringLiteral("qrc:/repair/URepairList.qml"));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
+        QCOMPARE(page(), runningPage);
+        QTest::qWait(300);
+        fixture().screenshot(QStringLiteral("diagnosis-left-running"));
+        // Back through the start page: the same run, and the editor over it.
+        fixture().click(fixture().pageItem(QStringLiteral("backButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
+        fixture().click(fixture().pageItem(QStringLiteral("startDiagnosisButton")));
+        QTRY_COMPARE(fixture().shownPage(), QStringLiteral("qrc:/UDiagnosisPage.qml"));
+        QCOMPARE(page(), runningPage);
+        QTRY_COMPARE_WITH_TIMEOUT(editor()->x(), 0.0, 10000);
 
         QTRY_VERIFY_WITH_TIMEOUT(!running(), 120000);
         QTRY_VERIFY(editor()->property("dataReady").toBool());

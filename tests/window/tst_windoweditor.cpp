@@ -1,4 +1,5 @@
 #include "uhelvane.h"
+#include "uhelvanecontroller.h"
 #include "urepairorderchecker.h"
 #include "usysteminfocollector.h"
 #include "windowfixture.h"
@@ -52,17 +53,6 @@ class TestWindowEditor : public QObject
     {
         QQuickItem *item = editorPart(field);
         return item->property("showErrorMessage").toBool() ? item->property("errorMessage").toString() : QString();
-    }
-
-    // The page of that source, on show or left behind; null if none.
-    QQuickItem *loadedPage(const QString &source) const
-    {
-        for (const char *name : {"firstLoader", "secondLoader"}) {
-            QQuickItem *loader = m_fixture.item(QLatin1String(name));
-            if (loader->property("source").toUrl().toString() == source)
-                return loader->property("item").value<QQuickItem *>();
-        }
-        return nullptr;
     }
 
     void typeText(const QString &text) const { QTest::keyClicks(m_fixture.view(), text); }
@@ -255,7 +245,7 @@ private slots:
         m_fixture.click(editorPart("sendButton"));
         QCOMPARE(editorState(), 1);
         // The diagnosis page reports the time left, through the frame.
-        QQuickItem *page = loadedPage(QStringLiteral("qrc:/UDiagnosisPage.qml"));
+        QQuickItem *page = m_fixture.loadedPage(QStringLiteral("qrc:/UDiagnosisPage.qml"));
         QVERIFY(page);
         QVERIFY(QMetaObject::invokeMethod(page, "remainingTimeStringChecked", Q_ARG(QString, QStringLiteral("00:05"))));
         QCOMPARE(editorPart("remainingTimeText")->property("text").toString(), QStringLiteral("00:05"));
@@ -277,6 +267,10 @@ private slots:
         QTRY_COMPARE(editorState(), 2);
         const QImage screen = maskScreenshot(QStringLiteral("editor-sending"));
         checkMask(screen, editorText("Repair is sending now..."));
+        // A question comes up while the order goes; the filing takes it away.
+        emit m_fixture.window()->findChild<UHelvaneController *>()->sendShowCloseWarning();
+        QQuickItem *box = m_fixture.item(QStringLiteral("messageBox"));
+        QTRY_VERIFY(box->isVisible());
 
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairInfo.qml"), 30000);
         const QJsonArray tickets = m_fixture.service().control("GET", QStringLiteral("/tickets")).toArray();
@@ -297,6 +291,13 @@ private slots:
         QTRY_VERIFY(!editor()->property("expansion").toBool());
         QCOMPARE(editor()->property("url").toString(), QString());
         QCOMPARE(editorState(), 3);
+
+        // Nothing dims the new ticket: the box and the mask went with the filing.
+        QVERIFY(!box->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.item(QStringLiteral("mask"))->isVisible(), 10000);
+        QTRY_VERIFY(m_fixture.slideFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(WindowFixture::near(m_fixture.pixel(QPoint(10, 60)), QColor("#F4F5F7")), 10000);
+        m_fixture.screenshot(QStringLiteral("editor-filed-after-question"));
     }
 
     // A new order blocks the next one.

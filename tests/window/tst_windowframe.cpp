@@ -124,7 +124,8 @@ private slots:
     void messageBoxAsMessage()
     {
         QMetaObject::invokeMethod(messageBox(), "showMessage",
-                                  Q_ARG(QVariant, QCoreApplication::translate("main", "Diagnosis has been restarted.")));
+                                  Q_ARG(QVariant, QCoreApplication::translate("main", "Diagnosis has been restarted.")),
+                                  Q_ARG(QVariant, QVariant()));
         waitForMask(QPoint(100, 100), m_startPage.pixelColor(100, 100));
         const QImage screen = m_fixture.screenshot(QStringLiteral("frame-message"));
         checkMessageBox(screen);
@@ -294,6 +295,20 @@ private slots:
         checkButtons(screen, true, false);
         QCOMPARE(messageBox()->property("text").toString(),
                  QCoreApplication::translate("main", "Helvane version is too old, please download the latest version."));
+    }
+
+    // A later message waits behind the too-old box: it stays as it was.
+    void tooOldBoxStays()
+    {
+        const QImage before = m_fixture.grab();
+        emit URepairController::instance()->error(3002, QStringLiteral("A later message"));
+        QTest::qWait(300);
+        const QImage screen = m_fixture.screenshot(QStringLiteral("frame-too-old-stays"));
+        QCOMPARE(messageBox()->property("text").toString(),
+                 QCoreApplication::translate("main", "Helvane version is too old, please download the latest version."));
+        checkButtons(screen, true, false);
+        const QRect box = m_fixture.rectOf(messageBox());
+        QCOMPARE(screen.copy(box), before.copy(box));
     }
 };
 

@@ -35,6 +35,7 @@ class TestWindowRepair : public QObject
     QList<QUrl> m_openedUrls;
     QString m_ticketId;
     QString m_programName;
+    QString m_staleName;
 
     // Items a Repeater made are found only among the visual children.
     static void collect(QQuickItem *parent, const QString &objectName, QList<QQuickItem *> &found)
@@ -57,15 +58,7 @@ class TestWindowRepair : public QObject
         return found.isEmpty() ? nullptr : found.first();
     }
 
-    QQuickItem *page() const
-    {
-        for (const char *name : {"firstLoader", "secondLoader"}) {
-            QQuickItem *loader = m_fixture.item(QLatin1String(name));
-            if (loader->property("source").toUrl().toString() == m_fixture.shownPage())
-                return loader->property("item").value<QQuickItem *>();
-        }
-        return nullptr;
-    }
+    QQuickItem *page() const { return m_fixture.loadedPage(m_fixture.shownPage()); }
     QQuickItem *part(const char *objectName) const
     {
         QQuickItem *found = first(page(), objectName);
@@ -184,6 +177,11 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         if (!m_programName.isEmpty())
             QVERIFY(m_remote.removeHomeFile(m_programName));
+        if (!m_staleName.isEmpty()) {
+            const QStringList names{m_staleName, QString(m_staleName).replace(".sh", "-1.sh"), m_staleName + ".ran"};
+            for (const QString &name : names)
+                QVERIFY(m_remote.removeHomeFile(name));
+        }
     }
 
     void ticketsListed()
@@ -196,6 +194,32 @@ private slots:
         QCOMPARE(first(rows.first(), "id")->property("text").toString(), m_ticketId);
         screenshotWhen(QStringLiteral("repair-list"), [&] { return !part("loading")->isVisible(); });
         checkTextsFit(page());
+    }
+
+    // A number not found: the service's word in the box, and under the
+    // list until the number is edited.
+    void numberNotFound()
+    {
+        QQuickItem *field = part("searchField");
+        m_fixture.click(field);
+        QTest::keyClicks(m_fixture.view(), QStringLiteral("19999"));
+        QTest::keyClick(m_fixture.view(), Qt::Key_Return);
+        QQuickItem *box = m_fixture.item(QStringLiteral("messageBox"));
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 30000);
+        m_fixture.click(first(box, "cancelButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.item(QStringLiteral("mask"))->isVisible(), 10000);
+        QQuickItem *message = part("listMessage");
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->property("text").toString(), text("URepairList", "Number does not exist or has expired"));
+        QVERIFY(!part("footer")->isVisible());
+        screenshotWhen(QStringLiteral("repair-list-not-found"), [&] { return part("repairList")->isVisible(); });
+        checkTextsFit(page());
+
+        m_fixture.click(field);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(m_fixture.view(), Qt::Key_Backspace);
+        QVERIFY(!message->isVisible());
+        QVERIFY(part("footer")->isVisible());
     }
 
     void ticketOpened()
@@ -394,6 +418,39 @@ private slots:
         QCOMPARE(raw["reply"]["require"]["type"].toString(), QStringLiteral("remote"));
         QVERIFY(hasFile(all[posted + 1], QStringLiteral("Teamviewer.png")));
         screenshotWhen(QStringLiteral("repair-remote-executed"), [] { return true; });
+        checkTextsFit(panel);
+    }
+
+    // The user's own file of the program's name is left alone: the program
+    // is fetched beside it and run from there.
+    void remoteSupportBesideUsersFile()
+    {
+        m_staleName = QStringLiteral("helper%1.sh").arg(QCoreApplication::applicationPid());
+        const QString content = QStringLiteral("#!/bin/sh\n: > %1.ran\n").arg(m_staleName);
+        QVERIFY(m_remote.writeHomeFile(m_staleName, QStringLiteral("the user's own file\n")));
+        const int before = messageRows().size();
+        m_fixture.service().addEngineerEvent(
+            m_ticketId,
+            {{"message", "Please run our helper."},
+             {"raw", QJsonObject{{"require", QJsonArray{QJsonObject{{"type", "remote"},
+                                                                    {"name", "remote support"},
+                                                                    {"foreground", true},
+                                                                    {"file", m_remote.serve(m_staleName, content)},
+                                                                    {"hash", m_remote.md5(content)},
+                                                                    {"autoDownload", true},
+                                                                    {"autoExecute", true}}}}}}});
+        waitForRows(before + 1);
+        QQuickItem *panel = first(messageRows().last(), "remotePanel");
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(m_remote.homeFileExists(m_staleName + QStringLiteral(".ran")), 30000);
+        QQuickItem *tip = first(panel, "executeTip");
+        QTRY_VERIFY(tip->isVisible());
+        QCOMPARE(first(panel, "tipText")->property("text").toString(),
+                 text("UTeamviewerExplanationPage", "Download finish"));
+        QVERIFY(m_remote.homeFileExists(QString(m_staleName).replace(QStringLiteral(".sh"), QStringLiteral("-1.sh"))));
+        QCOMPARE(TestFiles::readFile(QDir::home().filePath(m_staleName)), QByteArray("the user's own file\n"));
+        checkLastRowShown();
+        screenshotWhen(QStringLiteral("repair-remote-beside-users-file"), [tip] { return tip->isVisible(); });
         checkTextsFit(panel);
     }
 };

@@ -47,10 +47,22 @@ QQuickItem *WindowFixture::item(const QString &objectName) const
 
 QQuickItem *WindowFixture::shownLoader() const
 {
-    // The Loader on show is the one that does not take the next page.
-    auto *next = item(QStringLiteral("mainLoader"))->property("nextLoader").value<QQuickItem *>();
-    return item(next->objectName() == QLatin1String("firstLoader") ? QStringLiteral("secondLoader")
-                                                                   : QStringLiteral("firstLoader"));
+    return item(QStringLiteral("mainLoader"))->property("shownLoader").value<QQuickItem *>();
+}
+
+QList<QQuickItem *> WindowFixture::loaders() const
+{
+    return {item(QStringLiteral("firstLoader")), item(QStringLiteral("secondLoader")),
+            item(QStringLiteral("spareLoader"))};
+}
+
+QQuickItem *WindowFixture::loadedPage(const QString &source) const
+{
+    for (QQuickItem *loader : loaders()) {
+        if (loader->property("source").toUrl().toString() == source)
+            return loader->property("item").value<QQuickItem *>();
+    }
+    return nullptr;
 }
 
 QQuickItem *WindowFixture::pageItem(const QString &objectName) const
@@ -67,9 +79,11 @@ QString WindowFixture::shownPage() const
 bool WindowFixture::slideFinished() const
 {
     QQuickItem *shown = shownLoader();
-    QQuickItem *first = item(QStringLiteral("firstLoader"));
-    QQuickItem *other = shown == first ? item(QStringLiteral("secondLoader")) : first;
-    return shown->x() == 0 && qAbs(other->x()) == m_view->width();
+    for (QQuickItem *loader : loaders()) {
+        if (loader == shown ? loader->x() != 0 : qAbs(loader->x()) != m_view->width())
+            return false;
+    }
+    return true;
 }
 
 QRect WindowFixture::rectOf(const QQuickItem *item) const

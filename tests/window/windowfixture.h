@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRect>
 
 #include <memory>
@@ -36,6 +37,8 @@ public:
     QQuickItem *item(const QString &objectName) const;
     QQuickItem *pageItem(const QString &objectName) const;
     QString shownPage() const;
+    // The page of that source, on show or left behind; null if none.
+    QQuickItem *loadedPage(const QString &source) const;
     // The page on show has slid into place.
     bool slideFinished() const;
 
@@ -59,6 +62,7 @@ public:
 
 private:
     QQuickItem *shownLoader() const;
+    QList<QQuickItem *> loaders() const;
 
     TestHome m_home;
     StandInService m_service;
