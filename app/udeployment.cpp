@@ -26,6 +26,16 @@ qint64 UDeployment::remoteSupportMaxBytes()
     return positiveNumber("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES);
 }
 
+qint64 UDeployment::pictureMaxBytes()
+{
+    return positiveNumber("HELVANE_PICTURE_MAX_BYTES", HELVANE_DEFAULT_PICTURE_MAX_BYTES);
+}
+
+qint64 UDeployment::pictureMaxPixels()
+{
+    return positiveNumber("HELVANE_PICTURE_MAX_PIXELS", HELVANE_DEFAULT_PICTURE_MAX_PIXELS);
+}
+
 QStringList UDeployment::speedTestNodes()
 {
     QStringList nodes = value("HELVANE_SPEEDTEST_NODES", HELVANE_DEFAULT_SPEEDTEST_NODES)

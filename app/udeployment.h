@@ -18,6 +18,10 @@ public:
     static QString remoteSupportProcess();
     // The most bytes a remote-support download may bring.
     static qint64 remoteSupportMaxBytes();
+    // The most bytes a picture that the service names may bring.
+    static qint64 pictureMaxBytes();
+    // The most pixels a picture may declare and still be decoded.
+    static qint64 pictureMaxPixels();
     // Hosts ("host" or "host:port") of the speed-test nodes, in node-list order.
     static QStringList speedTestNodes();
     // How long the DNS change waits for the administrator's authentication.

@@ -3,15 +3,16 @@
 #include "uhelvanecontroller.h"
 #include "uinstancechannel.h"
 #include "unodelistinterceptor.h"
+#include "upicturenetworkaccessfactory.h"
 #include "uqmltypes.h"
 #include "urepaircontroller.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSslCertificate>
 #include <QSslSocket>
@@ -19,14 +20,15 @@
 #include <QVBoxLayout>
 #include <QX11Info>
 
-#include <unistd.h>
-
 UHelvane::UHelvane(QWidget *parent)
     : QWidget(parent)
+    // Random: the other instance learns nothing from it, and two instances
+    // hardly ever share one.
+    , m_instanceId(QString::number(QRandomGenerator::system()->generate64(), 16))
 {
     installCaCertificate();
 
-    m_channel = new UInstanceChannel(instanceKey(), instanceId(), this);
+    m_channel = new UInstanceChannel(UInstanceChannel::defaultPath(), m_instanceId, this);
     connect(m_channel, &UInstanceChannel::activateRequested, this, &UHelvane::bringToFront);
     connect(m_channel, &UInstanceChannel::closeRequested, this, [this] {
         QTimer::singleShot(1, this, &QWidget::close);
@@ -35,9 +37,11 @@ UHelvane::UHelvane(QWidget *parent)
     registerQmlTypes();
 
     m_view = new QQuickWidget;
-    // Lives as long as the process, which the engine does not outlive.
+    // Live as long as the process, which the engine does not outlive.
     static UNodeListInterceptor nodeList;
     m_view->engine()->setUrlInterceptor(&nodeList);
+    static UPictureNetworkAccessFactory pictures;
+    m_view->engine()->setNetworkAccessManagerFactory(&pictures);
     m_view->setResizeMode(QQuickWidget::SizeViewToRootObject);
 
     m_controller = new UHelvaneController(this);
@@ -68,7 +72,7 @@ bool UHelvane::isSecondaryInstance() const
 
 QString UHelvane::instanceId() const
 {
-    return QString::number(quintptr(this), 16);
+    return m_instanceId;
 }
 
 void UHelvane::installCaCertificate()
@@ -97,14 +101,6 @@ void UHelvane::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-}
-
-QString UHelvane::instanceKey()
-{
-    // Scoped to the user: another user's instance must not answer.
-    const QByteArray className(UHelvane::staticMetaObject.className());
-    return QString::fromLatin1(QCryptographicHash::hash(className, QCryptographicHash::Sha1).toHex())
-           + QLatin1Char('-') + QString::number(geteuid());
 }
 
 void UHelvane::bringToFront()

@@ -27,8 +27,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    static QString instanceKey();
     void bringToFront();
+
+    const QString m_instanceId;
 
     UInstanceChannel *m_channel = nullptr;
     UHelvaneController *m_controller = nullptr;

@@ -6,7 +6,7 @@
 #include "urepaircontroller.h"
 #include "urepairstatusinfo.h"
 
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <limits>
@@ -33,24 +33,39 @@ bool UHelvaneController::hasUnresolvedRepair() const
 
 int UHelvaneController::convertToVersionNumber(const QString &version)
 {
-    // The dots are wildcards on purpose: "1.6.4x5" is accepted and its third
-    // part, not being a number, counts 0.
-    const QRegExp pattern(QStringLiteral("^(\\d+.){2}\\d+(.\\d+)?$"));
-    if (!pattern.exactMatch(version))
+    const QVector<int> parts = versionParts(version);
+    if (parts.isEmpty())
         return -1;
-
-    const QStringList parts = version.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    if (parts.size() < 3)
-        return -1;
-
     // The text may come from the service: a number too large for an int is
     // as malformed as any other.
-    const qint64 number = parts.at(0).toInt(nullptr, 10) * qint64(10000)
-                          + parts.at(1).toInt(nullptr, 10) * qint64(100)
-                          + parts.at(2).toInt(nullptr, 10);
+    const qint64 number = parts.at(0) * qint64(10000) + parts.at(1) * qint64(100) + parts.at(2);
     if (number > std::numeric_limits<int>::max())
         return -1;
     return int(number);
+}
+
+bool UHelvaneController::isOlderThan(const QString &minimumVersion)
+{
+    const QVector<int> minimum = versionParts(minimumVersion);
+    // Lexicographic: 1.5.999 comes before 1.6.4.
+    return !minimum.isEmpty() && versionParts(version()) < minimum;
+}
+
+QVector<int> UHelvaneController::versionParts(const QString &version)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+)\\.([0-9]+)\\.([0-9]+)(\\.[0-9]+)?")));
+    const QRegularExpressionMatch match = pattern.match(version);
+    if (!match.hasMatch())
+        return {};
+    QVector<int> parts;
+    for (int i = 1; i <= 3; ++i) {
+        bool valid = false;
+        parts.append(match.captured(i).toInt(&valid, 10));
+        if (!valid)
+            return {};
+    }
+    return parts;
 }
 
 QString UHelvaneController::version()

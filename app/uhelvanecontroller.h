@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 class UHelvaneApiManager;
 
@@ -27,8 +28,13 @@ signals:
     void sendCloseApplication();
 
 public slots:
-    // major * 10000 + minor * 100 + patch, or -1 for a malformed text.
+    // major * 10000 + minor * 100 + patch, or -1 for a malformed text or a
+    // number beyond an int.
     static int convertToVersionNumber(const QString &version);
+    // True when minimumVersion reads and this program's version comes before
+    // it, comparing major, minor and patch in turn. An unreadable minimum
+    // never blocks.
+    static bool isOlderThan(const QString &minimumVersion);
     static QString version();
     void handleAllowCloseApplication();
     // Asks the service for the oldest version it still serves; every call
@@ -36,6 +42,10 @@ public slots:
     void inquireMinimumVersionSupport();
 
 private:
+    // Major, minor and patch of "n.n.n" or "n.n.n.n"; empty when a part is
+    // missing, not a decimal number or too large.
+    static QVector<int> versionParts(const QString &version);
+
     bool m_allowClose = false;
     UHelvaneApiManager *m_apiManager = nullptr;
 };

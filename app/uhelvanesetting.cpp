@@ -12,6 +12,8 @@
 namespace {
 
 const int RecentCount = 5;
+// How far back a token is looked for.
+const int TokenSearchDepth = 200;
 
 QString idKey(qint64 entry)
 {
@@ -64,6 +66,15 @@ void noteWrite(bool written)
     }
 }
 
+// What a read of the store gives; the engine writes and goes afterwards.
+template<typename Read>
+auto withEngine(BStorageEngine *engine, Read read)
+{
+    const auto result = read(engine);
+    engine->deleteLater();
+    return result;
+}
+
 // Entries count..count-4, newest first; 64-bit so that a damaged count
 // cannot overflow.
 template<typename Visit>
@@ -97,10 +108,7 @@ BStorageEngine *UHelvaneSetting::storageEngine()
 
 bool UHelvaneSetting::isNewTroubleshooting(const QString &id)
 {
-    BStorageEngine *engine = storageEngine();
-    const bool result = isNew(engine, id);
-    engine->deleteLater();
-    return result;
+    return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return isNew(engine, id); });
 }
 
 bool UHelvaneSetting::isNew(BStorageEngine *engine, const QString &id)
@@ -131,8 +139,11 @@ void UHelvaneSetting::handleAddTroubleshooting(const QString &id, const QString 
 {
     BStorageEngine *engine = storageEngine();
     UnsavedEntries &state = unsaved();
-    if (isNew(engine, id))
-        state.entries.append({id, token});
+    if (isNew(engine, id)) {
+        // A ticket of ours pushed out of the last five and looked up again
+        // must not come back without its token.
+        state.entries.append({id, token.isEmpty() ? storedToken(engine, id) : token});
+    }
     if (!state.entries.isEmpty()) {
         for (const RecentTroubleshooting &entry : qAsConst(state.entries)) {
             if (!isStored(engine, entry.id))
@@ -154,6 +165,33 @@ void UHelvaneSetting::append(BStorageEngine *engine, const RecentTroubleshooting
 bool UHelvaneSetting::takeWriteFailure()
 {
     return std::exchange(unsaved().unreported, false);
+}
+
+QString UHelvaneSetting::storedToken(const QString &id)
+{
+    return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return storedToken(engine, id); });
+}
+
+QString UHelvaneSetting::storedToken(BStorageEngine *engine, const QString &id)
+{
+    if (id.isEmpty())
+        return QString();
+    // A ticket still to be written has its token only here.
+    const QList<RecentTroubleshooting> &waiting = unsaved().entries;
+    for (auto entry = waiting.crbegin(); entry != waiting.crend(); ++entry) {
+        if (entry->id == id && !entry->token.isEmpty())
+            return entry->token;
+    }
+    // Bounded: every entry read that the file lacks is written into it.
+    const qint64 count = engine->value(QStringLiteral("count")).toInt();
+    for (qint64 entry = count; entry > qMax<qint64>(count - TokenSearchDepth, 0); --entry) {
+        if (engine->value(idKey(entry)).toString() != id)
+            continue;
+        const QString token = readToken(engine, tokenKey(entry));
+        if (!token.isEmpty())
+            return token;
+    }
+    return QString();
 }
 
 QList<RecentTroubleshooting> UHelvaneSetting::recentTroubleshootings()

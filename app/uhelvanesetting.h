@@ -28,6 +28,8 @@ public:
     bool isNewTroubleshooting(const QString &id);
     // The last five entries, newest first.
     QList<RecentTroubleshooting> recentTroubleshootings();
+    // The newest token stored for the id in any entry; empty when none is.
+    QString storedToken(const QString &id);
     BStorageEngine *storageEngine();
 
     // True once after a ticket could not be written to the file, until a
@@ -40,7 +42,8 @@ public:
 
 public slots:
     // Appends the ticket unless it is among the last five; an empty token
-    // stands for a ticket looked up by its number.
+    // stands for a ticket looked up by its number, which keeps the token an
+    // older entry holds for it.
     void handleAddTroubleshooting(const QString &id, const QString &token);
 
 private:
@@ -48,6 +51,7 @@ private:
     static QList<RecentTroubleshooting> recentEntries(BStorageEngine *engine, bool readTokens);
     static bool isNew(BStorageEngine *engine, const QString &id);
     static void append(BStorageEngine *engine, const RecentTroubleshooting &entry);
+    static QString storedToken(BStorageEngine *engine, const QString &id);
     static QString readToken(BStorageEngine *engine, const QString &key);
     static QVariant protectedToken(const QString &token);
 };

@@ -2,38 +2,126 @@
 
 #include "uinstancecommand.h"
 
+#include <QFile>
+#include <QStandardPaths>
 #include <QTimerEvent>
 
+#include <cerrno>
 #include <cstring>
 
-UInstanceChannel::UInstanceChannel(const QString &key, const QString &instanceId, QObject *parent)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Held by the first instance for its whole life; the system lets it go when
+// that process ends, however it ends.
+const int PrimaryByte = 0;
+// Held while one side reads and writes the segment.
+const int ExchangeByte = 1;
+
+}
+
+UInstanceChannel::UInstanceChannel(const QString &path, const QString &instanceId, QObject *parent)
     : QObject(parent)
-    , m_segment(key)
     , m_instanceId(instanceId)
 {
-    // A System V segment outlives a killed owner, and its key is the key
-    // file's inode: once a temp cleaner deletes that file, a new key file
-    // can be given the same inode and meet the orphan. Attaching and
-    // detaching a throw-away handle removes a segment nobody holds and
-    // leaves a live one, so a clash is cleared and tried once more.
-    bool created = m_segment.create(SegmentSize, QSharedMemory::ReadWrite);
-    if (!created && m_segment.error() == QSharedMemory::AlreadyExists) {
-        QSharedMemory stale(key);
-        if (stale.attach())
-            stale.detach();
-        created = m_segment.create(SegmentSize, QSharedMemory::ReadWrite);
-    }
-
-    if (created) {
-        m_role = Role::Primary;
-    } else if (m_segment.error() == QSharedMemory::AlreadyExists) {
-        m_role = Role::Secondary;
-    } else {
-        // No channel at all: work on alone rather than wait hidden for ever.
-        qWarning("single-instance segment unavailable: %s", qPrintable(m_segment.errorString()));
+    QString reason;
+    if (!openSegment(path, &reason)) {
+        // Work on alone rather than wait hidden for ever, or take orders
+        // from whoever owns the segment.
+        qWarning("single-instance channel %s %s: this instance runs on its own", qPrintable(path),
+                 qPrintable(reason));
         return;
     }
+    if (lockByte(PrimaryByte, false)) {
+        m_role = Role::Primary;
+        // Whatever an earlier first instance left behind is stale now.
+        if (lockByte(ExchangeByte, true)) {
+            clearSharedText();
+            unlockByte(ExchangeByte);
+        }
+    } else {
+        m_role = Role::Secondary;
+    }
     m_pollTimerId = startTimer(1000);
+}
+
+UInstanceChannel::~UInstanceChannel()
+{
+    if (m_data)
+        ::munmap(m_data, SegmentSize);
+    // Closing the descriptor lets go of every lock this instance held.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString UInstanceChannel::defaultPath()
+{
+    // Qt makes sure that this folder is the user's own and closed to others.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/helvane-instance");
+}
+
+bool UInstanceChannel::openSegment(const QString &path, QString *reason)
+{
+    if (path.isEmpty()) {
+        *reason = QStringLiteral("has no place");
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *reason = QStringLiteral("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *reason = QStringLiteral("is not a plain file");
+    } else if (info.st_uid != ::geteuid()) {
+        *reason = QStringLiteral("belongs to another user");
+    } else if ((info.st_mode & 077) != 0) {
+        *reason = QStringLiteral("is open to other users");
+    } else if (info.st_size != SegmentSize && ::ftruncate(fd, SegmentSize) != 0) {
+        *reason = QStringLiteral("cannot be sized");
+    } else {
+        void *data = ::mmap(nullptr, SegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (data != MAP_FAILED) {
+            m_fd = fd;
+            m_data = static_cast<char *>(data);
+            return true;
+        }
+        *reason = QStringLiteral("cannot be mapped");
+    }
+    ::close(fd);
+    return false;
+}
+
+bool UInstanceChannel::lockByte(int byte, bool wait)
+{
+    // Locks of the open file description: a second descriptor of the same
+    // file in this process neither shares nor drops them.
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    int result;
+    do {
+        result = ::fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+void UInstanceChannel::unlockByte(int byte)
+{
+    struct flock lock = {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    ::fcntl(m_fd, F_OFD_SETLK, &lock);
 }
 
 bool UInstanceChannel::isSecondary() const
@@ -41,17 +129,16 @@ bool UInstanceChannel::isSecondary() const
     return m_role == Role::Secondary;
 }
 
+bool UInstanceChannel::isAlone() const
+{
+    return m_role == Role::Alone;
+}
+
 void UInstanceChannel::poll()
 {
-    if (m_role == Role::Alone)
-        return;
-    if (!m_segment.isAttached()) {
-        m_segment.attach(QSharedMemory::ReadWrite);
-        return;
-    }
     if (m_role == Role::Primary)
         pollAsPrimary();
-    else
+    else if (m_role == Role::Secondary)
         pollAsSecondary();
 }
 
@@ -65,14 +152,14 @@ void UInstanceChannel::timerEvent(QTimerEvent *event)
 
 void UInstanceChannel::pollAsPrimary()
 {
-    if (!m_segment.lock())
+    if (!lockByte(ExchangeByte, true))
         return;
     const UInstanceCommand command = UInstanceCommand::parse(readSharedText());
     clearSharedText();
     const bool activate = command.isActivateRequest();
     if (activate)
         writeSharedText(UInstanceCommand::closeReply(m_instanceId, command.sender));
-    m_segment.unlock();
+    unlockByte(ExchangeByte);
 
     if (activate)
         emit activateRequested();
@@ -80,7 +167,7 @@ void UInstanceChannel::pollAsPrimary()
 
 void UInstanceChannel::pollAsSecondary()
 {
-    if (!m_segment.lock())
+    if (!lockByte(ExchangeByte, true))
         return;
     const QString text = readSharedText();
     bool close = false;
@@ -91,7 +178,7 @@ void UInstanceChannel::pollAsSecondary()
         clearSharedText();
         close = true;
     }
-    m_segment.unlock();
+    unlockByte(ExchangeByte);
 
     if (close)
         emit closeRequested();
@@ -99,17 +186,16 @@ void UInstanceChannel::pollAsSecondary()
 
 QString UInstanceChannel::readSharedText() const
 {
-    const char *data = static_cast<const char *>(m_segment.constData());
-    return QString::fromLatin1(data, int(qstrnlen(data, SegmentSize)));
+    return QString::fromLatin1(m_data, int(qstrnlen(m_data, SegmentSize)));
 }
 
 void UInstanceChannel::writeSharedText(const QString &text)
 {
     const QByteArray bytes = text.toLatin1();
-    std::memcpy(m_segment.data(), bytes.constData(), size_t(qMin(bytes.size(), int(SegmentSize))));
+    std::memcpy(m_data, bytes.constData(), size_t(qMin(bytes.size(), int(SegmentSize))));
 }
 
 void UInstanceChannel::clearSharedText()
 {
-    std::memset(m_segment.data(), 0, SegmentSize);
+    std::memset(m_data, 0, SegmentSize);
 }

@@ -1,6 +1,7 @@
 #include "unodelistinterceptor.h"
 
 #include "udeployment.h"
+#include "utargetcheck.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -63,6 +64,7 @@ bool UNodeListInterceptor::isHostAndPort(const QString &host)
     // A name or IPv4 address, or a bracketed IPv6 address, with an optional
     // port: nothing that could add a path or credentials to the address.
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:.]+\])(:[0-9]+)?$)"));
-    return pattern.match(host).hasMatch();
+        R"(^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:.]+\])(:([^:]*))?$)"));
+    const QRegularExpressionMatch match = pattern.match(host);
+    return match.hasMatch() && (match.capturedLength(3) == 0 || UTargetCheck::isPort(match.captured(4)));
 }

@@ -29,6 +29,12 @@ set(HELVANE_ELEVATION_TIMEOUT_MS "120000" CACHE STRING
 set(HELVANE_REMOTE_SUPPORT_MAX_BYTES "268435456" CACHE STRING
     "Largest remote-support download in bytes; run-time override HELVANE_REMOTE_SUPPORT_MAX_BYTES")
 
+set(HELVANE_PICTURE_MAX_BYTES "33554432" CACHE STRING
+    "Largest picture the service names, in bytes; run-time override HELVANE_PICTURE_MAX_BYTES")
+
+set(HELVANE_PICTURE_MAX_PIXELS "64000000" CACHE STRING
+    "Most pixels a picture may declare and still be decoded; run-time override HELVANE_PICTURE_MAX_PIXELS")
+
 if(HELVANE_STANDIN)
     if(NOT HELVANE_SERVICE_HOST)
         set(HELVANE_SERVICE_HOST "127.0.0.1:47443")
@@ -73,8 +79,11 @@ foreach(_node IN LISTS _nodes)
     if(_node STREQUAL "")
         continue()
     endif()
-    if(NOT _node MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])(:[0-9]+)?$")
+    if(NOT _node MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])(:([0-9][0-9]?[0-9]?[0-9]?[0-9]?))?$")
         message(FATAL_ERROR "HELVANE_SPEEDTEST_NODES: \"${_node}\" is not a host[:port]")
+    endif()
+    if(CMAKE_MATCH_3 AND (CMAKE_MATCH_4 LESS 1 OR CMAKE_MATCH_4 GREATER 65535))
+        message(FATAL_ERROR "HELVANE_SPEEDTEST_NODES: \"${_node}\" has a port outside 1-65535")
     endif()
     math(EXPR _index "${_index} + 1")
     set(HELVANE_NODE_${_index} "${_node}")

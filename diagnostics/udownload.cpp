@@ -22,6 +22,9 @@ namespace {
 
 const int DefaultStallSeconds = 60;
 const qint64 CopyBlockSize = 1 << 20;
+// What the reply may hold unread: a sender faster than the disk waits on
+// TCP instead of filling memory.
+const qint64 ReadBufferBytes = 1 << 20;
 // The name itself and the fresh names tried beside it.
 const int MaxCopies = 10;
 
@@ -146,6 +149,7 @@ void UDownload::start(const QString &url)
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(ReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UDownload::handleMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &UDownload::takeArrivedBytes);
     connect(m_reply, &QNetworkReply::finished, this, &UDownload::handleReplyFinish);

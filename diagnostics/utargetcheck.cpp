@@ -41,10 +41,14 @@ bool UTargetCheck::isHostWithOptionalPort(const QString &text)
     const int colon = text.lastIndexOf(QLatin1Char(':'));
     if (colon < 0)
         return isIpv4OrHostName(text);
+    return isPort(text.mid(colon + 1)) && isIpv4OrHostName(text.left(colon));
+}
+
+bool UTargetCheck::isPort(const QString &text)
+{
     static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,5}")));
-    const QString port = text.mid(colon + 1);
-    if (!matchesWhole(digits, port))
+    if (!matchesWhole(digits, text))
         return false;
-    const int number = port.toInt();
-    return number >= 1 && number <= 65535 && isIpv4OrHostName(text.left(colon));
+    const int number = text.toInt();
+    return number >= 1 && number <= 65535;
 }

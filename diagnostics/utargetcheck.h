@@ -12,6 +12,8 @@ public:
     static bool isIpv4Address(const QString &text);
     static bool isHostName(const QString &text);
     static bool isIpv4OrHostName(const QString &text);
-    // An IPv4 address or host name, optionally followed by ":port" (1-65535).
+    // An IPv4 address or host name, optionally followed by ":port".
     static bool isHostWithOptionalPort(const QString &text);
+    // A port number, 1-65535, in decimal digits alone.
+    static bool isPort(const QString &text);
 };

@@ -28,6 +28,8 @@ Image {
     /// A repair order goes now.
     signal repairSending()
     signal sendRepair()
+    /// The check before sending failed or could not be made: nothing goes.
+    signal sendFailed(int errorCode, string message)
     signal troubleshootingSystemUnderMaintenance(string start, string end)
     signal troubleshootingSystemMaintenanceFinished()
 
@@ -238,6 +240,14 @@ Image {
                 root.repairEditorState = normal
         }
 
+        function handleCheckFailed(errorCode, message) {
+            if (!checker.recheckAwaited)
+                return
+            checker.recheckAwaited = false
+            root.setNormalState()
+            root.sendFailed(errorCode, message)
+        }
+
         function handleSendableUpdated(sendable) {
             if (!sendable)
                 root.repairEditorState = disableSend
@@ -261,6 +271,9 @@ Image {
         onTroubleshootingSystemMaintenanceFinished: root.troubleshootingSystemMaintenanceFinished()
         onMaintenanceInfoUpdated: function (maintenanceInfoList) {
             _private.handleMaintenanceInfo(maintenanceInfoList)
+        }
+        onMaintenanceInfoFailed: function (errorCode, errorMessage) {
+            _private.handleCheckFailed(errorCode, errorMessage)
         }
         onRepairOrderSendableUpdated: function (sendable) {
             _private.handleSendableUpdated(sendable)

@@ -141,7 +141,8 @@ Item {
         }
 
         function handleSwitchToRepairListPage() {
-            if (uRepairController.repairItems.length === 0)
+            // Tickets filed or looked up first do not stand for the stored ones.
+            if (!uRepairController.storedRepairsLoaded)
                 uRepairController.getRepairs()
             else
                 handleGetRepairListSuccess()
@@ -247,6 +248,7 @@ Item {
             onCloseButtonClicked: hide()
             onRepairSending: show()
             onSendRepair: repairInfo.sendRepair()
+            onSendFailed: function (errorCode, message) { messageBox.showMessage(message) }
             onTroubleshootingSystemUnderMaintenance: {
                 repairInfo.startMaintenanceTime = start
                 repairInfo.endMaintenanceTime = end
@@ -392,8 +394,7 @@ Item {
     Connections {
         target: helvaneController
         function onInquireMinimumVersionSupportSucceed(minimumVersion) {
-            if (helvaneController.convertToVersionNumber(helvaneController.version())
-                    < helvaneController.convertToVersionNumber(minimumVersion))
+            if (helvaneController.isOlderThan(minimumVersion))
                 messageBox.showVersionGate()
         }
         function onInquireMinimumVersionSupportFailed(code, message) {

@@ -1,9 +1,53 @@
 #include "uconversation.h"
 
+#include "ujsonpaser.h"
 #include "umessageitem.h"
 #include "uraw.h"
 
 #include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// A payload as it reads once it has been posted: every scalar as text.
+QVariant postedForm(const QVariant &value)
+{
+    if (value.type() == QVariant::Map) {
+        QVariantMap map = value.toMap();
+        for (auto member = map.begin(); member != map.end(); ++member)
+            member.value() = postedForm(member.value());
+        return map;
+    }
+    if (value.type() == QVariant::List || value.type() == QVariant::StringList) {
+        QVariantList list = value.toList();
+        for (QVariant &element : list)
+            element = postedForm(element);
+        return list;
+    }
+    return UJsonPaser::toText(value);
+}
+
+bool isNumbered(const UMessageItem *message)
+{
+    return message->id() >= 0;
+}
+
+// Its post has succeeded: its copy is known by its number.
+bool isPosted(const UMessageItem *message)
+{
+    return message->sendStatus() == UMessageItem::Success;
+}
+
+// Numbered messages by their numbers, then those still without one.
+bool standsBefore(const UMessageItem *a, const UMessageItem *b)
+{
+    if (isNumbered(a) != isNumbered(b))
+        return isNumbered(a);
+    return isNumbered(a) && a->id() < b->id();
+}
+
+} // namespace
 
 UConversation::UConversation(QObject *item)
     : QObject(item)
@@ -39,6 +83,66 @@ UConversation::newEvents(const QList<UTroubleshootingContainer::Event> &events) 
     return unheld;
 }
 
+void UConversation::notePost(UMessageItem *message)
+{
+    if (!message || isPosted(message))
+        return;
+    for (const Post &post : qAsConst(m_posts)) {
+        if (post.message == message)
+            return;
+    }
+    // Later posts of the same message keep what the first one saw: a copy
+    // of the first may have come in between.
+    Post post{message, m_seenEvents};
+    for (const UMessageItem *held : qAsConst(m_messages))
+        post.seenBefore.insert(held->id());
+    m_posts << post;
+}
+
+QList<UTroubleshootingContainer::Event>
+UConversation::claimPosts(const QList<UTroubleshootingContainer::Event> &events)
+{
+    m_posts.erase(std::remove_if(m_posts.begin(), m_posts.end(),
+                                 [](const Post &post) { return !post.message || isPosted(post.message); }),
+                  m_posts.end());
+    QList<UTroubleshootingContainer::Event> left;
+    for (const UTroubleshootingContainer::Event &event : events) {
+        m_seenEvents.insert(event.id);
+        // The first post, in the order they went out, that this event can be
+        // the copy of.
+        UMessageItem *claimant = nullptr;
+        for (int i = 0; i < m_posts.size(); ++i) {
+            const Post &post = m_posts.at(i);
+            if (!post.seenBefore.contains(event.id) && isCopyOf(post.message, event)) {
+                claimant = post.message;
+                m_posts.removeAt(i);
+                break;
+            }
+        }
+        if (!claimant) {
+            left << event;
+            continue;
+        }
+        if (!m_messages.contains(claimant))
+            left << event;
+        // As if its post had answered: the message is not sent again.
+        claimant->handleSendSuccess(event.id);
+    }
+    return left;
+}
+
+bool UConversation::isCopyOf(UMessageItem *message, const UTroubleshootingContainer::Event &event)
+{
+    // Never by time: the service's clock is not ours.
+    if (event.source != message->user() || event.message != message->message()
+        || event.attachmentAddresses.isEmpty() != message->attachments().isEmpty())
+        return false;
+    // An automatic answer says what it says in its payload alone.
+    if (message->user() == UMessageItem::TestingTool)
+        return postedForm(message->raw()->toMap().value(QStringLiteral("raw"))) == postedForm(event.raw);
+    return true;
+}
+
 void UConversation::append(UMessageItem *message)
 {
     if (!message->raw()->suggestItems().isEmpty())
@@ -48,30 +152,26 @@ void UConversation::append(UMessageItem *message)
     hold(message);
 }
 
-void UConversation::merge(const QList<UMessageItem *> &added)
+void UConversation::merge()
 {
     sort();
-    if (added.isEmpty())
-        return;
-    QHash<const UMessageItem *, int> position;
-    position.reserve(m_messages.size());
-    for (int i = 0; i < m_messages.size(); ++i)
-        position.insert(m_messages.at(i), i);
-    for (UMessageItem *message : added)
-        emit inserted(position.value(message, -1), message);
+    announce();
 }
 
 UMessageItem *UConversation::createMessage()
 {
+    // Without a number it stands last: where it is added.
     auto *message = new UMessageItem(parent());
     hold(message);
-    emit inserted(m_messages.size() - 1, message);
+    announce();
     return message;
 }
 
 void UConversation::remove(UMessageItem *message)
 {
+    // The page has taken its row away itself.
     m_messages.removeOne(message);
+    m_shown.removeOne(message);
     message->deleteLater();
 }
 
@@ -89,13 +189,14 @@ void UConversation::hold(UMessageItem *message)
 {
     adoptAnswer(message);
     connect(message, &QObject::destroyed, this, &UConversation::release);
+    connect(message, &UMessageItem::idChanged, this, [this, message] { renumbered(message); });
     m_messages << message;
 }
 
 void UConversation::release(const QObject *message)
 {
     // The object is no longer a message by now: compare addresses only.
-    for (QList<UMessageItem *> *list : {&m_messages, &m_requireMessages, &m_suggestMessages}) {
+    for (QList<UMessageItem *> *list : {&m_messages, &m_shown, &m_requireMessages, &m_suggestMessages}) {
         for (int i = 0; i < list->size(); ++i) {
             if (list->at(i) == message) {
                 list->removeAt(i);
@@ -105,28 +206,62 @@ void UConversation::release(const QObject *message)
     }
 }
 
-bool UConversation::comesAfter(const UMessageItem *a, const UMessageItem *b)
+void UConversation::renumbered(UMessageItem *message)
 {
-    if (a->id() == -1 || b->id() == -1)
-        return b->time() < a->time();
-    return a->id() > b->id() || b->time() < a->time();
+    // The service's copy of our comment, shown before our post's answer
+    // came, is the same comment: one of them goes.
+    const auto copy = std::find_if(m_messages.cbegin(), m_messages.cend(), [message](const UMessageItem *other) {
+        return other != message && other->isFromEvent() && other->id() == message->id();
+    });
+    if (copy != m_messages.cend()) {
+        UMessageItem *other = *copy;
+        disconnect(other, nullptr, this, nullptr);
+        release(other);
+        emit removed(other);
+        other->deleteLater();
+    }
+    merge();
 }
 
 void UConversation::sort()
 {
-    // A bubble sort on purpose: the test is not a strict weak ordering (ids
-    // and times may disagree), so the result depends on which pairs meet,
-    // and a library sort would be undefined with it. A pass without a swap
-    // leaves every later pass without one: the order is final there.
-    for (int limit = m_messages.size() - 1; limit >= 1; --limit) {
-        bool swapped = false;
-        for (int i = 0; i < limit; ++i) {
-            if (comesAfter(m_messages.at(i), m_messages.at(i + 1))) {
-                m_messages.swapItemsAt(i, i + 1);
-                swapped = true;
-            }
+    // Stable: messages with one number, and those without, keep their order.
+    if (!std::is_sorted(m_messages.cbegin(), m_messages.cend(), standsBefore))
+        std::stable_sort(m_messages.begin(), m_messages.end(), standsBefore);
+}
+
+void UConversation::announce()
+{
+    if (m_shown == m_messages)
+        return;
+    // Front to back, each step makes one more place of the page's list
+    // right: a new message goes in there, a shown one moves up to it.
+    struct Change
+    {
+        bool added;
+        int index;
+        UMessageItem *message;
+    };
+    QList<Change> changes;
+    const QSet<UMessageItem *> shown(m_shown.cbegin(), m_shown.cend());
+    QList<UMessageItem *> page = m_shown;
+    for (int i = 0; i < m_messages.size(); ++i) {
+        UMessageItem *message = m_messages.at(i);
+        if (i < page.size() && page.at(i) == message)
+            continue;
+        if (shown.contains(message)) {
+            page.move(page.indexOf(message, i), i);
+            changes.append({false, i, message});
+        } else {
+            page.insert(i, message);
+            changes.append({true, i, message});
         }
-        if (!swapped)
-            return;
+    }
+    m_shown = m_messages;
+    for (const Change &change : qAsConst(changes)) {
+        if (change.added)
+            emit inserted(change.index, change.message);
+        else
+            emit moved(change.index, change.message);
     }
 }

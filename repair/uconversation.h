@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 
 #include "utroubleshootingcontainer.h"
 
@@ -11,6 +13,11 @@ class UMessageItem;
 // the shown ones whose payload asks the client for tasks or suggests
 // settings. It sends every message it holds or adopts through sendRequested().
 // The ticket item owns it; the messages are the item's children.
+//
+// Messages the service has numbered stand in the order of their numbers;
+// those still without a number stand last, in the order they were made. The
+// page hears of every change of that order: inserted() for a new message,
+// moved() for one that stands elsewhere now, removed() for one that went.
 class UConversation : public QObject
 {
     Q_OBJECT
@@ -31,11 +38,18 @@ public:
     // event with its id.
     QList<UTroubleshootingContainer::Event>
     newEvents(const QList<UTroubleshootingContainer::Event> &events) const;
+    // A post of the message goes out now: from here on its copy may come
+    // back among the events.
+    void notePost(UMessageItem *message);
+    // Our posts whose copies are among the events take their numbers and
+    // count as posted, so that none is sent again. Returns the events
+    // still to merge: all but the copies of shown messages (the copy of an
+    // automatic answer still settles what it answers).
+    QList<UTroubleshootingContainer::Event> claimPosts(const QList<UTroubleshootingContainer::Event> &events);
     // Shows a message made from an event; merge() orders and announces it.
     void append(UMessageItem *message);
-    // Orders the conversation and announces the added messages where they
-    // now stand.
-    void merge(const QList<UMessageItem *> &added);
+    // Orders the conversation and announces what changed.
+    void merge();
     // A new message of the user at the end of the conversation.
     UMessageItem *createMessage();
     void remove(UMessageItem *message);
@@ -46,15 +60,34 @@ public:
 
 signals:
     void inserted(int index, UMessageItem *message);
+    void moved(int index, UMessageItem *message);
+    void removed(UMessageItem *message);
     void sendRequested(UMessageItem *message);
 
 private:
+    // A post that may still come back as an event: not one of the events
+    // seen before it went out.
+    struct Post
+    {
+        QPointer<UMessageItem> message;
+        QSet<int> seenBefore;
+    };
+
     void hold(UMessageItem *message);
     void release(const QObject *message);
+    // A message of ours got its number: an event shown with that number is
+    // the same comment, and the order may change.
+    void renumbered(UMessageItem *message);
     void sort();
-    static bool comesAfter(const UMessageItem *a, const UMessageItem *b);
+    // Tells the page how the list it shows becomes the conversation.
+    void announce();
+    static bool isCopyOf(UMessageItem *message, const UTroubleshootingContainer::Event &event);
 
     QList<UMessageItem *> m_messages;
+    // The order the page was last told.
+    QList<UMessageItem *> m_shown;
     QList<UMessageItem *> m_requireMessages;
     QList<UMessageItem *> m_suggestMessages;
+    QList<Post> m_posts;
+    QSet<int> m_seenEvents;
 };

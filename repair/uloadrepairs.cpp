@@ -3,6 +3,8 @@
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 
+#include <QTimer>
+
 ULoadRepairs::ULoadRepairs(UHelvaneApiManager *apiManager, QObject *parent)
     : QObject(parent)
     , m_apiManager(apiManager)
@@ -67,18 +69,33 @@ void ULoadRepairs::handleLoadRepairFail(UHelvaneNetworkReply *reply, Request req
     release(reply);
     if (errorCode != NotFoundError && request.reloadNumber < maxReload) {
         ++request.reloadNumber;
-        loadRepair(request);
+        retryLater(request);
         return;
-    }
-    // One ticket that cannot be fetched must not cost the others their
-    // place in the list: it stays there with its id alone.
-    if (errorCode != NotFoundError && !m_errorReported) {
-        m_errorReported = true;
-        emit error(errorCode, message);
     }
     UTroubleshootingContainer::Troubleshooting idOnly;
     idOnly.id = request.id;
+    // One ticket that cannot be fetched must not cost the others their
+    // place in the list. The service does not know a ticket it did not
+    // find; any other ticket still exists and keeps its token, so that its
+    // reloads can fill it in.
+    if (errorCode != NotFoundError) {
+        idOnly.token = request.token;
+        m_unreadIds << request.id;
+        if (!m_errorReported) {
+            m_errorReported = true;
+            emit error(errorCode, message);
+        }
+    }
     fill(request.slot, idOnly);
+}
+
+void ULoadRepairs::retryLater(const Request &request)
+{
+    const int generation = m_generation;
+    QTimer::singleShot(FirstRetryDelay << (request.reloadNumber - 1), this, [this, generation, request] {
+        if (generation == m_generation)
+            loadRepair(request);
+    });
 }
 
 void ULoadRepairs::fill(int slot, const UTroubleshootingContainer::Troubleshooting &record)
@@ -87,9 +104,11 @@ void ULoadRepairs::fill(int slot, const UTroubleshootingContainer::Troubleshooti
     if (--m_pending > 0)
         return;
     const QList<UTroubleshootingContainer::Troubleshooting> contents = m_contents.toList();
+    const QStringList unreadIds = m_unreadIds;
     m_contents.clear();
+    m_unreadIds.clear();
     m_errorReported = false;
-    emit success(contents);
+    emit success(contents, unreadIds);
     emit finish();
 }
 
@@ -103,6 +122,8 @@ void ULoadRepairs::abortAll()
         reply->deleteLater();
     }
     m_contents.clear();
+    m_unreadIds.clear();
     m_pending = 0;
     m_errorReported = false;
+    ++m_generation;
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "utroubleshootingcontainer.h"
@@ -20,6 +21,9 @@ class ULoadRepairs : public QObject
 public:
     // The highest retry number: a ticket is fetched at most maxReload + 1 times.
     static constexpr int maxReload = 3;
+    // The wait before the first retry; it doubles for each one after, so
+    // that a short outage of the service does not use them all up.
+    static constexpr int FirstRetryDelay = 1000;
     // The service's code for a ticket it does not know.
     static constexpr int NotFoundError = 3003;
 
@@ -31,9 +35,11 @@ public:
     void load();
 
 signals:
-    // Every stored ticket, newest first; one that could not be fetched
-    // stands there with its id alone.
-    void success(const QList<UTroubleshootingContainer::Troubleshooting> &contents);
+    // Every stored ticket, newest first. One the service does not know
+    // stands there with its id alone; one that could not be fetched now
+    // has its id and stored token, and its id is among unreadIds.
+    void success(const QList<UTroubleshootingContainer::Troubleshooting> &contents,
+                 const QStringList &unreadIds);
     void fail();
     // At most once per load: the first ticket that could not be fetched.
     void error(int errorCode, const QString &message);
@@ -52,6 +58,7 @@ private:
     void ensureApiManager();
     // Each fetch's outcome arrives with the request it was made for.
     void loadRepair(const Request &request);
+    void retryLater(const Request &request);
     void handleLoadRepairSuccess(UHelvaneNetworkReply *reply, const Request &request,
                                  const UTroubleshootingContainer::Troubleshooting &content);
     void handleLoadRepairFail(UHelvaneNetworkReply *reply, Request request, int errorCode,
@@ -65,6 +72,9 @@ private:
     QList<UHelvaneNetworkReply *> m_replies;
     // One entry per stored ticket, in the stored order.
     QVector<UTroubleshootingContainer::Troubleshooting> m_contents;
+    QStringList m_unreadIds;
     int m_pending = 0;
+    // Retries of an earlier load find another number here and stay at home.
+    int m_generation = 0;
     bool m_errorReported = false;
 };

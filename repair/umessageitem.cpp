@@ -3,6 +3,7 @@
 #include "uredirect.h"
 
 #include <QDir>
+#include <QNetworkReply>
 
 namespace {
 
@@ -136,18 +137,35 @@ void UMessageItem::handleSendSuccess(int id)
 {
     if (id < 0)
         return;
+    m_resendTimer->stop();
     setId(id);
     setSendStatus(Success);
 }
 
 void UMessageItem::handleSendFail()
 {
+    handleSendFail(QNetworkReply::UnknownNetworkError, 0);
+}
+
+void UMessageItem::handleSendFail(int errorCode, int httpStatus)
+{
     // Automatic answers are never shown, so nobody could re-send them by
-    // hand: they keep trying on their own.
-    if (m_user == TestingTool)
-        m_resendTimer->start();
-    else
+    // hand: they try again on their own while that may still help.
+    if (m_user != TestingTool || m_resends >= ResendLimit || !canSucceedLater(errorCode, httpStatus)) {
         setSendStatus(Fail);
+        return;
+    }
+    m_resendTimer->start(qMin(ResendInterval << m_resends, MaxResendInterval));
+    ++m_resends;
+}
+
+bool UMessageItem::canSucceedLater(int errorCode, int httpStatus)
+{
+    // The service's own code for sending too often.
+    const int FrequencyOverLimit = 4001;
+    // Codes 1 to 199 are the network's: the answer never came whole.
+    const bool noAnswer = errorCode > QNetworkReply::NoError && errorCode < 200;
+    return noAnswer || errorCode == FrequencyOverLimit || httpStatus >= 500;
 }
 
 void UMessageItem::settingContent(const UTroubleshootingContainer::Event &messageContent)

@@ -41,8 +41,17 @@ public:
     enum SendStatus : int { Success = 0, Fail = 1, Sending = 2 };
     Q_ENUM(SendStatus)
 
-    // A failed automatic answer is posted again after this delay.
+    // A failed automatic answer is posted again after this delay, which
+    // doubles with each further failure up to MaxResendInterval; after
+    // ResendLimit posts again it has failed for good.
     static constexpr int ResendInterval = 15000;
+    static constexpr int MaxResendInterval = 16 * ResendInterval;
+    static constexpr int ResendLimit = 8;
+
+    // Whether a post that failed so can succeed later: no answer or no
+    // whole one, a time-out, a fault of the service (5xx) or its
+    // "frequency over limit". httpStatus is 0 when no answer came.
+    static bool canSucceedLater(int errorCode, int httpStatus);
 
     explicit UMessageItem(QObject *parent = nullptr);
     UMessageItem(const UTroubleshootingContainer::Event &event, QObject *parent);
@@ -55,6 +64,8 @@ public:
     // its web addresses only; of one the client made, its local files.
     QList<QUrl> attachmentUrls() const;
     QDateTime time() const { return m_time; }
+    // Filled from one of the service's events, not made by the client.
+    bool isFromEvent() const { return m_fromEvent; }
     QString timeText() const;
     // The translated word for operation 1 "add", 2 "edit" or 3 "append";
     // empty for any other number.
@@ -76,7 +87,9 @@ public:
 
 public slots:
     void handleSendSuccess(int id);
+    // A failure whose cause is not known: an automatic answer tries again.
     void handleSendFail();
+    void handleSendFail(int errorCode, int httpStatus);
     void settingContent(const UTroubleshootingContainer::Event &messageContent);
     // Adds one piece of task output to the answer's result text.
     void appendOperatingInfo(const QString &info);
@@ -113,4 +126,5 @@ private:
     QPointer<URaw> m_raw;
     QList<URepairStatus *> m_statusList;
     QTimer *m_resendTimer = nullptr;
+    int m_resends = 0;
 };

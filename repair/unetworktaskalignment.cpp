@@ -1,6 +1,7 @@
 #include "unetworktaskalignment.h"
 
 #include "ujsonpaser.h"
+#include "urequireanalyze.h"
 #include "urequiretype.h"
 
 #include <QUrl>
@@ -44,7 +45,13 @@ void UNetworkTaskAlignment::addRequires(int id, const QVariantList &requires)
             continue;
         const QString type = UJsonPaser::toText(element.value(QStringLiteral("type")));
         QVariantMap targets = types.value(type).toMap();
-        targets.insert(targetOf(element), element);
+        // Each requirement waits for its own answer, also beside another
+        // of its type and target; a later one sorts after an earlier one.
+        const QString target = targetOf(element);
+        QString slot = target;
+        for (int n = 2; targets.contains(slot); ++n)
+            slot = target + QLatin1Char('#') + QString::number(n);
+        targets.insert(slot, element);
         types.insert(type, targets);
     }
     m_tasks.insert(QString::number(id), types);
@@ -70,7 +77,10 @@ void UNetworkTaskAlignment::removeReplied(const QVariantMap &reply)
     if (!types.contains(type))
         return;
     QVariantMap targets = types.value(type).toMap();
-    targets.remove(target);
+    const QString slot = repliedSlot(targets, target, require);
+    if (slot.isNull())
+        return;
+    targets.remove(slot);
     if (targets.isEmpty())
         types.remove(type);
     else
@@ -79,6 +89,25 @@ void UNetworkTaskAlignment::removeReplied(const QVariantMap &reply)
         m_tasks.remove(id);
     else
         m_tasks.insert(id, types);
+}
+
+QString UNetworkTaskAlignment::repliedSlot(const QVariantMap &targets, const QString &target,
+                                           const QVariantMap &require)
+{
+    // The requirement the answer was written for, else the first one of
+    // that target.
+    QString first;
+    for (auto slot = targets.cbegin(); slot != targets.cend(); ++slot) {
+        const QVariantMap element = slot.value().toMap();
+        if (targetOf(element) != target)
+            continue;
+        URequireAnalyze held;
+        if (held.setMap(element) && held.isEchoedBy(require))
+            return slot.key();
+        if (first.isNull())
+            first = slot.key();
+    }
+    return first;
 }
 
 QString UNetworkTaskAlignment::targetOf(const QVariantMap &element)

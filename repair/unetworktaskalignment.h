@@ -9,7 +9,8 @@
 
 // Register of the requirements that a ticket's events asked for and that no
 // answer has named yet: message id (decimal text) -> type -> target -> the
-// requirement element as received.
+// requirement element as received. A second requirement of one type and
+// target waits under "target#2", a third under "target#3", and so on.
 class UNetworkTaskAlignment : public QObject
 {
     Q_OBJECT
@@ -31,5 +32,8 @@ public:
     static QString targetOf(const QVariantMap &element);
 
 private:
+    // The slot an answer to this requirement empties; null when none.
+    static QString repliedSlot(const QVariantMap &targets, const QString &target, const QVariantMap &require);
+
     QVariantMap m_tasks;
 };

@@ -1,5 +1,6 @@
 #include "urepaircontroller.h"
 
+#include "udeployment.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "uhelvanesetting.h"
@@ -15,7 +16,10 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QStandardPaths>
 #include <QTimer>
+
+#include <algorithm>
 
 URepairController::URepairController(QObject *parent)
     : QObject(parent)
@@ -57,6 +61,26 @@ URepairItem *URepairController::createRepairItem(const UTroubleshootingContainer
             [this, item](const QString &path) { uploadTeamviewerScreenShot(item, path); });
     connect(item, &URepairItem::saveImage, this, &URepairController::saveImage);
     return item;
+}
+
+URepairItem *URepairController::listedItem(const QString &id) const
+{
+    for (URepairItem *listed : m_repairItems) {
+        if (listed->id() == id)
+            return listed;
+    }
+    return nullptr;
+}
+
+void URepairController::mendListedItem(URepairItem *listed,
+                                       const UTroubleshootingContainer::Troubleshooting &record, bool reloads)
+{
+    if (listed->token().isEmpty())
+        listed->setToken(record.token);
+    if (record.create.isValid())
+        listed->settingContent(record);
+    if (reloads && !listed->reloadTimer()->isActive())
+        listed->startTimers();
 }
 
 void URepairController::clearRepairItems()
@@ -152,11 +176,7 @@ void URepairController::handleAddReapirSuccess(const UTroubleshootingContainer::
 
 QString URepairController::storedToken(const QString &id) const
 {
-    for (const RecentTroubleshooting &entry : m_apiManager->recentTroubleshootings()) {
-        if (entry.id == id)
-            return entry.token;
-    }
-    return QString();
+    return UHelvaneSetting().storedToken(id);
 }
 
 void URepairController::reloadRepairItem(URepairItem *item, const QString &id)
@@ -187,15 +207,13 @@ void URepairController::handleGetRepairSuccess(const UTroubleshootingContainer::
 
     // A listed ticket is handed back as it is: a second item would reload
     // and answer requirements beside the first one.
-    for (URepairItem *listed : qAsConst(m_repairItems)) {
-        if (listed->id() == record.id) {
-            listed->settingContent(record);
-            m_findRepairItem = listed;
-            emit repairItemfinded(listed);
-            emit getRepairSuccess(listed);
-            reportStoreWriteFailure();
-            return;
-        }
+    if (URepairItem *listed = listedItem(record.id)) {
+        mendListedItem(listed, record, true);
+        m_findRepairItem = listed;
+        emit repairItemfinded(listed);
+        emit getRepairSuccess(listed);
+        reportStoreWriteFailure();
+        return;
     }
 
     URepairItem *item = createRepairItem(record);
@@ -224,7 +242,22 @@ void URepairController::fetchRepairEvents(URepairItem *item, const QString &id, 
 
 void URepairController::getRepairs()
 {
-    clearRepairItems();
+    // A listed ticket the store does not hold leaves the list now; one it
+    // holds keeps its item until the stored tickets arrive.
+    const QList<RecentTroubleshooting> stored = m_apiManager->recentTroubleshootings();
+    const auto isStored = [&stored](const URepairItem *item) {
+        return std::any_of(stored.cbegin(), stored.cend(), [item](const RecentTroubleshooting &entry) {
+            return entry.id == item->id() && entry.token == item->token();
+        });
+    };
+    for (URepairItem *item : m_repairItems) {
+        if (!isStored(item))
+            item->retire();
+    }
+    m_repairItems.erase(std::remove_if(m_repairItems.begin(), m_repairItems.end(),
+                                       [&isStored](const URepairItem *item) { return !isStored(item); }),
+                        m_repairItems.end());
+    m_storedRepairsLoaded = false;
     if (!m_loader) {
         m_loader = new ULoadRepairs(m_apiManager, this);
         connect(m_loader, &ULoadRepairs::success, this, &URepairController::handleGetRepairsSuccess);
@@ -233,10 +266,36 @@ void URepairController::getRepairs()
     m_loader->load();
 }
 
-void URepairController::handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList)
+void URepairController::handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList,
+                                                const QStringList &unreadIds)
 {
-    for (const UTroubleshootingContainer::Troubleshooting &record : troubleshootingList)
-        m_repairItems.append(createRepairItem(record));
+    // The list becomes the stored tickets. One listed already with its
+    // token, filed or looked up before the load, keeps its item. A ticket
+    // that could not be read now still exists: its reloads fill it in.
+    QList<URepairItem *> left = m_repairItems;
+    QList<URepairItem *> restored;
+    for (const UTroubleshootingContainer::Troubleshooting &record : troubleshootingList) {
+        const bool reloads = record.create.isValid() || unreadIds.contains(record.id);
+        URepairItem *item = listedItem(record.id);
+        // Another token is another ticket that had this number.
+        if (item && item->token() != record.token)
+            item = nullptr;
+        if (restored.contains(item))
+            continue;
+        if (item) {
+            left.removeOne(item);
+            mendListedItem(item, record, reloads);
+        } else {
+            item = createRepairItem(record);
+            if (reloads)
+                item->startTimers();
+        }
+        restored << item;
+    }
+    m_repairItems = restored;
+    for (URepairItem *item : qAsConst(left))
+        item->retire();
+    m_storedRepairsLoaded = true;
     emit getRepairListSuccess();
 }
 
@@ -250,12 +309,16 @@ void URepairController::addRepairComment(UMessageItem *messageItem)
 
     const bool autoReply = messageItem->user() == UMessageItem::TestingTool;
     messageItem->setSendStatus(UMessageItem::Sending);
+    item->notePosting(messageItem);
     UHelvaneNetworkReply *reply = m_apiManager->addTroubleshootingComment(
         item->id(), messageItem->message(), messageItem->raw()->toMap(),
         messageItem->attachments().value(0), autoReply, item->token());
     connect(reply, &UHelvaneNetworkReply::addTroubleshootingCommentSuccess, messageItem,
             &UMessageItem::handleSendSuccess);
-    connect(reply, &UHelvaneNetworkReply::error, messageItem, &UMessageItem::handleSendFail);
+    // Whether an automatic answer tries again depends on the status too.
+    connect(reply, &UHelvaneNetworkReply::error, messageItem, [messageItem, reply](int errorCode) {
+        messageItem->handleSendFail(errorCode, reply->httpStatus());
+    });
     // An automatic answer retries by itself; the user never sees its failures.
     if (autoReply)
         releaseOnFinish(reply);
@@ -324,6 +387,8 @@ void URepairController::uploadTeamviewerScreenShot(URepairItem *item, const QStr
                                               : tr("Remote is screenshot success"));
     item->adoptAutomaticAnswer(message);
     connect(message, &UMessageItem::sendStatusChanged, message, [message] {
+        if (message->sendStatus() == UMessageItem::Fail)
+            message->deleteLater();
         if (message->sendStatus() != UMessageItem::Success)
             return;
         // The picture shows the remote-support access codes: once the
@@ -355,17 +420,31 @@ void URepairController::saveImage(QQuickItem *imageObject, const QSize &size)
 {
     if (!imageObject)
         return;
-    const QString fileName = QFileDialog::getSaveFileName(
-        nullptr, tr("Save as..."), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString fileName = QFileDialog::getSaveFileName(
+        nullptr, tr("Save as..."),
+        folder + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
         QStringLiteral("png file (*.png)"));
     if (fileName.isEmpty())
         return;
+    // Written as PNG whatever the name says; a bare name gets the suffix.
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".png");
+    // Never more pixels than a shown picture may have.
+    if (size.isEmpty() || qint64(size.width()) * size.height() > UDeployment::pictureMaxPixels()) {
+        emitImageNotSaved(fileName);
+        return;
+    }
 
     // The scene graph paints the item when it next renders; the picture is
     // written when it is ready. An item outside a window gives nothing.
     QSharedPointer<QQuickItemGrabResult> grab = imageObject->grabToImage(size);
-    if (!grab)
+    if (!grab) {
+        emitImageNotSaved(fileName);
         return;
+    }
     m_grabs << grab;
     QQuickItemGrabResult *result = grab.data();
     connect(result, &QQuickItemGrabResult::ready, this, [this, result, fileName, size] {
@@ -382,7 +461,8 @@ void URepairController::writeGrabbedImage(QQuickItemGrabResult *grab, const QStr
         QPainter painter(&image);
         painter.drawImage(0, 0, grab->image());
     }
-    image.save(fileName);
+    if (!image.save(fileName, "PNG"))
+        emitImageNotSaved(fileName);
 
     // Not while it is still emitting.
     QTimer::singleShot(0, this, [this, grab] {
@@ -393,4 +473,9 @@ void URepairController::writeGrabbedImage(QQuickItemGrabResult *grab, const QStr
             }
         }
     });
+}
+
+void URepairController::emitImageNotSaved(const QString &fileName)
+{
+    emit error(ImageSaveError, tr("The picture could not be saved as %1").arg(QDir::toNativeSeparators(fileName)));
 }

@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include "urepairitem.h"
@@ -34,12 +35,16 @@ class URepairController : public QObject
                    NOTIFY repairItemsLengthLimitChanged)
     Q_PROPERTY(QQmlListProperty<URepairItem> repairItems READ repairItems
                    NOTIFY repairItemsChanged)
+    // The stored tickets asked for last have joined the list.
+    Q_PROPERTY(bool storedRepairsLoaded READ storedRepairsLoaded NOTIFY getRepairListSuccess)
 
 public:
     // Largest picture file that may be posted, in bytes.
     static constexpr qint64 imageSizeLimit = 10 * 1024 * 1024;
     // The code the size check reports with.
     static constexpr int ImageTooLargeError = 4004;
+    // The client's own code for a picture that "save as" could not write.
+    static constexpr int ImageSaveError = 4100;
     // A ticket could not be written to the local store.
     static constexpr int StoreWriteError = 4101;
 
@@ -53,6 +58,7 @@ public:
     URepairItem *addRepairItem() const { return m_addRepairItem; }
     URepairItem *findRepairItem() const { return m_findRepairItem; }
     int repairItemsLengthLimit() const { return m_repairItemsLengthLimit; }
+    bool storedRepairsLoaded() const { return m_storedRepairsLoaded; }
     QQmlListProperty<URepairItem> repairItems();
     UHelvaneApiManager *apiManager() const { return m_apiManager; }
 
@@ -74,7 +80,9 @@ public slots:
                    const QString &username, const QString &url, const QVariantMap &raw);
     void addRepairComment(UMessageItem *messageItem);
     void appendRepairItem(URepairItem *repairItem);
-    // Replaces the list with the tickets of the local store.
+    // Lists the tickets of the local store; a ticket listed already with
+    // its stored token keeps its item, which takes what the service now
+    // says. With nothing stored the list empties and nothing is emitted.
     void getRepairs();
     // A lookup by number; nothing for an empty id.
     void getRepair(const QString &id);
@@ -89,7 +97,8 @@ private slots:
     void handleAddRepairItem(const QString &id, const QString &token);
     void handleAddReapirSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
     void handleGetRepairSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
-    void handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList);
+    void handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList,
+                                 const QStringList &unreadIds);
 
 private:
     // The requests of one ticket item, connected with the item they come from.
@@ -100,6 +109,11 @@ private:
     void uploadTeamviewerScreenShot(URepairItem *item, const QString &path);
 
     URepairItem *createRepairItem(const UTroubleshootingContainer::Troubleshooting &record);
+    URepairItem *listedItem(const QString &id) const;
+    // A listed item takes the record and the token the store holds, and
+    // reloads from now on when it should and did not yet.
+    static void mendListedItem(URepairItem *listed, const UTroubleshootingContainer::Troubleshooting &record,
+                               bool reloads);
     void clearRepairItems();
     // Puts the item at the head of the list; the one that falls off the end
     // stops reloading and goes once its automatic answers are posted.
@@ -113,6 +127,7 @@ private:
     // ticket's own outcome.
     void reportStoreWriteFailure();
     void writeGrabbedImage(QQuickItemGrabResult *grab, const QString &fileName, const QSize &size);
+    void emitImageNotSaved(const QString &fileName);
     QString storedToken(const QString &id) const;
 
     QList<URepairItem *> m_repairItems;
@@ -123,6 +138,7 @@ private:
     // ends, and a new load replaces one still running.
     ULoadRepairs *m_loader = nullptr;
     int m_repairItemsLengthLimit = 5;
+    bool m_storedRepairsLoaded = false;
     // Pictures being painted for "save as"; each lives until it is written.
     QList<QSharedPointer<QQuickItemGrabResult>> m_grabs;
 };

@@ -26,15 +26,6 @@ bool maySendTasks(int source)
     return source == UMessageItem::System || source == UMessageItem::CustomerService;
 }
 
-URequireAnalyze *findSameRequire(const URequireAnalyze &require, const QList<URequireAnalyze *> &list)
-{
-    for (URequireAnalyze *candidate : list) {
-        if (candidate->isSame(require))
-            return candidate;
-    }
-    return nullptr;
-}
-
 template<typename T>
 void setText(URepairItem *item, QString &field, const QString &value,
              void (URepairItem::*changed)(const T &))
@@ -78,6 +69,8 @@ void URepairItem::initialise()
     connect(m_clockTimer, &QTimer::timeout, this, &URepairItem::updateCurrentTime);
     m_conversation = new UConversation(this);
     connect(m_conversation, &UConversation::inserted, this, &URepairItem::insertMessage);
+    connect(m_conversation, &UConversation::moved, this, &URepairItem::moveMessage);
+    connect(m_conversation, &UConversation::removed, this, &URepairItem::removeMessage);
     connect(m_conversation, &UConversation::sendRequested, this, &URepairItem::sendMessage);
     m_taskAlignment = new UNetworkTaskAlignment(this);
     m_bandwidthQueue = new UBandwidthQueue(this);
@@ -229,18 +222,22 @@ void URepairItem::settingMessages(const QList<UTroubleshootingContainer::Event> 
 {
     if (messages.isEmpty())
         return;
-    const QList<UTroubleshootingContainer::Event> events = m_conversation->newEvents(messages);
+    // The copies of our own posts are not shown a second time.
+    const QList<UTroubleshootingContainer::Event> events =
+        m_conversation->claimPosts(m_conversation->newEvents(messages));
     if (events.isEmpty())
         return;
 
-    QList<UMessageItem *> kept;
-    for (const UTroubleshootingContainer::Event &event : events) {
-        if (UMessageItem *message = messageFromEvent(event))
-            kept << message;
-    }
+    for (const UTroubleshootingContainer::Event &event : events)
+        messageFromEvent(event);
     if (!m_runsPostponed)
         runPendingRequires();
-    m_conversation->merge(kept);
+    m_conversation->merge();
+}
+
+void URepairItem::notePosting(UMessageItem *messageItem)
+{
+    m_conversation->notePost(messageItem);
 }
 
 UMessageItem *URepairItem::messageFromEvent(const UTroubleshootingContainer::Event &event)
@@ -312,15 +309,28 @@ void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
         URequireAnalyze pending;
         if (!pending.setMap(entry))
             continue;
-        // The ticket page starts these when it shows them.
+        // The ticket page starts these when it shows them; the entries
+        // after one are still ours.
         if (pending.foreground())
-            return;
-        // An answer read back in this very merge settles its requirement
-        // but leaves one without a target in the register: pass it over.
-        URequireAnalyze *held = findSameRequire(pending, requires);
-        if (held && held->operatingStatus() != URequireAnalyze::Success)
+            continue;
+        if (URequireAnalyze *held = waitingRequire(pending, requires))
             createOperatingMessage(messageId, held);
     }
+}
+
+URequireAnalyze *URepairItem::waitingRequire(const URequireAnalyze &pending,
+                                             const QList<URequireAnalyze *> &requires)
+{
+    // Equal requirements are answered one each. An answer read back in this
+    // very merge settles its requirement but leaves one without a target in
+    // the register: that one is passed over, as is one whose answer failed.
+    m_startedRequires.removeAll(QPointer<URequireAnalyze>());
+    for (URequireAnalyze *candidate : requires) {
+        if (candidate->isSame(pending) && candidate->operatingStatus() == URequireAnalyze::Sending
+            && !m_startedRequires.contains(candidate))
+            return candidate;
+    }
+    return nullptr;
 }
 
 void URepairItem::applyRequireReply(UReplyAnalyze *reply)
@@ -392,15 +402,26 @@ void URepairItem::createOperatingMessage(int id, URequireAnalyze *requireAnalyze
     UMessageItem *answer =
         URequireRunner::createAnswer(id, requireAnalyze, URequireRunner::title(requireAnalyze), this);
     answer->setId(id);
-    connect(answer, &UMessageItem::sendStatusChanged, requireAnalyze,
-            &URequireAnalyze::handleOperatingMessageStatusChanged);
+    settleWithAnswer(requireAnalyze, answer, true);
     adoptAutomaticAnswer(answer);
     URequireRunner::start(requireAnalyze, answer, this);
+}
+
+void URepairItem::settleWithAnswer(URequireAnalyze *require, UMessageItem *answer, bool postedIsDone)
+{
+    connect(answer, &UMessageItem::sendStatusChanged, require, [require, answer, postedIsDone] {
+        if (answer->sendStatus() == UMessageItem::Fail)
+            require->setOperatingStatus(URequireAnalyze::Failed);
+        else if (answer->sendStatus() == UMessageItem::Success && postedIsDone)
+            require->setOperatingStatus(URequireAnalyze::Success);
+    });
 }
 
 void URepairItem::handleBandwidthMeasured(URequireAnalyze *require, bool success)
 {
     UMessageItem *answer = URequireRunner::createBandwidthAnswer(require, success, this);
+    // A measurement counts as answered once the service shows it has it.
+    settleWithAnswer(require, answer, false);
     adoptAutomaticAnswer(answer);
     sendingMessage(answer);
 }
@@ -410,6 +431,7 @@ void URepairItem::handleRemoteDownloadFinished(int id, URequireAnalyze *require,
     if (!require)
         return;
     UMessageItem *answer = URequireRunner::createRemoteAnswer(id, require, result, this);
+    settleWithAnswer(require, answer, false);
     adoptAutomaticAnswer(answer);
     sendingMessage(answer);
 }

@@ -57,6 +57,11 @@ public:
     QString url() const { return m_url; }
     QString game() const { return m_game; }
     QString token() const { return m_token; }
+    // For an item made without the token its ticket has.
+    void setToken(const QString &token) { m_token = token; }
+    // A post of the message goes out now: its copy among the events is
+    // known for what it is from here on.
+    void notePosting(UMessageItem *messageItem);
     int statusCode() const { return m_statusCode; }
     QString status() const { return m_status; }
     QString category() const { return m_category; }
@@ -135,6 +140,10 @@ signals:
 
     // Where a new message goes in the conversation.
     void insertMessage(int index, UMessageItem *messageItem);
+    // A shown message stands at another place now.
+    void moveMessage(int index, UMessageItem *messageItem);
+    // A shown message left the conversation: its row goes.
+    void removeMessage(UMessageItem *messageItem);
 
 protected:
     // After each merge that kept events, the requirements no answer has
@@ -160,6 +169,12 @@ private:
     void runPostponedRequires();
     // Records the start; false when the requirement had been started before.
     bool markStarted(URequireAnalyze *require);
+    // A failed answer leaves its requirement failed; a posted one settles it
+    // when postedIsDone.
+    void settleWithAnswer(URequireAnalyze *require, UMessageItem *answer, bool postedIsDone);
+    // The first requirement of the list equal to the pending one that is
+    // neither started nor settled; null when there is none.
+    URequireAnalyze *waitingRequire(const URequireAnalyze &pending, const QList<URequireAnalyze *> &requires);
 
     bool m_isResolved = false;
     QString m_id;

@@ -1,5 +1,6 @@
 #include "urepairorderchecker.h"
 
+#include "uerrormessage.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 
@@ -10,6 +11,8 @@ namespace {
 const int CheckIntervalMs = 30000;
 const QString LongFormat = QStringLiteral("MM/dd(ddd) hh:mm");
 const QString TimeFormat = QStringLiteral("hh:mm");
+// The service's code for its own maintenance.
+const int ServiceMaintenanceCode = 503;
 
 }
 
@@ -57,12 +60,26 @@ void URepairOrderChecker::periodicCheckTask()
     connect(system, &UHelvaneNetworkReply::troubleshootingSystemMaintenanceFinished, this,
             &URepairOrderChecker::handleTroubleshootingSystemMaintenanceFinished);
     watch(system);
-    if (m_serviceUnderMaintenance)
+    if (!m_serviceUnderMaintenance) {
+        requestSendability();
         return;
+    }
+    // Whoever waits for this check's list must not wait for ever.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            emit maintenanceInfoFailed(ServiceMaintenanceCode,
+                                       UErrorMessage::errorMessage(ServiceMaintenanceCode));
+        },
+        Qt::QueuedConnection);
+}
 
+void URepairOrderChecker::requestSendability()
+{
     UHelvaneNetworkReply *games = m_apiManager->getMaintenanceInfo();
     connect(games, &UHelvaneNetworkReply::sendMaintenanceInfoList, this,
             &URepairOrderChecker::receiveMaintenanceInfoList);
+    connect(games, &UHelvaneNetworkReply::error, this, &URepairOrderChecker::maintenanceInfoFailed);
     watch(games);
 
     UHelvaneNetworkReply *recent = m_apiManager->getRecentTroubleshootingId();
@@ -96,6 +113,8 @@ void URepairOrderChecker::handleTroubleshootingSystemMaintenanceFinished()
         return;
     m_serviceUnderMaintenance = false;
     emit troubleshootingSystemMaintenanceFinished();
+    // What the checks left out meanwhile is asked for now, not at the next.
+    requestSendability();
 }
 
 void URepairOrderChecker::handleTroubleshootingSystemUnderMaintenance(const QDateTime &start,
@@ -110,6 +129,9 @@ void URepairOrderChecker::receiveMaintenanceInfoList(
 {
     QVariantList entries;
     for (const UTroubleshootingContainer::MaintenanceInfo &info : list) {
+        // Only a time span that reads can keep a game from being chosen.
+        if (!info.start.isValid() || !info.end.isValid() || info.end < info.start)
+            continue;
         entries.append(QVariantMap{
             {categoryKey(), info.category},
             {startTimeKey(), startText(info.start)},

@@ -31,6 +31,10 @@ public:
 
 signals:
     void maintenanceInfoUpdated(const QVariantList &maintenanceInfoList);
+    // The maintenance list of a check did not come: its request failed, or
+    // the check did not ask for it because the service is under
+    // maintenance (503). Emitted after the check has begun, never within.
+    void maintenanceInfoFailed(int errorCode, const QString &errorMessage);
     void networkError(int errorCode, const QString &errorMessage);
     void repairOrderSendableUpdated(bool sendable);
     void troubleshootingSystemMaintenanceFinished();
@@ -56,6 +60,8 @@ private:
     static QString endText(const QDateTime &start, const QDateTime &end);
     // Errors go to handleError(); the reply is released after finish().
     void watch(UHelvaneNetworkReply *reply);
+    // The maintenance list and the machine's recent tickets.
+    void requestSendability();
 
     bool m_serviceUnderMaintenance = false;
     QTimer *m_timer;

@@ -37,7 +37,8 @@ class URequireAnalyze : public QObject
     Q_PROPERTY(int samples READ samples WRITE setSamples NOTIFY samplesChanged)
 
 public:
-    enum OperatingStatus : int { Sending = 0, Success = 1 };
+    // Failed: the answer could not be posted and is not tried again.
+    enum OperatingStatus : int { Sending = 0, Success = 1, Failed = 2 };
     Q_ENUM(OperatingStatus)
 
     explicit URequireAnalyze(QObject *parent = nullptr);

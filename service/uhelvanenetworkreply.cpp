@@ -101,6 +101,7 @@ void UHelvaneNetworkReply::analyzeReply()
     const QByteArray body = m_networkReply->readAll();
     const int status =
         m_networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_httpStatus = status;
     const bool success = m_processor->isSuccessStatusCode(status);
 
     // A reply cut short is no answer, whatever its status said; only a

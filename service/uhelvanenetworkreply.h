@@ -30,6 +30,9 @@ public:
     // The error code of an HTTP status of 400 or more without a member
     // "error", as callers and the message table know them.
     static int errorCodeForHttpStatus(int status);
+    // The HTTP status of the answer, also when it ends in error(); 0 when
+    // no answer came (refused, cut off before its headers, timed out).
+    int httpStatus() const { return m_httpStatus; }
 
 signals:
     void finish();
@@ -65,6 +68,7 @@ private:
     QNetworkReply *m_networkReply;
     UApiProcessor *m_processor;
     QTimer *m_timer = nullptr;
+    int m_httpStatus = 0;
     bool m_timedOut = false;
     bool m_finished = false;
 };

@@ -37,6 +37,11 @@ ListView {
         readonly property string maintenanceText: qsTr("maintenance")
         readonly property string estimatedText: qsTr("estimated time")
         readonly property int rowHeight: Math.ceil(metrics.height)
+
+        function measureWidth() {
+            if (rows.count > 0)
+                root.width = root.widestRow()
+        }
     }
 
     FontMetrics {
@@ -46,6 +51,7 @@ ListView {
     }
 
     // The model's count changes at once; the view's waits for its layout.
+    // Rows come one by one: the width is measured once, after the last.
     ListModel {
         id: rows
 
@@ -53,7 +59,7 @@ ListView {
             if (count === 0)
                 return
             root.height = count * _private.rowHeight + (count - 1) * root.spacing
-            root.width = root.widestRow()
+            Qt.callLater(_private.measureWidth)
         }
     }
 

@@ -72,9 +72,10 @@ FocusScope {
         detailList.clear()
     }
 
+    // A game listed again keeps its first row and times.
     function setGameMaintenanceState(categoryId, startTime, endTime) {
         var button = gameButton(categoryId)
-        if (!button)
+        if (!button || button.maintenance)
             return
         button.maintenance = true
         button.startTime = startTime

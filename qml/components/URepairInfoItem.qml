@@ -185,13 +185,16 @@ Item {
             }
             if (rawInfo.operatingStatus === URequireAnalyze.Success)
                 return { colour: "#159646", icon: "qrc:/source/image/icon_ok.png", text: qsTr("GM has received test results") }
+            if (rawInfo.operatingStatus === URequireAnalyze.Failed)
+                return { colour: "#FFFFFF", icon: "qrc:/source/image/redCross.png",
+                         text: qsTr("The test results could not be sent") }
             return { colour: "#3E97CF", icon: "qrc:/source/image/icon_check.png", text: qsTr("Detecting") }
         }
 
-        // A requirement to run when its row is made: not yet answered, meant
-        // for the foreground, and not a DNS entry.
+        // A requirement to run when its row is made: neither answered nor
+        // failed, meant for the foreground, and not a DNS entry.
         function startsWithRow(rawInfo) {
-            return rawInfo && rawInfo.operatingStatus !== URequireAnalyze.Success && rawInfo.foreground
+            return rawInfo && rawInfo.operatingStatus === URequireAnalyze.Sending && rawInfo.foreground
                    && rawInfo.type !== "DNS"
         }
     }
@@ -459,6 +462,14 @@ Item {
                         visible: picture.status !== Image.Ready
                         color: Qt.lighter(root.dialogBackgroundColor, 1.05)
                         radius: 4
+
+                        // Too large, too slow, not a picture or not from the web.
+                        Image {
+                            objectName: "pictureFailed"
+                            anchors.centerIn: parent
+                            visible: picture.status === Image.Error
+                            source: "qrc:/source/image/icon_grayWarning.png"
+                        }
                     }
 
                     // Exactly the painted picture, without children: "save

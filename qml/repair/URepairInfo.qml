@@ -110,11 +110,24 @@ UHelvanePage {
             listModel.insert(Math.max(0, Math.min(index, listModel.count)), { "messageItem": messageItem })
         }
 
-        function removeMessage(messageItem) {
+        function moveRow(index, messageItem) {
+            for (var i = 0; i < listModel.count; ++i) {
+                if (listModel.get(i).messageItem === messageItem) {
+                    listModel.move(i, Math.max(0, Math.min(index, listModel.count - 1)), 1)
+                    return
+                }
+            }
+        }
+
+        function dropRows(messageItem) {
             for (var i = listModel.count - 1; i >= 0; --i) {
                 if (listModel.get(i).messageItem === messageItem)
                     listModel.remove(i)
             }
+        }
+
+        function removeMessage(messageItem) {
+            dropRows(messageItem)
             if (root.repair && messageItem)
                 root.repair.removeMessageItem(messageItem)
         }
@@ -169,6 +182,14 @@ UHelvanePage {
 
         function onInsertMessage(index, messageItem) {
             _private.insertRow(index, messageItem)
+        }
+
+        function onMoveMessage(index, messageItem) {
+            _private.moveRow(index, messageItem)
+        }
+
+        function onRemoveMessage(messageItem) {
+            _private.dropRows(messageItem)
         }
 
         function onIsResolvedChanged(resolved) {

@@ -433,6 +433,10 @@
         <translation>客服已收到检测结果</translation>
     </message>
     <message>
+        <source>The test results could not be sent</source>
+        <translation>检测结果未能发送</translation>
+    </message>
+    <message>
         <source>Detecting</source>
         <translation>正在检测</translation>
     </message>

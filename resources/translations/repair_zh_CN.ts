@@ -71,6 +71,11 @@
         <source>Save as...</source>
         <translation>另存为...</translation>
     </message>
+    <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="400"/>
+        <source>The picture could not be saved as %1</source>
+        <translation>无法将图片保存为 %1</translation>
+    </message>
 </context>
 <context>
     <name>URepairItem</name>

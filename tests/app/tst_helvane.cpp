@@ -50,9 +50,9 @@ class TestHelvane : public QObject
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        // The instance segment lives here: a private folder keeps these
+        // instances apart from a program the user runs meanwhile.
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        // The instance segment's key file lives here: a private folder keeps
-        // these instances apart from a program the user runs meanwhile.
         environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
         environment.insert(QStringLiteral("HELVANE_SERVICE_HOST"), QStringLiteral("127.0.0.1:9"));
         environment.insert(QStringLiteral("DISPLAY"), m_displayName);

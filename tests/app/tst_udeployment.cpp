@@ -35,25 +35,47 @@ private slots:
         qunsetenv("HELVANE_SPEEDTEST_NODES");
     }
 
-    void remoteSupportMaxBytes_data()
+    // The numeric settings: a positive number overrides the built-in one.
+    void numericSettings_data()
     {
+        QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("variable");
-        QTest::addColumn<qint64>("bytes");
-        QTest::newRow("built in: 256 MiB") << QByteArray() << qint64(256) * 1024 * 1024;
-        QTest::newRow("override") << QByteArray("1048576") << qint64(1048576);
-        QTest::newRow("beyond 32 bits") << QByteArray("8589934592") << qint64(8589934592);
-        QTest::newRow("not a number") << QByteArray("lots") << qint64(256) * 1024 * 1024;
-        QTest::newRow("zero") << QByteArray("0") << qint64(256) * 1024 * 1024;
-        QTest::newRow("negative") << QByteArray("-1") << qint64(256) * 1024 * 1024;
+        QTest::addColumn<qint64>("value");
+
+        const struct
+        {
+            const char *name;
+            qint64 builtIn;
+        } settings[] = {
+            {"HELVANE_REMOTE_SUPPORT_MAX_BYTES", qint64(256) * 1024 * 1024},
+            {"HELVANE_PICTURE_MAX_BYTES", qint64(32) * 1024 * 1024},
+            {"HELVANE_PICTURE_MAX_PIXELS", qint64(64000000)},
+        };
+        for (const auto &setting : settings) {
+            const auto tag = [&](const char *what) -> QByteArray {
+                return (QByteArray(setting.name) + ", " + what);
+            };
+            const QByteArray name(setting.name);
+            QTest::newRow(tag("built in").constData()) << name << QByteArray() << setting.builtIn;
+            QTest::newRow(tag("override").constData()) << name << QByteArray("1048576") << qint64(1048576);
+            QTest::newRow(tag("beyond 32 bits").constData()) << name << QByteArray("8589934592") << qint64(8589934592);
+            QTest::newRow(tag("not a number").constData()) << name << QByteArray("lots") << setting.builtIn;
+            QTest::newRow(tag("zero").constData()) << name << QByteArray("0") << setting.builtIn;
+            QTest::newRow(tag("negative").constData()) << name << QByteArray("-1") << setting.builtIn;
+        }
     }
 
-    void remoteSupportMaxBytes()
+    void numericSettings()
     {
+        QFETCH(QByteArray, name);
         QFETCH(QByteArray, variable);
-        QFETCH(qint64, bytes);
-        qputenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES", variable);
-        QCOMPARE(UDeployment::remoteSupportMaxBytes(), bytes);
-        qunsetenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES");
+        QFETCH(qint64, value);
+        qputenv(name.constData(), variable);
+        const qint64 read = name == "HELVANE_REMOTE_SUPPORT_MAX_BYTES" ? UDeployment::remoteSupportMaxBytes()
+                            : name == "HELVANE_PICTURE_MAX_BYTES"      ? UDeployment::pictureMaxBytes()
+                                                                       : UDeployment::pictureMaxPixels();
+        qunsetenv(name.constData());
+        QCOMPARE(read, value);
     }
 
     void elevationTimeout_data()

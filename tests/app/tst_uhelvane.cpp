@@ -1,4 +1,5 @@
 #include "uhelvane.h"
+#include "uinstancechannel.h"
 #include "uhelvanecontroller.h"
 #include "testpaths.h"
 #include "urepaircontroller.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,10 +69,11 @@ class TestUHelvane : public QObject
 private slots:
     void initTestCase()
     {
-        // The window's single-instance segment lives under the temp folder;
+        // The window's single-instance segment lives in the runtime folder;
         // a private one keeps a running program or another test apart.
         QVERIFY(m_tempDir.isValid());
-        qputenv("TMPDIR", QFile::encodeName(m_tempDir.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_tempDir.path()));
+        QCOMPARE(UInstanceChannel::defaultPath(), m_tempDir.filePath(QStringLiteral("helvane-instance")));
     }
 
     // Runs first: nothing has changed the TLS defaults yet.
@@ -139,6 +143,30 @@ private slots:
         UHelvane second;
         QVERIFY(!first.isSecondaryInstance());
         QVERIFY(second.isSecondaryInstance());
+        // Random ids that say nothing about the process.
+        const QRegularExpression hex(QStringLiteral("^[0-9a-f]{1,16}$"));
+        QVERIFY(hex.match(first.instanceId()).hasMatch());
+        QVERIFY(first.instanceId() != second.instanceId());
+        QVERIFY(first.instanceId() != QString::number(quintptr(&first), 16));
+    }
+
+    // Another user's segment in the window's place keeps nothing from
+    // working: the window is the first instance and says why once.
+    void otherUsersSegmentIsIgnored()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a second user id needs root");
+        const QString path = UInstanceChannel::defaultPath();
+        {
+            QFile segment(path);
+            QVERIFY(segment.open(QIODevice::WriteOnly));
+            QVERIFY(segment.resize(UInstanceChannel::SegmentSize));
+        }
+        auto removeSegment = qScopeGuard([&] { QFile::remove(path); });
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("belongs to another user: this instance runs on its own"));
+        UHelvane window;
+        QVERIFY(!window.isSecondaryInstance());
     }
 
     void closesAtOnceWithoutOpenTickets()

@@ -35,12 +35,13 @@ private slots:
         QTest::newRow("two parts") << "1.6" << -1;
         QTest::newRow("empty") << "" << -1;
         QTest::newRow("dashes match the pattern but do not split") << "1-6-4" << -1;
-        QTest::newRow("wildcard dot in the third part") << "1.6.4x5" << 10600;
+        QTest::newRow("part not a number") << "1.6.4x5" << -1;
         QTest::newRow("five parts") << "1.6.4.3.2" << -1;
         QTest::newRow("trailing dot") << "1.6.4." << -1;
         QTest::newRow("letters") << "a.b.c" << -1;
         QTest::newRow("blank around") << " 1.6.4" << -1;
-        QTest::newRow("part too large for an int counts 0") << "1.6.99999999999" << 10600;
+        QTest::newRow("part too large for an int") << "1.6.99999999999" << -1;
+        QTest::newRow("other separators") << "1x6x4" << -1;
         QTest::newRow("number too large for an int") << "999999.0.0" << -1;
         QTest::newRow("largest number that fits") << "214748.36.47" << 2147483647;
     }
@@ -50,6 +51,34 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, number);
         QCOMPARE(UHelvaneController::convertToVersionNumber(text), number);
+    }
+
+    void isOlderThan_data()
+    {
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<bool>("older");
+
+        // This program is 1.6.4.
+        QTest::newRow("same") << "1.6.4" << false;
+        QTest::newRow("same with a build") << "1.6.4.9999" << false;
+        QTest::newRow("older minor, large patch") << "1.5.999" << false;
+        QTest::newRow("older major, large minor") << "0.999.0" << false;
+        QTest::newRow("newer patch") << "1.6.5" << true;
+        QTest::newRow("newer patch of two digits") << "1.6.10" << true;
+        QTest::newRow("newer minor") << "1.7.0" << true;
+        QTest::newRow("newer major") << "2.0.0" << true;
+        QTest::newRow("newer major beyond the number") << "999999.0.0" << true;
+        QTest::newRow("part not a number") << "1.7.0x5" << false;
+        QTest::newRow("two parts") << "1.7" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("part too large for an int") << "99999999999.0.0" << false;
+    }
+
+    void isOlderThan()
+    {
+        QFETCH(QString, minimum);
+        QFETCH(bool, older);
+        QCOMPARE(UHelvaneController::isOlderThan(minimum), older);
     }
 
     // The frame calls these through the QML engine, static or not.

@@ -69,6 +69,16 @@ private slots:
                                      << QStringList();
         QTest::newRow("markup") << QStringList(QStringList{QStringLiteral("<a>")} + six.mid(1)).join(',')
                                 << QStringList();
+        // Ports 1-65535 only, for names and bracketed addresses alike.
+        const QStringList edgePorts = {QStringLiteral("a.example.com:1"), QStringLiteral("[::1]:65535")};
+        QTest::newRow("edge ports") << QStringList(edgePorts + six.mid(2)).join(',') << edgePorts + six.mid(2);
+        for (const char *port : {"0", "99999", "65536", ""}) {
+            for (const char *host : {"b.example.com", "[::1]"}) {
+                const QString bad = QStringLiteral("%1:%2").arg(QLatin1String(host), QLatin1String(port));
+                QTest::newRow(qPrintable(QStringLiteral("port \"%1\" of %2").arg(QLatin1String(port), QLatin1String(host))))
+                    << QStringList(six.mid(0, 5) + QStringList{bad}).join(',') << QStringList();
+            }
+        }
     }
 
     // A setting that names one host[:port] per node replaces the hosts and

@@ -86,5 +86,9 @@ configure(too-few-nodes FAIL "HELVANE_SPEEDTEST_NODES names 2 hosts; the node li
     "-DHELVANE_SPEEDTEST_NODES=n1.example.com,n2.example.com")
 configure(node-with-path FAIL "HELVANE_SPEEDTEST_NODES: \"n6.example.com/x\" is not a host\\[:port\\]"
     ${release_service} "-DHELVANE_SPEEDTEST_NODES=n1,n2,n3,n4,n5,n6.example.com/x")
+foreach(_port 0 65536 99999)
+    configure(node-port-${_port} FAIL "HELVANE_SPEEDTEST_NODES: \"n2.example.com:${_port}\" has a port outside 1-65535"
+        ${release_service} "-DHELVANE_SPEEDTEST_NODES=n1,n2.example.com:${_port},n3,n4,n5,n6")
+endforeach()
 
 file(REMOVE_RECURSE "${WORK_DIR}")

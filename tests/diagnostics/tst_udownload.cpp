@@ -239,6 +239,31 @@ private slots:
         QVERIFY(succeeded.wait(30000));
     }
 
+    // While the program is busy elsewhere, a fast sender waits on TCP: what
+    // arrives meanwhile is not piled up in memory.
+    void busyProgramHoldsTheSenderBack()
+    {
+        qputenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES", QByteArray::number(qint64(8) << 30));
+        UDownload download;
+        download.setFileHash(md5Of("never matches"));
+        QSignalSpy failed(&download, &UDownload::error);
+        QSignalSpy progress(&download, &UDownload::progress);
+        download.start(m_server.url("/endless.bin?size=2147483648"));
+        QVERIFY(progress.wait(30000));
+
+        QVERIFY(resetPeakMemory());
+        const qint64 before = peakMemory();
+        QVERIFY(before > 0);
+        // What the network thread took in meanwhile; read before this thread
+        // takes it over.
+        QThread::msleep(2500);
+        const qint64 growth = peakMemory() - before;
+        download.cancel();
+        QVERIFY2(growth < (32 << 20), qPrintable(QStringLiteral("grew %1 MiB").arg(growth >> 20)));
+        QTRY_COMPARE(partialFiles(), QStringList());
+        QCOMPARE(failed.count(), 0);
+    }
+
     void refusedSchemeFetchesNothing()
     {
         UDownload download;
@@ -467,6 +492,24 @@ private slots:
 
 private:
     QString home(const QString &name) const { return m_home->filePath(name); }
+    // The process's peak resident memory in bytes (-1 when unknown), and its
+    // reset to the present figure.
+    static qint64 peakMemory()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return -1;
+    }
+    static bool resetPeakMemory()
+    {
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+    }
     static QStringList partialFiles()
     {
         return QDir(UScreenshotControler::pictureFolder()).entryList(QDir::Files | QDir::Hidden);

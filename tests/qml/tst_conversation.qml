@@ -99,6 +99,47 @@ TestCase {
         verify(edit.readOnly && edit.selectByMouse)
     }
 
+    // Direction controls neither spoof a link nor turn the words after
+    // them around: "after" reads left to right however the message ends.
+    function test_directionControls_data() {
+        return [
+            { tag: "override in an address", text: "see http://example.com/\u202Egpj.exe after" },
+            { tag: "override, no address", text: "see \u202Egpj.exe after" },
+            { tag: "embedding in an address", text: "http://example.com/\u202Bx after" },
+            { tag: "isolate in an address", text: "http://example.com/\u2067x after" },
+            { tag: "mark in an address", text: "http://example.com/\u200Fx after" },
+            { tag: "stray isolate end before an override", text: "x\u2069\u202Eyz after" },
+            { tag: "override on its own line", text: "\u202Eabc\nafter" },
+            { tag: "beside a good link", text: "\u202Eabc http://ok.example.com after",
+              anchors: ["http://ok.example.com"] }
+        ]
+    }
+
+    function test_directionControls(data) {
+        var bubble = Repair.createPage(testCase, "qrc:/components/URepairInfoItem.qml",
+                                       { "messageText": data.text })
+        var edit = Repair.part(testCase, bubble, "messageText")
+        compare(anchors(edit), data.anchors || [])
+        var shown = shownText(edit)
+        // Nothing of the message is lost.
+        compare(shown.replace(/[\u2068\u2069]/g, ""), data.text.replace(/[\u2068\u2069]/g, ""))
+        var word = shown.lastIndexOf("after")
+        var first = edit.positionToRectangle(word)
+        var last = edit.positionToRectangle(word + 4)
+        compare(first.y, last.y)
+        verify(first.x < last.x, first.x + " < " + last.x)
+    }
+
+    // Messages without direction controls are shown exactly as written,
+    // right-to-left words included.
+    function test_rightToLeftWordsUnchanged() {
+        var text = "\u0645\u0631\u062D\u0628\u0627 http://example.com \u0634\u0643\u0631\u0627"
+        var bubble = Repair.createPage(testCase, "qrc:/components/URepairInfoItem.qml", { "messageText": text })
+        var edit = Repair.part(testCase, bubble, "messageText")
+        compare(shownText(edit), text)
+        compare(anchors(edit), ["http://example.com"])
+    }
+
     function test_webLinksOnly_data() {
         return [
             { tag: "http", link: "http://example.com", web: true },
@@ -402,6 +443,26 @@ TestCase {
         var answers = Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
         compare(answers.length, 1)
         compare(answers[0].raw.reply.require.name, "front")
+    }
+
+    // An answer the service refuses is not posted again: its row says so,
+    // and showing the ticket again does not start the requirement anew.
+    function test_refusedAnswer() {
+        testSupport.setToolSleep(0)
+        standIn.setNextReply({ "path": "/comment$", "status": 403, "body": "{}" })
+        var item = showTicket([{ "message": "ping please", "raw": {
+            "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } }])
+        var require = item.messages[0].raw.requireList[0]
+        tryVerify(function () { return require.operatingStatus === URequireAnalyze.Failed }, 30000)
+        var subRow = Repair.parts(rows()[0], "subRow")[0]
+        compare(statusOf(subRow), { mark: "#ffffff", text: "The test results could not be sent" })
+        compare(String(findChild(subRow, "statusMark").children[0].source), "qrc:/source/image/redCross.png")
+
+        var conversation = Repair.part(testCase, page, "conversation")
+        var starts = spy(conversation, "createOperatingMessage")
+        page.settingRepair(item)
+        compare(starts.count, 0)
+        compare(Repair.comments(standIn, ticket.id).length, 1)
     }
 
     function test_nothingElseStartsWithItsRow() {

@@ -352,6 +352,10 @@ TestCase {
             { tag: "newer minimum", minimum: "1.6.5", tooOld: true },
             { tag: "this version", minimum: "1.6.4", tooOld: false },
             { tag: "older minimum", minimum: "1.5.99", tooOld: false },
+            { tag: "older minor with a large patch", minimum: "1.5.999", tooOld: false },
+            { tag: "newer patch of two digits", minimum: "1.6.10", tooOld: true },
+            { tag: "newer major", minimum: "10.0.0", tooOld: true },
+            { tag: "part not a number", minimum: "1.7.0x5", tooOld: false },
             { tag: "malformed", minimum: "1.6", tooOld: false },
             { tag: "not a version", minimum: "latest", tooOld: false }
         ]
@@ -441,6 +445,42 @@ TestCase {
         helvaneController.sendShowCloseWarning()
         clickBoxButton("okButton")
         compare(closing.count, 1)
+    }
+
+    // The editor's check before sending failed: the box says why.
+    function test_failedCheckShown() {
+        makeFrame()
+        editor.sendFailed(503, "Troubleshooting system on repair, please wait")
+        verify(messageBox.visible)
+        compare(messageBox.text, "Troubleshooting system on repair, please wait")
+        clickBoxButton("cancelButton")
+        verify(!messageBox.visible)
+    }
+
+    // A ticket filed before the list is first opened does not hide the
+    // stored ones.
+    function test_listAfterFiling() {
+        standIn.clearStore()
+        var stored = standIn.addStoredTicket({})
+        makeFrame()
+        var added = spy(repairController, "addRepairSuccess")
+        repairController.addRepair(2, 5, "", "It stays black.", "player_1", "http://www.example.com/game", {})
+        tryCompare(added, "count", 1, 30000)
+        var filed = added.signalArguments[0][0].id
+
+        Frame.show(testCase, frame, Frame.mainPage, "right")
+        var mainPage = Frame.loadedPage(testCase, frame, Frame.mainPage)
+        Frame.click(testCase, findChild(mainPage, "repairInquiryButton"))
+        compare(Frame.shownSource(testCase, frame), Frame.repairListPage)
+        var list = Frame.loadedPage(testCase, frame, Frame.repairListPage)
+        var listedIds = function () {
+            var ids = []
+            for (var i = 0; i < list.itemModel.count; ++i)
+                ids.push(list.itemModel.get(i).repairItem.id)
+            return ids
+        }
+        tryVerify(function () { return listedIds().length === 2 }, 30000, "both tickets listed")
+        compare(listedIds(), [filed, stored])
     }
 
     // Each check during maintenance reports it again; the page shows the

@@ -96,6 +96,20 @@ TestCase {
         compare(page.listModel.count, 3)
     }
 
+    // The page follows the conversation's order: a message that stands
+    // elsewhere now moves there, one that left goes.
+    function test_moveAndRemoveMessage() {
+        var item = showTicket(["first", "second", "third"])
+        var messages = item.messages
+        item.moveMessage(0, messages[2])
+        compare(Repair.rowTexts(page), ["third", "first", "second"])
+        item.moveMessage(9, messages[2])
+        compare(Repair.rowTexts(page), ["first", "second", "third"])
+        item.removeMessage(messages[1])
+        compare(Repair.rowTexts(page), ["first", "third"])
+        compare(Repair.messageRows(testCase, page).length, 2)
+    }
+
     // What one ticket does no longer reaches the page once it shows another.
     function test_otherTicketsInsertsStayAway() {
         standIn.addStoredTicket({})

@@ -112,6 +112,50 @@ TestCase {
         compare(findChild(other, "uploadImage").source.toString(), "")
     }
 
+    // Pictures the service names are bounded: each of these shows as a
+    // failed picture beside a good one, and nothing else changes.
+    function test_boundedPictures_data() {
+        return [
+            { tag: "larger than the size limit", refusal: "The picture is larger than 33554432 bytes" },
+            { tag: "redirected to a local file", refusal: "Redirect to a file address refused" },
+            { tag: "declares too many pixels",
+              refusal: "The picture declares 16000 x 16000 pixels, more than 64000000" }
+        ]
+    }
+
+    function test_boundedPictures(data) {
+        var address
+        if (data.tag === "larger than the size limit") {
+            // A picture that decodes well, followed by 33 MiB of zeros.
+            var padded = testSupport.writePicture("padded.png", 200, 100, "#cc3366")
+            verify(testSupport.appendZeros(padded, 33 * 1024 * 1024))
+            address = standIn.addAttachment(padded)
+        } else if (data.tag === "redirected to a local file") {
+            var secret = testSupport.writePicture("secret.png", 200, 100, "#cc3366")
+            address = testSupport.httpUrl("/attachment.png?status=302&location="
+                                          + encodeURIComponent("file://" + secret))
+        } else {
+            address = standIn.addAttachment(testSupport.writeBlackPng("bomb.png", 16000, 16000))
+        }
+        var good = standIn.addAttachment(testSupport.writePicture("good.png", 300, 100, "#22aa44"))
+        testSupport.ignoreWarningMatching("URepairInfoItem\\.qml:[0-9]+:[0-9]+: QML Image: "
+                                          + data.refusal.replace(/[.*+?^${}()|[\]\\]/g, "\\$&") + "$")
+        showTicket([{ "message": "two", "attachmentAddresses": [address, good] }])
+
+        var rowsOfPictures = Repair.parts(rows()[0], "pictureRow")
+        compare(rowsOfPictures.length, 2)
+        var failed = findChild(rowsOfPictures[0], "picture")
+        tryCompare(failed, "status", Image.Error, 60000)
+        compare(failed.sourceSize, Qt.size(0, 0))
+        verify(findChild(rowsOfPictures[0], "pictureFailed").visible)
+        verify(!findChild(rowsOfPictures[0], "downloadButton").visible)
+
+        var shown = loaded(findChild(rowsOfPictures[1], "picture"))
+        compare([shown.width, shown.height], [380, 380 / 3])
+        verify(!findChild(rowsOfPictures[1], "pictureFailed").visible)
+        verify(findChild(rowsOfPictures[1], "downloadButton").visible)
+    }
+
     // Enlarged by a click, closed by the mask or the close button.
     function test_enlarge() {
         var address = standIn.addAttachment(testSupport.writePicture("wide.png", 600, 300, "#ff8800"))

@@ -215,7 +215,7 @@ TestCase {
         if (data.detail) {
             var rowsHeight = detailList.count * Math.ceil(fontMetrics.height) + (detailList.count - 1) * 10
             compare(detailList.height, rowsHeight)
-            verify(detailList.width > 0)
+            tryVerify(function () { return detailList.width > 0 })
         }
 
         selector.clearGameMaintenanceState()
@@ -246,6 +246,8 @@ TestCase {
         var detailBubble = findChild(selector, "detailBubble")
         // A note narrower than half the list.
         findChild(selector, "maintenanceNote").text = "2"
+        // The list measures its rows once they are all in.
+        tryVerify(function () { return findChild(selector, "detailList").width > 0 })
         mouseMove(detailButton, 5, 5)
         tryCompare(detailBubble, "opacity", 1)
         verify(detailButton.x + detailButton.width / 2 < detailBubble.width / 2)
@@ -275,7 +277,31 @@ TestCase {
                               + Math.ceil(fontMetrics.advanceWidth("estimated time"))
                               + Math.ceil(fontMetrics.advanceWidth(expected[i][1])) + 30)
         }
-        compare(detailList.width, widest)
+        tryCompare(detailList, "width", widest)
+    }
+
+    // However long the list, one row per game and one measurement per fill:
+    // the list's width changes once, to the widest row.
+    function test_longMaintenanceList() {
+        var detailList = findChild(selector, "detailList")
+        var widths = []
+        var noteWidth = function () { widths.push(detailList.width) }
+        detailList.widthChanged.connect(noteWidth)
+        // Each game's row is wider than the one before.
+        var games = [[99, "09:30"], [1, "06/01(Mon) 10:00"], [28, "06/01(Mon) 23:00"]]
+        for (var i = 0; i < 10000; ++i) {
+            var game = games[i % 3]
+            selector.setGameMaintenanceState(game[0], "06/01(Mon) 08:00", game[1])
+        }
+        compare(detailList.count, 3)
+        compare(selector.maintenanceButtons.length, 3)
+        compare(findChild(selector, "maintenanceNote").text, "There are 3 items in maintenance.")
+        compare(detailList.model.get(1).maintenanceTime, "06/01(Mon) 08:00 - 06/01(Mon) 10:00")
+        tryVerify(function () { return widths.length > 0 })
+        wait(50)
+        detailList.widthChanged.disconnect(noteWidth)
+        compare(widths.length, 1)
+        compare(widths[0], detailList.width)
     }
 
     function test_hoverBubbles() {

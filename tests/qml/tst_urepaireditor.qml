@@ -422,6 +422,29 @@ TestCase {
         verify(part("gameButton4").chosen)
     }
 
+    // Entries whose times do not read, or that end before they start, mark
+    // nothing and count nowhere: not a game, not the portal.
+    function test_unreadableMaintenanceTimes() {
+        makeEditor()
+        standIn.setGameMaintenance([
+            { "category": 5, "start": null, "end": "2031-06-01 12:00:00" },
+            { "category": 23, "start": "2031-06-01 10:00:00", "end": "" },
+            { "category": 1, "start": "tomorrow", "end": "2031-06-01 12:00:00" },
+            { "category": 4, "start": "2031-06-01 10:00:00", "end": "2031-06-01 09:00:00" },
+            { "category": 1000, "end": "2031-06-01 12:00:00" },
+            { "category": 12, "start": "2031-06-01 10:00:00", "end": "2031-06-01 12:00:00" }
+        ])
+        check()
+        var selector = part("gameSelector")
+        compare(selector.maintenanceButtons.length, 1)
+        verify(findChild(selector, "gameButton12").maintenance)
+        for (var game of [5, 23, 1, 4])
+            verify(!findChild(selector, "gameButton" + game).maintenance, game)
+        compare(findChild(selector, "maintenanceNote").text, "Sky Harbor in maintenance.")
+        compare(editor.repairEditorState, 0)
+        compare(maskText(), null)
+    }
+
     // Maintenance marks come from the service's list; a game under
     // maintenance that was chosen fails "SEND".
     function test_maintenanceFromService() {
@@ -573,6 +596,54 @@ TestCase {
             verify(findChild(selector, "gameButton19").maintenance)
             verify(!findChild(selector, "gameButton12").maintenance)
         }
+    }
+
+    // A check before sending that fails, or that is not made because the
+    // service is under maintenance, ends the send with its error: the form
+    // is usable again, and no later check files it.
+    function test_failedCheck_data() {
+        return [
+            { tag: "maintenance list fails", serviceMaintenance: false, code: 299 },
+            { tag: "service under maintenance", serviceMaintenance: true, code: 503 }
+        ]
+    }
+
+    function test_failedCheck(data) {
+        makeEditor()
+        editor.dataReady = true
+        fillForm()
+        var failures = spy(editor, "sendFailed")
+        if (data.serviceMaintenance) {
+            var under = spy(checker, "troubleshootingSystemUnderMaintenance")
+            standIn.setServiceMaintenance("2031-06-01 10:00:00", "2031-06-01 12:00:00")
+            checker.periodicCheckTask()
+            tryVerify(function () { return under.count > 0 }, 30000, "maintenance known")
+        } else {
+            standIn.setNextReply({ "method": "GET", "path": "/maintenance$", "status": 500, "body": "{}" })
+        }
+        mouseClick(part("sendButton"))
+        compare(editor.repairEditorState, 2)
+        tryCompare(failures, "count", 1, 30000)
+        compare(failures.signalArguments[0][0], data.code)
+        verify(failures.signalArguments[0][1] !== "")
+        compare(editor.repairEditorState, 0)
+        compare(maskText(), null)
+
+        if (data.serviceMaintenance) {
+            // The list comes as soon as the end is known, not a check later.
+            standIn.endServiceMaintenance()
+            var listCount = lists.count
+            checker.periodicCheckTask()
+            tryVerify(function () { return lists.count > listCount }, 10000, "the list after the end")
+        } else {
+            check()
+        }
+        compare(sent.count, 0)
+        compare(failures.count, 1)
+        compare(editor.repairEditorState, 0)
+        // The user sends again, and now it goes.
+        mouseClick(part("sendButton"))
+        tryCompare(sent, "count", 1, 30000)
     }
 
     // Each state's mask: loading, remaining time and portal times where

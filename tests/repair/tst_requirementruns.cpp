@@ -4,6 +4,7 @@
 #include "standinstate.h"
 #include "standintool.h"
 #include "udnsprocess.h"
+#include "uhelvaneapimanager.h"
 #include "umessageitem.h"
 #include "urepaircontroller.h"
 #include "urepairitem.h"
@@ -34,6 +35,10 @@ private slots:
     void bandwidthWithoutFileIsAnswered();
     void dnsSuggestion_data();
     void dnsSuggestion();
+    void backgroundRequirementsAllRun();
+    void failedAnswer_data();
+    void failedAnswer();
+    void timedOutAnswerNotRepeated();
 
 private:
     // The stored tickets as a fresh start lists them.
@@ -376,6 +381,135 @@ void TestRequirementRuns::dnsSuggestion()
     QTRY_VERIFY_WITH_TIMEOUT(item->suggestMessageItems().isEmpty(), Patience);
     QCOMPARE(int(suggest->settingStatus()), status);
     QCOMPARE(item->messageItems().size(), 1);
+    QCOMPARE(m_fixture.comments(id).size(), 1);
+}
+
+// A foreground requirement is the ticket page's; those after it, and each
+// of two with one type and target, are still answered in the background.
+void TestRequirementRuns::backgroundRequirementsAllRun()
+{
+    const QString id = m_fixture.addTicket().value("id").toString();
+    const QJsonArray requires{
+        QJsonObject{{"type", "ping"}, {"name", "shown"}, {"ip", "10.1.1.1"}, {"foreground", true}},
+        QJsonObject{{"type", "ping"}, {"name", "behind"}, {"ip", "10.1.1.2"}},
+        QJsonObject{{"type", "trace"}, {"name", "one"}, {"ip", "10.2.2.2"}},
+        QJsonObject{{"type", "trace"}, {"name", "two"}, {"ip", "10.2.2.2"}},
+    };
+    const int asked = m_fixture.service().addEngineerEvent(
+        id, {{"message", "Please run these"}, {"source", 2}, {"raw", QJsonObject{{"require", requires}}}});
+
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 3, Patience);
+    QStringList titles;
+    for (const QJsonValue &comment : m_fixture.comments(id))
+        titles << ServiceFixture::payload(comment).value("reply").toMap().value("message").toString();
+    titles.sort();
+    QCOMPARE(titles, (QStringList{"ping behind", "trace one", "trace two"}));
+    for (int index : {1, 2, 3})
+        QTRY_COMPARE_WITH_TIMEOUT(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success,
+                                  Patience);
+    QCOMPARE(requirement(item, asked, 0)->operatingStatus(), URequireAnalyze::Sending);
+
+    // The service's copies of the answers come back: nothing runs again.
+    item->reload();
+    QTest::qWait(1000);
+    QCOMPARE(m_fixture.comments(id).size(), 3);
+}
+
+void TestRequirementRuns::failedAnswer_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("retried");
+
+    QTest::newRow("refused") << 403 << "{}" << false;
+    QTest::newRow("ticket gone") << 404 << R"({"error":3003})" << false;
+    QTest::newRow("invalid parameter") << 400 << R"({"error":3002})" << false;
+    QTest::newRow("not an image") << 400 << R"({"error":4005})" << false;
+    QTest::newRow("fault of the service") << 500 << "{}" << true;
+    QTest::newRow("sent too often") << 400 << R"({"error":4001})" << true;
+}
+
+// An automatic answer is posted again only while that can still help, at
+// growing intervals and a limited number of times; then its requirement
+// has failed and the ticket waits for it no longer.
+void TestRequirementRuns::failedAnswer()
+{
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(bool, retried);
+
+    const QString id = m_fixture.addTicket().value("id").toString();
+    const QJsonObject ping{{"type", "ping"}, {"name", "gateway"}, {"ip", "10.1.2.3"}};
+    const int asked = m_fixture.service().addEngineerEvent(
+        id, {{"message", "Please ping"}, {"source", 2}, {"raw", QJsonObject{{"require", QJsonArray{ping}}}}});
+    m_fixture.service().setNextReply(
+        {{"path", "/comment$"}, {"status", status}, {"body", body}, {"count", 2 * UMessageItem::ResendLimit}});
+
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    URequireAnalyze *require = requirement(item, asked, 0);
+    QVERIFY(require);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 1, Patience);
+
+    if (retried) {
+        QList<UMessageItem *> answers;
+        for (UMessageItem *child : item->findChildren<UMessageItem *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->user() == UMessageItem::TestingTool)
+                answers << child;
+        }
+        QCOMPARE(answers.size(), 1);
+        auto *timer = answers.first()->findChild<QTimer *>();
+        QVERIFY(timer);
+        int interval = UMessageItem::ResendInterval;
+        for (int post = 1; post <= UMessageItem::ResendLimit; ++post) {
+            QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), Patience);
+            QCOMPARE(timer->interval(), interval);
+            QCOMPARE(require->operatingStatus(), URequireAnalyze::Sending);
+            interval = qMin(2 * interval, UMessageItem::MaxResendInterval);
+            // The wait passes at once.
+            timer->stop();
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), post + 1, Patience);
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(require->operatingStatus(), URequireAnalyze::Failed, Patience);
+    QTRY_VERIFY(!item->hasWaitingAutomaticMessage());
+    QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
+
+    // A new opening does not start it again either.
+    item->createOperatingMessage(asked, require);
+    QTest::qWait(500);
+    QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
+    QCOMPARE(require->operatingStatus(), URequireAnalyze::Failed);
+}
+
+// The post of an answer outlasts the time-out, and the service keeps it all
+// the same: once its copy is back, the answer is not posted again.
+void TestRequirementRuns::timedOutAnswerNotRepeated()
+{
+    const QString id = m_fixture.addTicket().value("id").toString();
+    const QJsonObject ping{{"type", "ping"}, {"name", "gateway"}, {"ip", "10.1.2.3"}};
+    const int asked = m_fixture.service().addEngineerEvent(
+        id, {{"message", "Please ping"}, {"source", 2}, {"raw", QJsonObject{{"require", QJsonArray{ping}}}}});
+    m_controller->apiManager()->setTimeout(1);
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"delay", 3}});
+
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    URequireAnalyze *require = requirement(item, asked, 0);
+    QVERIFY(require);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(id).value("events").toArray().size(), 2, Patience);
+    QVERIFY(item->hasWaitingAutomaticMessage());
+
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    QCOMPARE(require->operatingStatus(), URequireAnalyze::Success);
+    QTRY_VERIFY(!item->hasWaitingAutomaticMessage());
     QCOMPARE(m_fixture.comments(id).size(), 1);
 }
 

@@ -131,6 +131,7 @@ void TestULoadRepairs::unknownTicketKeepsItsPlace()
     QVERIFY(records.first().token.isEmpty());
     QVERIFY(!records.first().create.isValid());
     QCOMPARE(records.first().status, 0);
+    QCOMPARE(run.success.first().at(1).toStringList(), QStringList());
     QCOMPARE(records.at(1).token, m_fixture.tokenOf(ids.at(1)));
     QCOMPARE(run.error.count(), 0);
     // Not found is final: no retry.
@@ -139,31 +140,44 @@ void TestULoadRepairs::unknownTicketKeepsItsPlace()
 
 void TestULoadRepairs::retries_data()
 {
-    QTest::addColumn<int>("failures");
+    QTest::addColumn<QJsonObject>("failures");
+    QTest::addColumn<int>("requests");
     QTest::addColumn<bool>("loaded");
 
-    QTest::newRow("three failures, fourth try loads") << 3 << true;
-    QTest::newRow("four failures give up on that ticket") << 4 << false;
+    QTest::newRow("three failures, fourth try loads") << QJsonObject{{"count", 3}} << 4 << true;
+    QTest::newRow("four failures give up on that ticket") << QJsonObject{{"count", 4}} << 4 << false;
+    // The retries are spaced: two seconds of errors cost one or two of
+    // them (0 below), not all.
+    QTest::newRow("a short outage passes") << QJsonObject{{"window", 2.0}} << 0 << true;
 }
 
 void TestULoadRepairs::retries()
 {
-    QFETCH(int, failures);
+    QFETCH(QJsonObject, failures);
+    QFETCH(int, requests);
     QFETCH(bool, loaded);
 
     const QStringList ids = storeThree();
     const QString failing = ids.at(1);
-    m_fixture.service().setNextReply({{"path", QString("/troubleshooting/" + failing + "$")},
-                                      {"status", 500}, {"body", "{}"}, {"count", failures}});
+    failures.insert("path", QString("/troubleshooting/" + failing + "$"));
+    failures.insert("status", 500);
+    failures.insert("body", "{}");
+    m_fixture.service().setNextReply(failures);
 
     Load run(m_apiManager);
     run.loader.load();
 
     const Records records = run.records();
     QCOMPARE(idsOf(records), ids);
-    QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/" + failing).size(), qMin(failures + 1, 4));
-    QCOMPARE(records.at(1).token, loaded ? m_fixture.tokenOf(failing) : QString());
+    const int asked = m_fixture.requestsTo("GET", "/troubleshooting/" + failing).size();
+    if (requests > 0)
+        QCOMPARE(asked, requests);
+    else
+        QVERIFY2(asked == 2 || asked == 3, qPrintable(QString::number(asked)));
+    // A ticket that could not be read keeps its token: its reloads need it.
+    QCOMPARE(records.at(1).token, m_fixture.tokenOf(failing));
     QCOMPARE(records.at(1).create.isValid(), loaded);
+    QCOMPARE(run.success.first().at(1).toStringList(), loaded ? QStringList() : QStringList{failing});
     QCOMPARE(records.at(0).token, m_fixture.tokenOf(ids.at(0)));
     QCOMPARE(records.at(2).token, m_fixture.tokenOf(ids.at(2)));
     QCOMPARE(run.error.count(), loaded ? 0 : 1);

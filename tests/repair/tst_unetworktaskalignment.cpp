@@ -49,9 +49,19 @@ void TestUNetworkTaskAlignment::registerAndRemove_data()
                                                  {"result", "r"}, {"message", "m"}}}};
     };
 
-    QTest::newRow("same target keeps the later element")
-        << QList<Step>{{7, requires({gw1, gw1Again})}}
-        << QVariantMap{{"7", QVariantMap{{"ping", QVariantMap{{"10.0.0.1", gw1Again}}}}}};
+    QTest::newRow("same target keeps both, in order")
+        << QList<Step>{{7, requires({gw1, gw1Again, gw1})}}
+        << QVariantMap{{"7", QVariantMap{{"ping", QVariantMap{{"10.0.0.1", gw1}, {"10.0.0.1#2", gw1Again},
+                                                              {"10.0.0.1#3", gw1}}}}}};
+    // As the client writes it: with every member its type echoes.
+    QVariantMap answered = gw1Again;
+    answered.insert("count", "4");
+    QTest::newRow("reply empties the slot of the requirement it answers")
+        << QList<Step>{{7, requires({gw1, gw1Again})}, {8, reply("7", answered)}}
+        << QVariantMap{{"7", QVariantMap{{"ping", QVariantMap{{"10.0.0.1", gw1}}}}}};
+    QTest::newRow("reply written for neither empties the first of its target")
+        << QList<Step>{{7, requires({gw1, gw1Again})}, {8, reply("7", ping("10.0.0.1", "third"))}}
+        << QVariantMap{{"7", QVariantMap{{"ping", QVariantMap{{"10.0.0.1#2", gw1Again}}}}}};
     QTest::newRow("types and targets apart")
         << QList<Step>{{7, requires({gw1, gw2, lookup, custom})}}
         << QVariantMap{{"7", QVariantMap{{"ping", QVariantMap{{"10.0.0.1", gw1},

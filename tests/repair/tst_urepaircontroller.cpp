@@ -2,6 +2,9 @@
 #include "bstorage.h"
 #include "servicefixture.h"
 #include "smallfilesystem.h"
+#include "testfiles.h"
+#include "uhelvaneapimanager.h"
+#include "uhelvanenetworkreply.h"
 #include "uloadrepairs.h"
 #include "umessageitem.h"
 #include "uqmltypes.h"
@@ -49,8 +52,19 @@ private slots:
     void screenshot();
     void droppedItemWaitsForItsAutomaticAnswer();
     void saveImage();
+    void saveImageAs_data();
+    void saveImageAs();
+    void saveImageStartsInPictures();
     void restoreStoredTickets();
     void restoringKeepsOneLoader();
+    void postThatTimedOutIsNotRepeated_data();
+    void postThatTimedOutIsNotRepeated();
+    void copyBeforeThePostsAnswerShownOnce();
+    void conversationInServiceOrder();
+    void storedTicketThatCannotBeRead();
+    void lookupMendsListedTicket();
+    void filingFirstKeepsStoredTickets();
+    void lookupKeepsStoredToken();
     void appendRepairItem();
     void readFromQml();
 
@@ -58,6 +72,9 @@ private:
     URepairItem *file(const QString &message = QString());
     URepairItem *lookUp(const QString &id);
     QString writeFile(const QString &name, qint64 size);
+    // A 40 × 30 yellow picture with a red square in its corner, shown in view,
+    // which owns it; null when it cannot be shown.
+    static QQuickItem *showPicture(QQuickView &view);
     // Answers the next modal file dialog.
     static void answerFileDialog(const std::function<void(QFileDialog *)> &answer);
     static void choose(QFileDialog *dialog, const QString &path);
@@ -144,6 +161,25 @@ QString TestURepairController::writeFile(const QString &name, qint64 size)
     if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
         return QString();
     return file.fileName();
+}
+
+QQuickItem *TestURepairController::showPicture(QQuickView &view)
+{
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick 2.15\n"
+                      "Rectangle { width: 40; height: 30; color: '#ffff00'\n"
+                      "  Rectangle { width: 10; height: 10; color: '#ff0000' } }",
+                      QUrl());
+    auto *picture = qobject_cast<QQuickItem *>(component.create());
+    if (!picture) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    picture->setParent(view.contentItem());
+    picture->setParentItem(view.contentItem());
+    view.resize(100, 100);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) ? picture : nullptr;
 }
 
 void TestURepairController::answerFileDialog(const std::function<void(QFileDialog *)> &answer)
@@ -690,17 +726,8 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
 void TestURepairController::saveImage()
 {
     QQuickView view;
-    QQmlComponent component(view.engine());
-    component.setData("import QtQuick 2.15\n"
-                      "Rectangle { width: 40; height: 30; color: '#ffff00'\n"
-                      "  Rectangle { width: 10; height: 10; color: '#ff0000' } }",
-                      QUrl());
-    auto *picture = qobject_cast<QQuickItem *>(component.create());
-    QVERIFY2(picture, qPrintable(component.errorString()));
-    picture->setParentItem(view.contentItem());
-    view.resize(100, 100);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QQuickItem *picture = showPicture(view);
+    QVERIFY(picture);
 
     URepairItem *item = file();
     QVERIFY(item);
@@ -727,6 +754,96 @@ void TestURepairController::saveImage()
     delete picture;
 }
 
+void TestURepairController::saveImageAs_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("maxPixels");
+
+    QTest::newRow("no suffix") << "picture" << "picture.png" << QByteArray();
+    QTest::newRow("png") << "picture.png" << "picture.png" << QByteArray();
+    QTest::newRow("another suffix") << "picture.jpg" << "picture.jpg" << QByteArray();
+    QTest::newRow("a folder nothing can be written to") << "/proc/picture.png" << "" << QByteArray();
+    QTest::newRow("over the pixel limit") << "big.png" << "" << QByteArray("4799");
+    QTest::newRow("at the pixel limit") << "big.png" << "big.png" << QByteArray("4800");
+}
+
+// Whatever the name, the picture is written as PNG; what cannot be written
+// is reported with the client's own code.
+void TestURepairController::saveImageAs()
+{
+    using TestFiles::readFile;
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, maxPixels);
+    qputenv("HELVANE_PICTURE_MAX_PIXELS", maxPixels);
+    auto restore = qScopeGuard([] { qunsetenv("HELVANE_PICTURE_MAX_PIXELS"); });
+
+    QQuickView view;
+    QQuickItem *picture = showPicture(view);
+    QVERIFY(picture);
+
+    URepairItem *item = file();
+    QVERIFY(item);
+    QTemporaryDir folder;
+    const QString target = chosen.startsWith('/') ? chosen : folder.filePath(chosen);
+    QSignalSpy error(m_controller, &URepairController::error);
+    answerFileDialog([target](QFileDialog *dialog) { choose(dialog, target); });
+    emit item->saveImage(picture, QSize(80, 60));
+
+    if (written.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, Patience);
+        QCOMPARE(error.first().at(0).toInt(), int(URepairController::ImageSaveError));
+        QCOMPARE(error.first().at(1).toString(), QStringLiteral("The picture could not be saved as %1").arg(target));
+        QTest::qWait(300);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    const QString path = folder.filePath(written);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, Patience);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+    QTRY_VERIFY(readFile(path).startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    QImage saved;
+    QTRY_VERIFY(saved.load(path, "PNG"));
+    QCOMPARE(saved.size(), QSize(80, 60));
+    QCOMPARE(saved.pixelColor(40, 30), QColor(255, 255, 0));
+    QCOMPARE(error.count(), 0);
+}
+
+// The dialog proposes a time stamp in the user's pictures folder, or in the
+// home folder when there is none.
+void TestURepairController::saveImageStartsInPictures()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    QQuickItem picture;
+    URepairItem *item = file();
+    QVERIFY(item);
+
+    for (const QString &folder : {home.path(), home.filePath("Pictures")}) {
+        QDir().mkpath(folder);
+        QString proposed;
+        answerFileDialog([&proposed](QFileDialog *dialog) {
+            proposed = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        emit item->saveImage(&picture, QSize(80, 60));
+        QTRY_VERIFY_WITH_TIMEOUT(!proposed.isEmpty(), Patience);
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(folder)
+                                                                        + "/[0-9]{14}"))
+                     .match(proposed)
+                     .hasMatch(),
+                 qPrintable(proposed));
+    }
+}
+
 void TestURepairController::restoreStoredTickets()
 {
     QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
@@ -744,7 +861,6 @@ void TestURepairController::restoreStoredTickets()
 
     m_controller->getRepairs();
     QVERIFY(listed.wait(Patience));
-    QTRY_VERIFY(before.isNull());
     const QList<URepairItem *> items = m_controller->repairItemList();
     QCOMPARE(idsOf(items), (QStringList{"55555", looked.value("id").toString(), filedId}));
     QVERIFY(items.at(0)->token().isEmpty());
@@ -752,8 +868,18 @@ void TestURepairController::restoreStoredTickets()
     QVERIFY(!items.at(0)->reloadTimer()->isActive());
     QVERIFY(items.at(1)->token().isEmpty());
     QCOMPARE(items.at(1)->statusCode(), 9);
+    // The tickets listed before keep their items.
+    QCOMPARE(items.at(2), before.data());
     QCOMPARE(items.at(2)->token(), m_fixture.tokenOf(filedId));
     QVERIFY(items.at(2)->reloadTimer()->isActive());
+
+    // A ticket the store no longer holds leaves the list.
+    ServiceFixture::clearStore();
+    const QString other = m_fixture.addStoredTicket();
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{other});
+    QTRY_VERIFY(before.isNull());
 }
 
 void TestURepairController::restoringKeepsOneLoader()
@@ -780,6 +906,228 @@ void TestURepairController::restoringKeepsOneLoader()
     QVERIFY(listed.wait(Patience));
     QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
     QCOMPARE(m_controller->findChildren<ULoadRepairs *>().size(), 1);
+}
+
+void TestURepairController::postThatTimedOutIsNotRepeated_data()
+{
+    QTest::addColumn<bool>("automatic");
+
+    QTest::newRow("user's message") << false;
+    QTest::newRow("automatic answer") << true;
+}
+
+// The post outlasts the time-out, and the service keeps the comment all the
+// same: its copy among the events stands for it.
+void TestURepairController::postThatTimedOutIsNotRepeated()
+{
+    QFETCH(bool, automatic);
+
+    URepairItem *item = file();
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    m_controller->apiManager()->setTimeout(1);
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"delay", 3}});
+
+    QSignalSpy insert(item, &URepairItem::insertMessage);
+    QPointer<UMessageItem> message;
+    if (automatic) {
+        emit item->uploadTeamviewerScreenShot(QString());
+        QTRY_COMPARE(automaticMessagesOf(item), 1);
+        message = item->findChild<UMessageItem *>();
+    } else {
+        message = item->createMessage();
+        message->setMessage("my question");
+        item->sendingMessage(message);
+        QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Fail, Patience);
+    }
+    QVERIFY(message);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(item->id()).value("events").toArray().size(), 1,
+                              Patience);
+    const int copy = m_fixture.service().ticket(item->id()).value("events").toArray().first()
+                         .toObject().value("id").toInt();
+
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    if (automatic) {
+        // Counted as posted: it goes, and is not posted again.
+        QTRY_VERIFY(message.isNull());
+        QVERIFY(item->messageItems().isEmpty());
+    } else {
+        QCOMPARE(message->id(), copy);
+        QCOMPARE(message->sendStatus(), UMessageItem::Success);
+        QCOMPARE(item->messageItems(), QList<UMessageItem *>{message.data()});
+        QCOMPARE(insert.count(), 1);
+    }
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
+    QCOMPARE(automaticMessagesOf(item), 0);
+}
+
+// A reload brings the comment before the post's own answer arrives.
+void TestURepairController::copyBeforeThePostsAnswerShownOnce()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"hold", 3}});
+
+    UMessageItem *message = item->createMessage();
+    message->setMessage("hello");
+    item->sendingMessage(message);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(item->id()).value("events").toArray().size(), 1,
+                              Patience);
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    const int copy = m_fixture.service().ticket(item->id()).value("events").toArray().first()
+                         .toObject().value("id").toInt();
+    QCOMPARE(message->id(), copy);
+    QCOMPARE(item->messageItems(), QList<UMessageItem *>{message});
+
+    // The post's answer names the same comment: still one message. (The
+    // post's reply goes once it has finished.)
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->findChildren<UHelvaneNetworkReply *>().isEmpty(), Patience);
+    QCOMPARE(message->id(), copy);
+    QCOMPARE(message->sendStatus(), UMessageItem::Success);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    QCOMPARE(item->messageItems(), QList<UMessageItem *>{message});
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
+}
+
+// The service numbers the messages; its clock and ours need not agree.
+void TestURepairController::conversationInServiceOrder()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    QSignalSpy insert(item, &URepairItem::insertMessage);
+    QSignalSpy move(item, &URepairItem::moveMessage);
+
+    // Our clock two minutes ahead of the service's: its answer to our
+    // question carries an earlier time.
+    UMessageItem *question = item->createMessage();
+    question->setMessage("why so slow?");
+    item->sendingMessage(question);
+    QTRY_COMPARE_WITH_TIMEOUT(question->sendStatus(), UMessageItem::Success, Patience);
+    const QString serviceNow =
+        QDateTime::currentDateTime().addSecs(-120).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    m_fixture.service().addEngineerEvent(item->id(), {{"message", "we are on it"}, {"create", serviceNow}});
+    QSignalSpy content(item, &URepairItem::statusChanged);
+    item->reload();
+    QVERIFY(content.wait(Patience));
+    QCOMPARE(item->messageItems().size(), 2);
+    QCOMPARE(item->messageItems().first(), question);
+    QCOMPARE(item->messageItems().last()->message(), QStringLiteral("we are on it"));
+    QCOMPARE(insert.last().at(0).toInt(), 1);
+
+    // Two messages whose posts the service takes in the other order: once
+    // numbered, each stands by its number, and the page hears the move.
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"delay", 2}});
+    UMessageItem *first = item->createMessage();
+    first->setMessage("first");
+    item->sendingMessage(first);
+    // Held at the service before the second goes out.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(item->id()).size(), 2, Patience);
+    UMessageItem *second = item->createMessage();
+    second->setMessage("second");
+    item->sendingMessage(second);
+    QTRY_COMPARE_WITH_TIMEOUT(first->sendStatus(), UMessageItem::Success, Patience);
+    QCOMPARE(second->sendStatus(), UMessageItem::Success);
+    QVERIFY(second->id() < first->id());
+    QCOMPARE(item->messageItems().mid(2), (QList<UMessageItem *>{second, first}));
+    QCOMPARE(move.size(), 1);
+    QCOMPARE(move.first().at(0).toInt(), 2);
+    QCOMPARE(move.first().at(1).value<UMessageItem *>(), second);
+}
+
+// The retries use up nothing in a moment, and a ticket that could not be
+// read still reloads with its token.
+void TestURepairController::storedTicketThatCannotBeRead()
+{
+    const QString id = m_fixture.addStoredTicket({{"status", 3}});
+    m_fixture.service().setNextReply({{"method", "GET"}, {"path", QString("/troubleshooting/" + id + "$")},
+                                      {"status", 500}, {"body", "{}"}, {"count", 4}});
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    QSignalSpy error(m_controller, &URepairController::error);
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(m_controller->repairItemList().size(), 1);
+    URepairItem *item = m_controller->repairItemList().first();
+    QCOMPARE(item->id(), id);
+    QVERIFY(item->createTime().isEmpty());
+    QCOMPARE(item->token(), m_fixture.tokenOf(id));
+    QVERIFY(item->reloadTimer()->isActive());
+
+    item->reloadTimer()->setInterval(50);
+    QTRY_VERIFY_WITH_TIMEOUT(!item->createTime().isEmpty(), Patience);
+    QCOMPARE(item->statusCode(), 3);
+    const QJsonArray fetches = m_fixture.requestsTo("GET", "/troubleshooting/" + id);
+    QCOMPARE(ServiceFixture::parameter(fetches.last().toObject(), "token"), m_fixture.tokenOf(id));
+}
+
+void TestURepairController::lookupMendsListedTicket()
+{
+    // Not found at the start: listed with its id alone, without reloads.
+    const QString id = m_fixture.addStoredTicket({{"status", 2}});
+    m_fixture.service().setNextReply({{"method", "GET"}, {"path", QString("/troubleshooting/" + id + "$")},
+                                      {"status", 404}, {"body", R"({"error":3003})"}});
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    URepairItem *item = m_controller->repairItemList().value(0);
+    QVERIFY(item);
+    QVERIFY(item->token().isEmpty());
+    QVERIFY(!item->reloadTimer()->isActive());
+
+    QCOMPARE(lookUp(id), item);
+    QCOMPARE(item->statusCode(), 2);
+    QCOMPARE(item->token(), m_fixture.tokenOf(id));
+    QVERIFY(item->reloadTimer()->isActive());
+    QVERIFY(item->clockTimer()->isActive());
+}
+
+void TestURepairController::filingFirstKeepsStoredTickets()
+{
+    const QString stored = m_fixture.addStoredTicket();
+    QVERIFY(!m_controller->storedRepairsLoaded());
+    QPointer<URepairItem> filed = file();
+    QVERIFY(filed);
+    QCOMPARE(m_controller->repairItemList(), QList<URepairItem *>{filed.data()});
+
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QVERIFY(m_controller->storedRepairsLoaded());
+    QCOMPARE(idsOf(m_controller->repairItemList()), (QStringList{filed->id(), stored}));
+    QCOMPARE(m_controller->repairItemList().first(), filed.data());
+    QTest::qWait(300);
+    QVERIFY(filed);
+}
+
+void TestURepairController::lookupKeepsStoredToken()
+{
+    // One of ours, pushed out of the last five by later look-ups.
+    const QString own = m_fixture.addStoredTicket();
+    const QString token = m_fixture.tokenOf(own);
+    for (int i = 0; i < 5; ++i)
+        ServiceFixture::storeTicket(m_fixture.addTicket().value("id").toString(), QString());
+
+    URepairItem *item = lookUp(own);
+    QVERIFY(item);
+    QCOMPARE(item->token(), token);
+    QCOMPARE(ServiceFixture::storedTickets().first().id, own);
+    QCOMPARE(ServiceFixture::storedTickets().first().token, token);
+
+    // A new start reads it with its token.
+    delete m_controller;
+    m_controller = new URepairController;
+    QSignalSpy listed(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QVERIFY(listed.wait(Patience));
+    QCOMPARE(m_controller->repairItemList().first()->id(), own);
+    QCOMPARE(m_controller->repairItemList().first()->token(), token);
 }
 
 void TestURepairController::appendRepairItem()

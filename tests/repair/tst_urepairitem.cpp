@@ -151,11 +151,10 @@ private slots:
     void timersDriveReloadAndClock();
     void merge_data();
     void merge();
-    void mergeOrderIsTheFullSortOrder_data();
-    void mergeOrderIsTheFullSortOrder();
+    void pageFollowsEveryChange_data();
+    void pageFollowsEveryChange();
     void knownEventsNeitherSortNorAnnounce();
     void typedMessageStaysLast();
-    void answerInTheSameSecondFollows();
     void consumedEchoesAgainOnReload();
     void senderDecidesTasks_data();
     void senderDecidesTasks();
@@ -372,15 +371,21 @@ void TestURepairItem::merge_data()
     // The signals are those of the second merge.
     const QDateTime t = Morning;
     const QList<Event> none;
+    // Announced front to back, so that a page inserting each where it is
+    // told ends in the conversation's order.
     QTest::newRow("first record sorts by id")
         << none << QList<Event>{ticketEvent(3, t.addSecs(3)), ticketEvent(1, t.addSecs(1)), ticketEvent(2, t.addSecs(2))}
-        << QList<int>{1, 2, 3} << Inserts{{2, 3}, {0, 1}, {1, 2}};
-    QTest::newRow("later id with earlier time comes first after a swap")
+        << QList<int>{1, 2, 3} << Inserts{{0, 1}, {1, 2}, {2, 3}};
+    // The service's clock is not ours, nor always right: numbers decide.
+    QTest::newRow("later id with earlier time")
         << none << QList<Event>{ticketEvent(11, t), ticketEvent(10, t.addSecs(300))}
-        << QList<int>{10, 11} << Inserts{{1, 11}, {0, 10}};
-    QTest::newRow("earlier id with later time is swapped behind")
+        << QList<int>{10, 11} << Inserts{{0, 10}, {1, 11}};
+    QTest::newRow("earlier id with later time")
         << none << QList<Event>{ticketEvent(10, t.addSecs(300)), ticketEvent(11, t)}
-        << QList<int>{11, 10} << Inserts{{1, 10}, {0, 11}};
+        << QList<int>{10, 11} << Inserts{{0, 10}, {1, 11}};
+    QTest::newRow("new event between held ones")
+        << QList<Event>{ticketEvent(1, t), ticketEvent(3, t)} << QList<Event>{ticketEvent(2, t.addSecs(-60))}
+        << QList<int>{1, 2, 3} << Inserts{{1, 2}};
     QTest::newRow("equal ids and times stay")
         << none << QList<Event>{ticketEvent(5, t), ticketEvent(5, t)} << QList<int>{5, 5}
         << Inserts{{0, 5}, {1, 5}};
@@ -433,72 +438,58 @@ void TestURepairItem::merge()
     QCOMPARE(inserts(insert), announced);
 }
 
-namespace {
-
-// The order a bubble sort that runs every pass leaves: what the
-// conversation has always shown, equal keys and disagreeing ids and times
-// included.
-QList<UMessageItem *> fullBubbleOrder(QList<UMessageItem *> list)
-{
-    const auto comesAfter = [](const UMessageItem *a, const UMessageItem *b) {
-        if (a->id() == -1 || b->id() == -1)
-            return b->time() < a->time();
-        return a->id() > b->id() || b->time() < a->time();
-    };
-    for (int limit = list.size() - 1; limit >= 1; --limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (comesAfter(list.at(i), list.at(i + 1)))
-                list.swapItemsAt(i, i + 1);
-        }
-    }
-    return list;
-}
-
-} // namespace
-
-void TestURepairItem::mergeOrderIsTheFullSortOrder_data()
+void TestURepairItem::pageFollowsEveryChange_data()
 {
     QTest::addColumn<quint32>("seed");
-    QTest::addColumn<int>("idRange");
-    QTest::addColumn<int>("secondsRange");
 
-    QTest::newRow("ids and times disagree") << 1u << 60 << 60;
-    QTest::newRow("many equal keys") << 2u << 12 << 3;
-    QTest::newRow("ids and times mostly agree") << 3u << 100000 << 100000;
+    QTest::newRow("first") << 1u;
+    QTest::newRow("second") << 2u;
+    QTest::newRow("third") << 3u;
 }
 
-void TestURepairItem::mergeOrderIsTheFullSortOrder()
+// Whatever arrives, a page that applies each announcement where it is told
+// shows the conversation as it stands: numbered messages by number, then
+// the unnumbered ones in the order they were made.
+void TestURepairItem::pageFollowsEveryChange()
 {
     QFETCH(quint32, seed);
-    QFETCH(int, idRange);
-    QFETCH(int, secondsRange);
 
     QRandomGenerator random(seed);
     URepairItem item;
+    QList<UMessageItem *> page;
+    connect(&item, &URepairItem::insertMessage, this,
+            [&page](int index, UMessageItem *message) { page.insert(qBound(0, index, page.size()), message); });
+    connect(&item, &URepairItem::moveMessage, this, [&page](int index, UMessageItem *message) {
+        page.move(page.indexOf(message), qBound(0, index, page.size() - 1));
+    });
+    connect(&item, &URepairItem::removeMessage, this, [&page](UMessageItem *message) { page.removeAll(message); });
+
+    QList<UMessageItem *> typed;
     int serial = 0;
-    for (int round = 0; round < 5; ++round) {
-        // A typed message waits at the end until the next merge sorts it.
-        item.createMessage()->setTime(Morning.addSecs(random.bounded(secondsRange)));
-        const QList<UMessageItem *> before = item.messageItems();
+    for (int round = 0; round < 8; ++round) {
+        typed << item.createMessage();
         QList<Event> events;
-        for (int i = 0; i < 40; ++i) {
-            Event event = ticketEvent(random.bounded(idRange), Morning.addSecs(random.bounded(secondsRange)));
+        for (int i = 0; i < 15; ++i) {
+            Event event = ticketEvent(random.bounded(200), Morning.addSecs(random.bounded(600)));
             event.message = QString::number(serial++);
             events << event;
         }
         item.settingMessages(events);
+        // One of ours gets its number, as a post's answer gives it.
+        UMessageItem *numbered = typed.takeAt(random.bounded(typed.size()));
+        numbered->handleSendSuccess(random.bounded(200));
+        QCOMPARE(page, item.messageItems());
 
-        // The new messages join in the order of their events, then sort.
-        QList<UMessageItem *> added;
-        for (UMessageItem *message : item.messageItems()) {
-            if (!before.contains(message))
-                added << message;
+        const QList<UMessageItem *> shown = item.messageItems();
+        QList<UMessageItem *> pending;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown.at(i)->id() < 0)
+                pending << shown.at(i);
+            else
+                QVERIFY2(pending.isEmpty() && (i == 0 || shown.at(i - 1)->id() <= shown.at(i)->id()),
+                         qPrintable(QString::number(i)));
         }
-        std::sort(added.begin(), added.end(), [](const UMessageItem *a, const UMessageItem *b) {
-            return a->message().toInt() < b->message().toInt();
-        });
-        // Events it holds already leave the conversation as it stands.
-        QCOMPARE(item.messageItems(), added.isEmpty() ? before : fullBubbleOrder(before + added));
+        QCOMPARE(pending, typed);
     }
 }
 
@@ -529,24 +520,23 @@ void TestURepairItem::typedMessageStaysLast()
     QCOMPARE(item.messageItems().last(), typed);
     QCOMPARE(inserts(insert), (Inserts{{2, 12}}));
 
-    // A pending message earlier than its neighbours moves forward by time.
+    // Also when its time, or the service's, says otherwise.
     typed->setTime(Morning.addSecs(30));
-    item.settingMessages({ticketEvent(13, Morning.addSecs(900))});
-    QCOMPARE(ids(item.messageItems()), (QList<int>{10, -1, 11, 12, 13}));
-}
+    item.settingMessages({ticketEvent(13, Morning.addSecs(900)), ticketEvent(14, Morning.addSecs(-900))});
+    QCOMPARE(ids(item.messageItems()), (QList<int>{10, 11, 12, 13, 14, -1}));
 
-// The service's times have no milliseconds; an answer stamped in the second
-// of our own message still comes after it.
-void TestURepairItem::answerInTheSameSecondFollows()
-{
-    URepairItem item;
-    item.settingMessages({ticketEvent(10, Morning)});
-    const UMessageItem *typed = item.createMessage();
-    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    const QDateTime sameSecond = QDateTime::fromString(typed->time().toString(format), format);
-
-    item.settingMessages({ticketEvent(11, sameSecond)});
-    QCOMPARE(ids(item.messageItems()), (QList<int>{10, -1, 11}));
+    // Numbered, it stands by its number; the event shown with that number
+    // was its copy and goes.
+    UMessageItem *copy = item.messageItems().at(2);
+    QSignalSpy move(&item, &URepairItem::moveMessage);
+    QSignalSpy remove(&item, &URepairItem::removeMessage);
+    typed->handleSendSuccess(12);
+    QCOMPARE(ids(item.messageItems()), (QList<int>{10, 11, 12, 13, 14}));
+    QCOMPARE(item.messageItems().at(2), typed);
+    QCOMPARE(remove.count(), 1);
+    QCOMPARE(remove.first().at(0).value<UMessageItem *>(), copy);
+    QCOMPARE(move.count(), 1);
+    QCOMPARE(move.first().at(0).toInt(), 2);
 }
 
 void TestURepairItem::consumedEchoesAgainOnReload()
@@ -707,7 +697,10 @@ void TestURepairItem::backgroundRuns_data()
     countedA.insert("count", 10);
 
     QTest::newRow("background ping") << QVariantList{a} << QStringList{"ping a"};
-    QTest::newRow("foreground first stops its type") << QVariantList{foregroundA, b} << QStringList();
+    QTest::newRow("foreground first leaves the rest to run") << QVariantList{foregroundA, b} << QStringList{"ping b"};
+    QVariantMap secondA = a;
+    secondA.insert("name", "a2");
+    QTest::newRow("one type and target twice") << QVariantList{a, secondA} << QStringList{"ping a", "ping a2"};
     QTest::newRow("foreground after a background one") << QVariantList{a, foregroundB} << QStringList{"ping a"};
     QTest::newRow("each entry read on its own") << QVariantList{countedA, b} << QStringList{"ping a", "ping b"};
     QTest::newRow("type without a task")

@@ -2,6 +2,8 @@
 #include "umachineidentity.h"
 #include "urepairorderchecker.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLocale>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ private slots:
     void serviceMaintenanceTexts();
     void serviceMaintenanceGatesOtherChecks();
     void gameMaintenanceList();
+    void unreadableTimesAreLeftOut();
     void recentTicketDecidesSendable();
     void failedCheckOnlyReportsError();
     void verifyUrl();
@@ -27,6 +30,10 @@ private:
     static bool chinese() { return QLocale::system().name().startsWith("zh"); }
     // Lets the checker's first round of requests finish.
     void waitForRequests(int count);
+    // What the service was asked, in text order.
+    QStringList requestedTargets();
+    // What one check asks while the service is not under maintenance.
+    static QStringList fullCheck();
 
     ServiceFixture m_fixture;
     StandInService &m_service = m_fixture.service();
@@ -51,18 +58,27 @@ void TestURepairOrderChecker::waitForRequests(int count)
     QTest::qWait(500);
 }
 
+QStringList TestURepairOrderChecker::requestedTargets()
+{
+    QStringList targets;
+    for (const QJsonValue &request : m_service.requests())
+        targets << request["target"].toString();
+    targets.sort();
+    return targets;
+}
+
+QStringList TestURepairOrderChecker::fullCheck()
+{
+    return {"/api/v1/?", "/api/v1/maintenance?", "/api/v1/troubleshooting/recent/" + machineIdentity() + "?"};
+}
+
 void TestURepairOrderChecker::checksAtOnceAndEveryThirtySeconds()
 {
     QElapsedTimer clock;
     clock.start();
     URepairOrderChecker checker;
     waitForRequests(3);
-    QStringList targets;
-    for (const QJsonValue &request : m_service.requests())
-        targets << request["target"].toString();
-    targets.sort();
-    QCOMPARE(targets, (QStringList{"/api/v1/?", "/api/v1/maintenance?",
-                                   "/api/v1/troubleshooting/recent/" + machineIdentity() + "?"}));
+    QCOMPARE(requestedTargets(), fullCheck());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_service.requests().size(), 6, 90000);
     QVERIFY2(clock.elapsed() >= 29000, qPrintable(QString::number(clock.elapsed())));
@@ -125,14 +141,29 @@ void TestURepairOrderChecker::serviceMaintenanceGatesOtherChecks()
     QCOMPARE(m_service.requests().size(), 1);
     QCOMPARE(m_service.lastRequest().value("target").toString(), QStringLiteral("/api/v1/?"));
 
-    // The end is reported once, at the change.
+    // The check that asked only for the service tells whoever waits for
+    // its maintenance list, once the check is under way.
+    QSignalSpy listFailed(&checker, &URepairOrderChecker::maintenanceInfoFailed);
+    checker.periodicCheckTask();
+    QCOMPARE(listFailed.count(), 0);
+    QVERIFY(listFailed.wait(60000));
+    QCOMPARE(listFailed.first().at(0).toInt(), 503);
+    QTRY_COMPARE_WITH_TIMEOUT(underMaintenance.count(), 3, 60000);
+
+    // The end is reported once, at the change, and what the checks left
+    // out meanwhile is asked for at once.
     m_service.endServiceMaintenance();
+    m_service.clearRequests();
     checker.periodicCheckTask();
     QVERIFY(finished.wait(60000));
+    waitForRequests(3);
+    QCOMPARE(requestedTargets(), fullCheck());
     checker.periodicCheckTask();
-    waitForRequests(5);
+    waitForRequests(6);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(underMaintenance.count(), 2);
+    QCOMPARE(underMaintenance.count(), 3);
+    // The check that found the end had not asked for the list either.
+    QCOMPARE(listFailed.count(), 2);
 }
 
 void TestURepairOrderChecker::gameMaintenanceList()
@@ -163,6 +194,45 @@ void TestURepairOrderChecker::gameMaintenanceList()
     QVERIFY(updated.last().at(0).toList().isEmpty());
 }
 
+// An entry counts only when both of its times read and it does not end
+// before it starts; the others are dropped, whatever their game.
+void TestURepairOrderChecker::unreadableTimesAreLeftOut()
+{
+    const QJsonValue good = QStringLiteral("2015-06-01 23:00:00");
+    const QJsonValue later = QStringLiteral("2015-06-02 01:00:00");
+    const QList<QPair<QJsonValue, QJsonValue>> unreadable = {
+        {QStringLiteral(""), later},
+        {good, QStringLiteral("")},
+        {QJsonValue::Null, later},
+        {good, QJsonValue::Null},
+        {QStringLiteral("soon"), later},
+        {good, QStringLiteral("2015-13-45 99:00:00")},
+        {good, QStringLiteral("2015-06-01 22:59:59")},
+        {QJsonValue(), later},
+    };
+    QJsonArray games;
+    int category = 1;
+    for (const auto &times : unreadable) {
+        QJsonObject entry{{"category", category++}};
+        if (!times.first.isUndefined())
+            entry.insert("start", times.first);
+        entry.insert("end", times.second);
+        games.append(entry);
+    }
+    // A span of no length still reads.
+    games.append(QJsonObject{{"category", 12}, {"start", good}, {"end", good}});
+    games.append(QJsonObject{{"category", 1000}, {"start", QJsonValue::Null}, {"end", later}});
+    m_service.setGameMaintenance(games);
+
+    URepairOrderChecker checker;
+    QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
+    QVERIFY(updated.wait(60000));
+    const QVariantList list = updated.first().at(0).toList();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].toMap().value("category").toInt(), 12);
+    QCOMPARE(list[0].toMap().value("endTime").toString(), QStringLiteral("23:00"));
+}
+
 void TestURepairOrderChecker::recentTicketDecidesSendable()
 {
     m_service.setRecentIds({"10001"}, machineIdentity());
@@ -184,6 +254,7 @@ void TestURepairOrderChecker::failedCheckOnlyReportsError()
     QSignalSpy errors(&checker, &URepairOrderChecker::networkError);
     QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
     QSignalSpy sendable(&checker, &URepairOrderChecker::repairOrderSendableUpdated);
+    QSignalSpy listFailed(&checker, &URepairOrderChecker::maintenanceInfoFailed);
     QVERIFY(errors.wait(60000));
     QVERIFY(sendable.count() == 1 || sendable.wait(60000));
     waitForRequests(3);
@@ -191,6 +262,9 @@ void TestURepairOrderChecker::failedCheckOnlyReportsError()
     QCOMPARE(errors.first().at(0).toInt(), 299);
     QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Operation failed, please try again later"));
     QCOMPARE(updated.count(), 0);
+    // Whoever waits for the list hears that it did not come.
+    QCOMPARE(listFailed.count(), 1);
+    QCOMPARE(listFailed.first(), errors.first());
 }
 
 void TestURepairOrderChecker::verifyUrl()

@@ -49,24 +49,39 @@ private slots:
     void outcome_data()
     {
         QTest::addColumn<QString>("pkexecExit");
+        QTest::addColumn<QString>("preferred");
         QTest::addColumn<QString>("alternate");
         QTest::addColumn<bool>("toolPresent");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("pkexecRuns");
 
-        QTest::newRow("set") << "0" << "8.8.4.4" << true << "Success" << int(USuggestAnalyze::Success) << 1;
-        QTest::newRow("tool failed") << "1" << "8.8.4.4" << true << "Fail" << int(USuggestAnalyze::Fail) << 1;
-        QTest::newRow("prompt dismissed") << "126" << "8.8.4.4" << true << "Fail" << int(USuggestAnalyze::Fail)
+        QTest::newRow("set") << "0" << "8.8.8.8" << "8.8.4.4" << true << "Success" << int(USuggestAnalyze::Success) << 1;
+        QTest::newRow("tool failed") << "1" << "8.8.8.8" << "8.8.4.4" << true << "Fail" << int(USuggestAnalyze::Fail) << 1;
+        QTest::newRow("prompt dismissed") << "126" << "8.8.8.8" << "8.8.4.4" << true << "Fail" << int(USuggestAnalyze::Fail)
                                           << 1;
-        QTest::newRow("not an address") << "0" << "8.8.4.4; reboot" << true << "Fail"
+        QTest::newRow("not an address") << "0" << "8.8.8.8" << "8.8.4.4; reboot" << true << "Fail"
                                         << int(USuggestAnalyze::Fail) << 0;
-        QTest::newRow("tool missing") << "0" << "8.8.4.4" << false << "Fail" << int(USuggestAnalyze::Fail) << 0;
+        QTest::newRow("tool missing") << "0" << "8.8.8.8" << "8.8.4.4" << false << "Fail" << int(USuggestAnalyze::Fail) << 0;
+        // Dotted IPv4, but no server can answer there: refused before the tool.
+        const QStringList unusable = {"0.0.0.0", "255.255.255.255", "224.0.0.0", "224.0.0.251", "239.255.255.255"};
+        for (const QString &address : unusable) {
+            QTest::newRow(qPrintable("preferred " + address))
+                << "0" << address << "8.8.4.4" << true << "Fail" << int(USuggestAnalyze::Fail) << 0;
+            QTest::newRow(qPrintable("alternate " + address))
+                << "0" << "8.8.8.8" << address << true << "Fail" << int(USuggestAnalyze::Fail) << 0;
+        }
+        // Their neighbours are servers.
+        QTest::newRow("next to refused addresses") << "0" << "223.255.255.255" << "240.0.0.0" << true << "Success"
+                                                   << int(USuggestAnalyze::Success) << 1;
+        QTest::newRow("next to refused addresses, again") << "0" << "0.0.0.1" << "255.255.255.254" << true
+                                                          << "Success" << int(USuggestAnalyze::Success) << 1;
     }
 
     void outcome()
     {
         QFETCH(QString, pkexecExit);
+        QFETCH(QString, preferred);
         QFETCH(QString, alternate);
         QFETCH(bool, toolPresent);
         QFETCH(QString, result);
@@ -80,7 +95,7 @@ private slots:
             UDnsProcess::setToolPath(m_folder.filePath(QStringLiteral("absent")));
 
         QObject item;
-        USuggestAnalyze suggest(QVariantMap{{"type", "DNS"}, {"name", "fast"}, {"preferred", "8.8.8.8"},
+        USuggestAnalyze suggest(QVariantMap{{"type", "DNS"}, {"name", "fast"}, {"preferred", preferred},
                                             {"alternate", alternate}},
                                 nullptr);
         QPointer<UMessageItem> answer = USuggestRunner::createAnswer(12, &suggest, &item);
@@ -94,13 +109,13 @@ private slots:
         QCOMPARE(reply.value("message").toString(), QStringLiteral("Setting DNS server"));
         QCOMPARE(reply.value("result").toString(), result);
         QCOMPARE(reply.value("suggest").toMap(),
-                 (QVariantMap{{"type", "DNS"}, {"name", "fast"}, {"preferred", "8.8.8.8"}, {"alternate", alternate}}));
+                 (QVariantMap{{"type", "DNS"}, {"name", "fast"}, {"preferred", preferred}, {"alternate", alternate}}));
         QCOMPARE(answer->user(), UMessageItem::TestingTool);
 
         const QList<QStringList> runs = m_state->runs(QStringLiteral("pkexec"));
         QCOMPARE(runs.size(), pkexecRuns);
         if (pkexecRuns) {
-            QCOMPARE(runs.first().mid(1), (QStringList{"SetAllDnsManually", "--preferred-dns-server", "8.8.8.8",
+            QCOMPARE(runs.first().mid(1), (QStringList{"SetAllDnsManually", "--preferred-dns-server", preferred,
                                                        "--alternate-dns-server", alternate}));
         }
         // The tool is gone, and nothing more is sent.

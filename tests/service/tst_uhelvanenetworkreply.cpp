@@ -30,6 +30,8 @@ private slots:
     void timeoutCountsFromTheLastByte();
     void abortGivesFinishAlone();
     void lostNetworkReplyStillFinishes();
+    void errorCarriesHttpStatus_data();
+    void errorCarriesHttpStatus();
 
 private:
     // Sends the processor with GET; the outcome goes into the log as
@@ -341,6 +343,40 @@ void TestUHelvaneNetworkReply::lostNetworkReplyStillFinishes()
     m_sender.reset();
     QVERIFY(waitForFinish(reply.data()));
     QCOMPARE(m_log, (QStringList{"error 400 Operation failed, please try again later", "finish"}));
+}
+
+void TestUHelvaneNetworkReply::errorCarriesHttpStatus_data()
+{
+    QTest::addColumn<QJsonObject>("treatment");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("httpStatus");
+
+    // Callers tell a refusal from a passing failure by the status: the
+    // codes of 400 and 500 without a member "error" are the same.
+    QTest::newRow("400") << QJsonObject{{"status", 400}, {"body", "{}"}} << 299 << 400;
+    QTest::newRow("500") << QJsonObject{{"status", 500}, {"body", "{}"}} << 299 << 500;
+    QTest::newRow("service code on 404")
+        << QJsonObject{{"status", 404}, {"body", R"({"error":3003})"}} << 3003 << 404;
+    QTest::newRow("service code on 503")
+        << QJsonObject{{"status", 503}, {"body", R"({"error":503})"}} << 503 << 503;
+    QTest::newRow("cut short")
+        << QJsonObject{{"status", 200}, {"body", "0123456789"}, {"sent", 4}} << int(QNetworkReply::RemoteHostClosedError)
+        << 200;
+    QTest::newRow("time-out") << QJsonObject{{"delay", 3}} << int(QNetworkReply::TimeoutError) << 0;
+}
+
+void TestUHelvaneNetworkReply::errorCarriesHttpStatus()
+{
+    QFETCH(QJsonObject, treatment);
+    QFETCH(int, code);
+    QFETCH(int, httpStatus);
+
+    m_sender->setTimeout(1);
+    m_service->setNextReply(treatment);
+    QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
+    QVERIFY(waitForFinish(reply.data()));
+    QCOMPARE(m_log.value(0).section(' ', 0, 1), QStringLiteral("error %1").arg(code));
+    QCOMPARE(reply->httpStatus(), httpStatus);
 }
 
 QTEST_GUILESS_MAIN(TestUHelvaneNetworkReply)

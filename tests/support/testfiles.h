@@ -10,4 +10,7 @@ QString md5Of(const QByteArray &data);
 bool writeFile(const QString &path, const QByteArray &data);
 // Empty when the file cannot be read.
 QByteArray readFile(const QString &path);
+// A valid PNG of black 8-bit RGB pixels: small on disk whatever the size it
+// declares, so large declared sizes make decompression bombs.
+bool writeBlackPng(const QString &path, quint32 width, quint32 height);
 }

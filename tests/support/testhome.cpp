@@ -17,6 +17,7 @@ TestHome::TestHome()
     point("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
     QFile::setPermissions(home + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // The single-instance segment and the companion tool's copy go there too.
+    // The single-instance segment lives in the runtime folder, the companion
+    // tool's copy in the temporary one.
     point("TMPDIR", QStringLiteral("tmp"));
 }

@@ -294,6 +294,24 @@ class StandInTest(unittest.TestCase):
         time.sleep(2)
         self.assertEqual(self.api("GET", "/?"), (200, {}))
 
+    def test_hold_and_window(self):
+        # Held: the comment is stored at once, its answer comes later.
+        _, created = self.new_ticket()
+        self.control("POST", "/next", {"path": "/comment$", "hold": 3})
+        body, content_type = multipart([("message", "held"), ("raw", "{}")])
+        with self.assertRaises(TimeoutError):
+            self.request("POST", "/api/v1/troubleshooting/%s/comment" % created["id"], body,
+                         {"Content-Type": content_type}, timeout=1)
+        _, ticket = self.api("GET", "/troubleshooting/%s?" % created["id"])
+        self.assertEqual(ticket["events"][-1]["message"], "held")
+
+        # For a while: every matching request, then none.
+        self.control("POST", "/next", {"path": "/version/", "status": 500, "window": 1})
+        for _ in range(3):
+            self.assertEqual(self.api("GET", "/version/min?")[0], 500)
+        time.sleep(1.2)
+        self.assertEqual(self.api("GET", "/version/min?"), (200, {"version": "1.6.0"}))
+
     def test_body_cut_short(self):
         for reset in (False, True):
             self.control("POST", "/next", {"status": 200, "body": "0123456789", "sent": 4,

@@ -367,6 +367,31 @@ private slots:
         checkTextsFit(page());
     }
 
+    // A ping whose answer the service refuses: the row says it could not
+    // be sent, and nothing is posted again.
+    void pingAnswerRefused()
+    {
+        m_tools.setSleep(0);
+        const int before = messageRows().size();
+        const int posted = comments().size();
+        m_fixture.service().setNextReply({{"path", "/comment$"}, {"status", 403}, {"body", "{}"}});
+        m_fixture.service().addEngineerEvent(
+            m_ticketId, {{"message", "Once more, please."},
+                         {"raw", QJsonObject{{"require", QJsonArray{QJsonObject{{"type", "ping"},
+                                                                                {"name", "login server"},
+                                                                                {"ip", "127.0.0.1"},
+                                                                                {"foreground", true}}}}}}});
+        waitForRows(before + 1);
+        QQuickItem *status = first(messageRows().last(), "statusText");
+        QVERIFY(status);
+        QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
+                                  text("URepairInfoItem", "The test results could not be sent"), 30000);
+        QCOMPARE(comments().size(), posted + 1);
+        checkLastRowShown();
+        screenshotWhen(QStringLiteral("repair-ping-refused"), [] { return true; });
+        checkTextsFit(page());
+    }
+
     // Remote support the engineer asks for: downloaded with progress, run,
     // its window captured and posted.
     void remoteSupport()

@@ -163,14 +163,18 @@ class State:
         return ids
 
     def take_override(self, method, path):
+        now = time.monotonic()
+        # Treatments for a while go once their time is over.
+        self.overrides = [o for o in self.overrides if o.get("until", now) >= now]
         for override in self.overrides:
             if override.get("method") and override["method"] != method:
                 continue
             if override.get("path") and not re.search(override["path"], path):
                 continue
-            override["count"] = override.get("count", 1) - 1
-            if override["count"] <= 0:
-                self.overrides.remove(override)
+            if "until" not in override:
+                override["count"] = override.get("count", 1) - 1
+                if override["count"] <= 0:
+                    self.overrides.remove(override)
             return override
         return None
 
@@ -454,7 +458,10 @@ class Control:
         return Reply(200, {})
 
     def next_reply(self, data):
-        self.state.overrides.append(dict(data))
+        override = dict(data)
+        if "window" in override:
+            override["until"] = time.monotonic() + float(override["window"])
+        self.state.overrides.append(override)
         return Reply(200, {})
 
     def maintenance(self, data):
@@ -603,6 +610,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 reply = self.server.api.handle(request)
             else:
                 reply = self.attachment(request)
+        if override and override.get("hold"):
+            # Done already; only its answer waits.
+            time.sleep(float(override["hold"]))
         self.send(reply, pace=pace)
 
     do_GET = do_POST = do_PATCH = do_PUT = do_DELETE = do_request

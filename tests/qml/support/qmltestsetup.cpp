@@ -8,6 +8,7 @@
 #include "testpaths.h"
 #include "uhelvanecontroller.h"
 #include "unodelistinterceptor.h"
+#include "upicturenetworkaccessfactory.h"
 #include "uqmltypes.h"
 #include "urepaircontroller.h"
 #include "warningguard.h"
@@ -29,6 +30,7 @@ void QmlTestSetup::applicationAvailable()
 
     // The program's own interceptor, as the main window has it.
     m_nodeList = std::make_unique<UNodeListInterceptor>();
+    m_pictures = std::make_unique<UPictureNetworkAccessFactory>();
     m_probes = std::make_unique<PageProbeInterceptor>(
         QUrl::fromLocalFile(TestPaths::sourceDir() + "/tests/qml/probes/UPageProbe.qml"), m_nodeList.get());
     m_objects = new QObject(this);
@@ -43,6 +45,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
     m_warningGuard->watch(engine);
     engine->setUrlInterceptor(m_probes.get());
+    engine->setNetworkAccessManagerFactory(m_pictures.get());
     QQmlContext *context = engine->rootContext();
     context->setContextProperty("helvaneController", m_helvaneController);
     context->setContextProperty("repairController", URepairController::instance());

@@ -10,6 +10,7 @@ class PageProbeInterceptor;
 class QQmlEngine;
 class StandInService;
 class UNodeListInterceptor;
+class UPictureNetworkAccessFactory;
 class UHelvaneController;
 class WarningGuard;
 
@@ -37,6 +38,7 @@ private:
     TestHome m_home;
     std::unique_ptr<StandInService> m_service;
     std::unique_ptr<UNodeListInterceptor> m_nodeList;
+    std::unique_ptr<UPictureNetworkAccessFactory> m_pictures;
     std::unique_ptr<PageProbeInterceptor> m_probes;
     QObject *m_objects = nullptr;
     UHelvaneController *m_helvaneController = nullptr;

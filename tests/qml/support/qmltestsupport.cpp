@@ -1,4 +1,6 @@
 #include "qmltestsupport.h"
+
+#include "testfiles.h"
 #include "filedialoganswerer.h"
 
 #include "httpstandin.h"
@@ -44,6 +46,17 @@ QmlTestSupport::QmlTestSupport(PageProbeInterceptor *probes, WarningGuard *warni
 void QmlTestSupport::ignoreWarning(const QString &message)
 {
     m_warnings->expect(message);
+}
+
+void QmlTestSupport::ignoreWarningMatching(const QString &pattern)
+{
+    m_warnings->expectMatching(QRegularExpression(pattern));
+}
+
+bool QmlTestSupport::appendZeros(const QString &path, int count)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(QByteArray(count, '\0')) == count;
 }
 
 void QmlTestSupport::usePageProbes()
@@ -95,12 +108,17 @@ void QmlTestSupport::setClipboardText(const QString &text)
 
 QString QmlTestSupport::slowDownloadUrl()
 {
+    return httpUrl(QStringLiteral("/helvane/dd64.zip?size=100000000&sent=1000&hold=120000"));
+}
+
+QString QmlTestSupport::httpUrl(const QString &pathAndQuery)
+{
     if (!m_httpServer) {
         m_httpServer = std::make_unique<HttpStandIn>();
         if (!m_httpServer->start())
             qWarning("the local HTTP server did not start");
     }
-    return m_httpServer->url(QStringLiteral("/helvane/dd64.zip?size=100000000&sent=1000&hold=120000"));
+    return m_httpServer->url(pathAndQuery);
 }
 
 QStringList QmlTestSupport::startNodeServers(const QStringList &answers)
@@ -178,6 +196,16 @@ void QmlTestSupport::openUrl(const QUrl &url)
 QString QmlTestSupport::homePath() const
 {
     return QDir::homePath();
+}
+
+QString QmlTestSupport::writeBlackPng(const QString &name, int width, int height)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!TestFiles::writeBlackPng(path, quint32(width), quint32(height)))
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
 }
 
 QString QmlTestSupport::writePicture(const QString &name, int width, int height, const QString &colour)

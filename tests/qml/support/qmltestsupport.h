@@ -33,12 +33,16 @@ public:
 
     // Expects this QML warning once in the running test; any other fails it.
     Q_INVOKABLE void ignoreWarning(const QString &message);
+    // The same for one warning that matches this regular expression.
+    Q_INVOKABLE void ignoreWarningMatching(const QString &pattern);
     // From now on the frame loads tests/qml/probes/UPageProbe.qml in place
     // of each of its pages; call it before the first page loads.
     Q_INVOKABLE void usePageProbes();
     // A local file whose download stalls after its first bytes, for two
     // minutes, so that a speed test on it runs until it is stopped.
     Q_INVOKABLE QString slowDownloadUrl();
+    // An address of the local HTTP server (see tests/support/data/httpstandin.py).
+    Q_INVOKABLE QString httpUrl(const QString &pathAndQuery);
     // One local speed-test node per answer, pointed to by the node setting
     // (HELVANE_SPEEDTEST_NODES) in this order; returns their hosts. An
     // answer is the local HTTP server's query for the node's file (such as
@@ -78,6 +82,12 @@ public:
     // A PNG file in the test's home folder, of one colour with a black
     // pixel in its top left corner; answers its path.
     Q_INVOKABLE QString writePicture(const QString &name, int width, int height, const QString &colour);
+    // A small PNG file in the same folder that declares width × height
+    // black pixels; answers its path.
+    Q_INVOKABLE QString writeBlackPng(const QString &name, int width, int height);
+    // Appends count zero bytes to a file; a PNG decoder never reads past
+    // its end, so the picture stays the same and only its file grows.
+    Q_INVOKABLE bool appendZeros(const QString &path, int count);
     Q_INVOKABLE bool fileExists(const QString &path) const;
     // A picture file's size, and the colour of one of its pixels ("#rrggbb").
     Q_INVOKABLE QSize pictureSize(const QString &path) const;

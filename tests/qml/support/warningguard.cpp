@@ -20,9 +20,23 @@ void WarningGuard::expect(const QString &message)
     m_expected.append(message);
 }
 
+void WarningGuard::expectMatching(const QRegularExpression &pattern)
+{
+    QTest::ignoreMessage(QtWarningMsg, pattern);
+    m_expectedPatterns.append(pattern);
+}
+
 bool WarningGuard::takeExpected(const QString &message)
 {
-    return m_expected.removeOne(message);
+    if (m_expected.removeOne(message))
+        return true;
+    for (int i = 0; i < m_expectedPatterns.size(); ++i) {
+        if (m_expectedPatterns.at(i).match(message).hasMatch()) {
+            m_expectedPatterns.removeAt(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 void WarningGuard::handleWarnings(const QList<QQmlError> &warnings)

@@ -20,6 +20,9 @@ public:
 
     void watch(QQmlEngine *engine);
     void expect(const QString &message);
+    // The same for a warning that matches a regular expression (such as one
+    // that names a line of the program's own QML).
+    void expectMatching(const QRegularExpression &pattern);
 
 private:
     void handleWarnings(const QList<QQmlError> &warnings);
@@ -27,4 +30,5 @@ private:
     bool takeExpected(const QString &message);
 
     QVector<QString> m_expected;
+    QVector<QRegularExpression> m_expectedPatterns;
 };
