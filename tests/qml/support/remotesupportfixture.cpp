@@ -4,9 +4,11 @@
 #include "testfiles.h"
 #include "uscreenshotcontroler.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <csignal>
@@ -107,7 +109,16 @@ bool RemoteSupportFixture::removeHomeFile(const QString &name) const
     for (int id : programIds(name))
         ::kill(id, SIGKILL);
     const QString path = QDir::home().filePath(name);
-    return (!QFileInfo::exists(path) || QFile::remove(path)) && programIds(name).isEmpty();
+    const bool removed = !QFileInfo::exists(path) || QFile::remove(path);
+    // A killed process lingers until the kernel has torn it down; on a busy
+    // machine that outlasts the call.
+    QDeadlineTimer deadline(10000);
+    while (!programIds(name).isEmpty()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return removed;
 }
 
 bool RemoteSupportFixture::fileExists(const QString &path) const
