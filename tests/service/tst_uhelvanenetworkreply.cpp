@@ -279,13 +279,15 @@ void TestUHelvaneNetworkReply::timeoutCountsFromTheLastByte_data()
     QTest::addColumn<QStringList>("log");
 
     // Each exchange that succeeds takes longer than the time-out of five
-    // seconds. On a loopback connection the system takes up to 4 MiB of an
-    // upload at once (the largest send buffer), which then leave with no sign
-    // of progress: the service reads some 5 MB/s, so they are gone, and the
-    // service has answered, well within the time-out.
+    // seconds. The system takes up to 4 MiB of an upload at once (the
+    // largest send buffer on a loopback connection), which then leave with no
+    // sign of progress to the client; so the service reads the first 5 MiB
+    // slowly and the rest at once. The upload stays small, since the service
+    // takes time in proportion to take a body apart before it answers.
     const QString answer = QStringLiteral("{\"padding\":\"%1\"}").arg(QString(8000, QLatin1Char('x')));
     QTest::newRow("slow upload")
-        << 40 * 1024 * 1024 << QJsonObject{{"status", 200}, {"body", "{}"}, {"pace", 0.05}, {"piece", 262144}}
+        << 6 * 1024 * 1024
+        << QJsonObject{{"status", 200}, {"body", "{}"}, {"pace", 0.08}, {"piece", 65536}, {"paced", 5 * 1024 * 1024}}
         << QStringList{"success {}", "finish"};
     QTest::newRow("slow answer")
         << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 1.8}, {"piece", 2048}}

@@ -537,12 +537,14 @@ class Control:
 
 class Pace:
     """How an override's request body is read and its answer's body written:
-    at once, or one piece (bytes) at a time with pace seconds after each."""
+    at once, or one piece (bytes) at a time with pace seconds after each; of
+    the request body only the first paced bytes, when given."""
 
     def __init__(self, override):
         override = override or {}
         self.seconds = float(override.get("pace", 0))
         self.piece = max(1, int(override.get("piece", 65536)))
+        self.paced = override.get("paced")
 
     def read(self, handler, length):
         if not self.seconds:
@@ -551,6 +553,8 @@ class Pace:
         # side and it sees them go out as they are read here.
         handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, self.piece)
         chunks = []
+        rest = 0 if self.paced is None else max(0, length - int(self.paced))
+        length -= rest
         while length > 0:
             chunk = handler.rfile.read(min(self.piece, length))
             if not chunk:
@@ -558,6 +562,8 @@ class Pace:
             chunks.append(chunk)
             length -= len(chunk)
             time.sleep(self.seconds)
+        if rest:
+            chunks.append(handler.rfile.read(rest))
         return b"".join(chunks)
 
     def write(self, handler, body):
