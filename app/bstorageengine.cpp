@@ -26,3 +26,9 @@ void BStorageEngine::remove(const QString &key)
 {
     m_settings->remove(key);
 }
+
+bool BStorageEngine::sync()
+{
+    m_settings->sync();
+    return m_settings->status() != QSettings::AccessError;
+}

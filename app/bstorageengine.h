@@ -6,7 +6,7 @@
 class QSettings;
 
 // Reads and writes one group of the store's INI file. Writes reach the file
-// when the engine is destroyed.
+// at sync() or when the engine is destroyed.
 class BStorageEngine : public QObject
 {
     Q_OBJECT
@@ -19,6 +19,9 @@ public:
     QVariant value(const QString &key);
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
+    // Writes the changes to the file now; false when they could not be
+    // written (a full disk, a folder that cannot be written).
+    bool sync();
 
 private:
     QSettings *m_settings;

@@ -6,6 +6,9 @@
 
 #include <QVariant>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const int RecentCount = 5;
@@ -34,6 +37,35 @@ QString dnsKey(int index)
     }
 }
 
+// Tickets whose write failed, oldest first, with plain tokens; shared by
+// every setting object, as the store is.
+struct UnsavedEntries
+{
+    QList<RecentTroubleshooting> entries;
+    // The last write failed.
+    bool failing = false;
+    // A failure that nobody was told of yet: one report until a write succeeds.
+    bool unreported = false;
+};
+
+UnsavedEntries &unsaved()
+{
+    static UnsavedEntries state;
+    return state;
+}
+
+void noteWrite(bool written)
+{
+    UnsavedEntries &state = unsaved();
+    if (written) {
+        state.entries.clear();
+        state.failing = false;
+    } else if (!state.failing) {
+        state.failing = true;
+        state.unreported = true;
+    }
+}
+
 // What a read of the store gives; the engine writes and goes afterwards.
 template<typename Read>
 auto withEngine(BStorageEngine *engine, Read read)
@@ -56,6 +88,12 @@ bool forRecentEntries(BStorageEngine *engine, Visit visit)
     return true;
 }
 
+// Among the last five entries of the file.
+bool isStored(BStorageEngine *engine, const QString &id)
+{
+    return !forRecentEntries(engine, [&](qint64 entry) { return engine->value(idKey(entry)).toString() != id; });
+}
+
 }
 
 UHelvaneSetting::UHelvaneSetting(QObject *parent)
@@ -75,24 +113,58 @@ bool UHelvaneSetting::isNewTroubleshooting(const QString &id)
 
 bool UHelvaneSetting::isNew(BStorageEngine *engine, const QString &id)
 {
-    return forRecentEntries(engine, [&](qint64 entry) {
-        return engine->value(idKey(entry)).toString() != id;
+    const QList<RecentTroubleshooting> recent = recentEntries(engine, false);
+    return std::none_of(recent.cbegin(), recent.cend(),
+                        [&](const RecentTroubleshooting &entry) { return entry.id == id; });
+}
+
+QList<RecentTroubleshooting> UHelvaneSetting::recentEntries(BStorageEngine *engine, bool readTokens)
+{
+    QList<RecentTroubleshooting> stored;
+    forRecentEntries(engine, [&](qint64 entry) {
+        stored << RecentTroubleshooting{engine->value(idKey(entry)).toString(),
+                                        readTokens ? readToken(engine, tokenKey(entry)) : QString()};
+        return true;
     });
+    // A failed write may still have reached the file when its engine went.
+    QList<RecentTroubleshooting> recent;
+    for (const RecentTroubleshooting &entry : qAsConst(unsaved().entries)) {
+        if (!isStored(engine, entry.id))
+            recent.prepend(entry);
+    }
+    return (recent + stored).mid(0, RecentCount);
 }
 
 void UHelvaneSetting::handleAddTroubleshooting(const QString &id, const QString &token)
 {
     BStorageEngine *engine = storageEngine();
+    UnsavedEntries &state = unsaved();
     if (isNew(engine, id)) {
         // A ticket of ours pushed out of the last five and looked up again
         // must not come back without its token.
-        const QString kept = token.isEmpty() ? storedToken(engine, id) : token;
-        const qint64 entry = qint64(engine->value(QStringLiteral("count")).toInt()) + 1;
-        engine->setValue(QStringLiteral("count"), entry);
-        engine->setValue(idKey(entry), id);
-        engine->setValue(tokenKey(entry), protectedToken(kept));
+        state.entries.append({id, token.isEmpty() ? storedToken(engine, id) : token});
+    }
+    if (!state.entries.isEmpty()) {
+        for (const RecentTroubleshooting &entry : qAsConst(state.entries)) {
+            if (!isStored(engine, entry.id))
+                append(engine, entry);
+        }
+        noteWrite(engine->sync());
     }
     engine->deleteLater();
+}
+
+void UHelvaneSetting::append(BStorageEngine *engine, const RecentTroubleshooting &entry)
+{
+    const qint64 number = qint64(engine->value(QStringLiteral("count")).toInt()) + 1;
+    engine->setValue(QStringLiteral("count"), number);
+    engine->setValue(idKey(number), entry.id);
+    engine->setValue(tokenKey(number), protectedToken(entry.token));
+}
+
+bool UHelvaneSetting::takeWriteFailure()
+{
+    return std::exchange(unsaved().unreported, false);
 }
 
 QString UHelvaneSetting::storedToken(const QString &id)
@@ -104,6 +176,12 @@ QString UHelvaneSetting::storedToken(BStorageEngine *engine, const QString &id)
 {
     if (id.isEmpty())
         return QString();
+    // A ticket still to be written has its token only here.
+    const QList<RecentTroubleshooting> &waiting = unsaved().entries;
+    for (auto entry = waiting.crbegin(); entry != waiting.crend(); ++entry) {
+        if (entry->id == id && !entry->token.isEmpty())
+            return entry->token;
+    }
     // Bounded: every entry read that the file lacks is written into it.
     const qint64 count = engine->value(QStringLiteral("count")).toInt();
     for (qint64 entry = count; entry > qMax<qint64>(count - TokenSearchDepth, 0); --entry) {
@@ -119,12 +197,7 @@ QString UHelvaneSetting::storedToken(BStorageEngine *engine, const QString &id)
 QList<RecentTroubleshooting> UHelvaneSetting::recentTroubleshootings()
 {
     BStorageEngine *engine = storageEngine();
-    QList<RecentTroubleshooting> recent;
-    forRecentEntries(engine, [&](qint64 entry) {
-        recent << RecentTroubleshooting{engine->value(idKey(entry)).toString(),
-                                        readToken(engine, tokenKey(entry))};
-        return true;
-    });
+    const QList<RecentTroubleshooting> recent = recentEntries(engine, true);
     engine->deleteLater();
     return recent;
 }

@@ -1,13 +1,54 @@
 #include "umachineidentity.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QNetworkInterface>
 #include <QSysInfo>
+
+#include <cctype>
 
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
+
+// Set apart for this program, as systemd's application-specific machine ids
+// are: the service never sees the machine id itself, and nothing reveals the
+// user's name. No secret: it only keys the derivation.
+const QByteArray ApplicationKey = QByteArray::fromHex("614ec981be154d7d9cdb92125f3efbe6");
+const int IdentityBytes = 20;
+
+// systemd's file first, then the D-Bus copy that systems without it keep.
+const char *const MachineIdFiles[] = {"/etc/machine-id", "/var/lib/dbus/machine-id"};
+
+// 32 hexadecimal digits, not all zero, as 16 bytes; empty otherwise (such as
+// "uninitialized" early in the first boot).
+QByteArray machineIdBytes(const QByteArray &text)
+{
+    const QByteArray digits = text.trimmed();
+    if (digits.size() != 32)
+        return QByteArray();
+    for (const char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return QByteArray();
+    }
+    const QByteArray id = QByteArray::fromHex(digits);
+    return id.count('\0') == id.size() ? QByteArray() : id;
+}
+
+QByteArray systemMachineIdText()
+{
+    for (const char *path : MachineIdFiles) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.read(64);
+            if (!machineIdBytes(text).isEmpty())
+                return text;
+        }
+    }
+    return QByteArray();
+}
 
 bool isAllZero(const QString &hardwareAddress)
 {
@@ -51,8 +92,19 @@ QString effectiveUserName()
 
 } // namespace
 
-QString machineIdentity(const QList<UInterfaceRecord> &interfaces,
-                        const QString &hostName, const QString &userName)
+QString identityFromMachineId(const QByteArray &machineIdText, const QString &userName)
+{
+    const QByteArray key = machineIdBytes(machineIdText);
+    if (key.isEmpty())
+        return QString();
+    // The key is fixed in length, so key and user cannot run into each other.
+    const QByteArray digest = QMessageAuthenticationCode::hash(ApplicationKey + userName.toUtf8(), key,
+                                                               QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(IdentityBytes).toHex());
+}
+
+QString identityFromAdapters(const QList<UInterfaceRecord> &interfaces,
+                             const QString &hostName, const QString &userName)
 {
     const QString text = QStringLiteral("%1_%2_%3")
                              .arg(identityHardwareAddress(interfaces), hostName, userName);
@@ -62,5 +114,9 @@ QString machineIdentity(const QList<UInterfaceRecord> &interfaces,
 
 QString machineIdentity()
 {
-    return machineIdentity(systemInterfaces(), QSysInfo::machineHostName(), effectiveUserName());
+    const QString userName = effectiveUserName();
+    const QString identity = identityFromMachineId(systemMachineIdText(), userName);
+    if (!identity.isEmpty())
+        return identity;
+    return identityFromAdapters(systemInterfaces(), QSysInfo::machineHostName(), userName);
 }

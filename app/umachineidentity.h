@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -12,9 +13,16 @@ struct UInterfaceRecord
 };
 
 // Opaque identity of this machine and user, sent with new tickets: 40
-// lower-case hexadecimal digits.
+// lower-case hexadecimal digits. It comes from the machine's own id, so it
+// stays the same when network adapters come and go; only a machine without
+// such an id falls back to the adapter rule.
 QString machineIdentity();
 
-// The same rule over given inputs.
-QString machineIdentity(const QList<UInterfaceRecord> &interfaces,
-                        const QString &hostName, const QString &userName);
+// The identity for the text of a machine-id file ("/etc/machine-id") and a
+// user; empty when the text holds no usable id.
+QString identityFromMachineId(const QByteArray &machineIdText, const QString &userName);
+
+// The adapter rule: the hardware address of the interface with the lowest
+// index, the host name and the user name.
+QString identityFromAdapters(const QList<UInterfaceRecord> &interfaces,
+                             const QString &hostName, const QString &userName);

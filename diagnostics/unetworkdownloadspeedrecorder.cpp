@@ -23,6 +23,9 @@ UNetworkDownloadSpeedRecorder::UNetworkDownloadSpeedRecorder(QObject *parent)
 {
     m_collectTimer.setInterval(int(m_collectInterval));
     connect(&m_collectTimer, &QTimer::timeout, this, &UNetworkDownloadSpeedRecorder::handleCollectTimerTimeout);
+    m_setupTimer.setSingleShot(true);
+    m_setupTimer.setInterval(10000);
+    connect(&m_setupTimer, &QTimer::timeout, this, &UNetworkDownloadSpeedRecorder::handleSetupTimeout);
 }
 
 UNetworkDownloadSpeedRecorder::~UNetworkDownloadSpeedRecorder()
@@ -54,6 +57,13 @@ void UNetworkDownloadSpeedRecorder::setUrl(const QString &url)
     m_url = url;
 }
 
+void UNetworkDownloadSpeedRecorder::setSetupTimeout(int msec)
+{
+    if (isRunning())
+        return;
+    m_setupTimer.setInterval(msec);
+}
+
 bool UNetworkDownloadSpeedRecorder::isRunning() const
 {
     return m_headReply || m_getReply;
@@ -63,8 +73,11 @@ void UNetworkDownloadSpeedRecorder::start()
 {
     if (!m_manager || m_url.isEmpty() || isRunning())
         return;
-    // Every test gets the whole redirect allowance.
+    // Every test gets the whole redirect allowance, and one set-up time for
+    // all its redirects.
     m_redirectCount = 0;
+    m_measuring = false;
+    m_setupTimer.start();
     requestHead();
 }
 
@@ -126,6 +139,8 @@ void UNetworkDownloadSpeedRecorder::handleGetRequestMetaDataChanged()
         return;
     const QUrl location = URedirect::location(m_getReply);
     if (location.isEmpty()) {
+        m_measuring = true;
+        m_setupTimer.stop();
         emit started();
         return;
     }
@@ -185,6 +200,23 @@ void UNetworkDownloadSpeedRecorder::handleCollectTimerTimeout()
         emit stopped();
 }
 
+void UNetworkDownloadSpeedRecorder::handleSetupTimeout()
+{
+    if (!isRunning() || m_measuring)
+        return;
+    m_collectTimer.stop();
+    if (m_headReply) {
+        // Ended here, not by the owner: no cancellation to report.
+        m_headReply->disconnect(this);
+        m_headReply->abort();
+        m_headReply->deleteLater();
+        m_headReply = nullptr;
+    }
+    dropGetReply(true);
+    emit error(QNetworkReply::TimeoutError,
+               QCoreApplication::translate("QNativeSocketEngine", "Network operation timed out"));
+}
+
 void UNetworkDownloadSpeedRecorder::takeSample()
 {
     {
@@ -220,6 +252,7 @@ void UNetworkDownloadSpeedRecorder::dropGetReply(bool abort)
 void UNetworkDownloadSpeedRecorder::stop()
 {
     m_collectTimer.stop();
+    m_setupTimer.stop();
     const bool wasRunning = isRunning();
     if (m_headReply) {
         // Its finished handler reports the cancellation; call it ourselves

@@ -17,6 +17,8 @@ class QNetworkRequest;
 // Downloads one URL and samples, once per collect interval, how many bytes
 // arrived. At most one read cap is taken per tick, and the reply buffers at
 // most one read cap, so the download cannot run faster than that allows.
+// The set-up (HEAD, redirects, GET up to its response headers) has a time
+// limit of its own: a node that accepts and never answers ends the test.
 class UNetworkDownloadSpeedRecorder : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
     // Both ignored while running.
     void configure(qint64 readCap, qint64 collectInterval);
     void setUrl(const QString &url);
+    // From start() to the response headers; ignored while running.
+    void setSetupTimeout(int msec);
 
     bool isRunning() const;
     void start();
@@ -55,6 +59,7 @@ public slots:
     void handleHeadRequestFinished();
     void handleGetRequestMetaDataChanged();
     void handleCollectTimerTimeout();
+    void handleSetupTimeout();
 
 private:
     QNetworkRequest request() const;
@@ -71,6 +76,9 @@ private:
     uint m_redirectCount = 0;
     qint64 m_collectInterval = 1000;
     QTimer m_collectTimer;
+    QTimer m_setupTimer;
+    // The response headers came: the set-up is over.
+    bool m_measuring = false;
     QElapsedTimer m_elapsed;
     qint64 m_contentLength = 0;
     mutable QMutex m_sampleLock;

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int samplingIntervalMs = 1000;
-constexpr qint64 diagnosisLifeSeconds = 1200;
+constexpr qint64 diagnosisLifeNs = 1200 * qint64(1000000000);
 const QString timeKey = QStringLiteral("time");
 const QString mapKey = QStringLiteral("map");
 
@@ -89,15 +89,17 @@ void USystemInfoCollector::keepDiagnosisData(const QVariantMap &map)
 {
     QVariantMap &cache = diagnosisCache();
     cache.clear();
-    cache.insert(timeKey, m_source.currentUtc());
+    cache.insert(timeKey, m_source.bootTimeNs());
     cache.insert(mapKey, map);
 }
 
 QVariantMap USystemInfoCollector::diagnosisData()
 {
     QVariantMap &cache = diagnosisCache();
-    const QDateTime kept = cache.value(timeKey).toDateTime();
-    if (!kept.isValid() || kept.addSecs(diagnosisLifeSeconds) < m_source.currentUtc())
+    // The time since boot, not the wall clock: set back, that would offer an
+    // old diagnosis as recent.
+    const QVariant kept = cache.value(timeKey);
+    if (!kept.isValid() || kept.toLongLong() + diagnosisLifeNs < m_source.bootTimeNs())
         cache.clear();
     return cache.value(mapKey).toMap();
 }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include <sys/sysinfo.h>
+#include <time.h>
 
 namespace {
 
@@ -14,6 +15,14 @@ qint64 monotonicNow()
     if (!clock.isValid())
         clock.start();
     return clock.nsecsElapsed();
+}
+
+qint64 bootTimeNow()
+{
+    timespec now;
+    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 quint64 freePhysicalMemory()
@@ -35,6 +44,6 @@ USystemSource USystemSource::live()
     source.systemDiskSpace = ::systemDiskSpace;
     source.totalPhysicalMemory = ::totalPhysicalMemory;
     source.availablePhysicalMemory = freePhysicalMemory;
-    source.currentUtc = QDateTime::currentDateTimeUtc;
+    source.bootTimeNs = bootTimeNow;
     return source;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -17,8 +16,9 @@ struct USystemSource
     std::function<quint64()> totalPhysicalMemory;
     // What is left when the memory counters are missing.
     std::function<quint64()> availablePhysicalMemory;
-    // The clock of the diagnosis-data cache.
-    std::function<QDateTime()> currentUtc;
+    // The clock of the diagnosis-data cache: time since boot, suspend
+    // included, in nanoseconds. Setting the wall clock does not move it.
+    std::function<qint64()> bootTimeNs;
 
     static USystemSource live();
 };

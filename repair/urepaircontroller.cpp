@@ -171,6 +171,7 @@ void URepairController::handleAddReapirSuccess(const UTroubleshootingContainer::
     prependRepairItem(item);
     emit repairItemAdded(item);
     emit addRepairSuccess(item);
+    reportStoreWriteFailure();
 }
 
 QString URepairController::storedToken(const QString &id) const
@@ -211,6 +212,7 @@ void URepairController::handleGetRepairSuccess(const UTroubleshootingContainer::
         m_findRepairItem = listed;
         emit repairItemfinded(listed);
         emit getRepairSuccess(listed);
+        reportStoreWriteFailure();
         return;
     }
 
@@ -219,6 +221,7 @@ void URepairController::handleGetRepairSuccess(const UTroubleshootingContainer::
     emit repairItemfinded(item);
     emit getRepairSuccess(item);
     prependRepairItem(item);
+    reportStoreWriteFailure();
 }
 
 void URepairController::getRepairEvent(const QString &id, const QDateTime &sinceDate)
@@ -349,6 +352,16 @@ void URepairController::uploadImageFile(URepairItem *item, const QString &path)
 void URepairController::emitImageTooLarge()
 {
     emit error(ImageTooLargeError, tr("Image size exceed %1MB limit").arg(imageSizeLimit / 1024 / 1024));
+}
+
+void URepairController::reportStoreWriteFailure()
+{
+    if (!UHelvaneSetting::takeWriteFailure())
+        return;
+    // Short enough for the message box; the entry is written again with the
+    // next ticket.
+    emit error(StoreWriteError, tr("The ticket could not be saved: the disk is full or the data folder "
+                                   "cannot be written. Free some disk space."));
 }
 
 void URepairController::uploadImageAsComment(const QFileInfo &file, URepairItem *repairItem)

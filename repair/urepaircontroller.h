@@ -45,6 +45,8 @@ public:
     static constexpr int ImageTooLargeError = 4004;
     // The client's own code for a picture that "save as" could not write.
     static constexpr int ImageSaveError = 4100;
+    // A ticket could not be written to the local store.
+    static constexpr int StoreWriteError = 4101;
 
     explicit URepairController(QObject *parent = nullptr);
     ~URepairController() override;
@@ -121,6 +123,9 @@ private:
     // The reply goes once it has finished.
     static void releaseOnFinish(UHelvaneNetworkReply *reply);
     void emitImageTooLarge();
+    // Tells of a ticket the local store could not keep, once, after the
+    // ticket's own outcome.
+    void reportStoreWriteFailure();
     void writeGrabbedImage(QQuickItemGrabResult *grab, const QString &fileName, const QSize &size);
     void emitImageNotSaved(const QString &fileName);
     QString storedToken(const QString &id) const;

@@ -24,6 +24,13 @@ UAddTroubleshootingComment::UAddTroubleshootingComment(const QString &id,
 
 void UAddTroubleshootingComment::handleReply(const QByteArray &body)
 {
-    emit addTroubleshootingCommentSuccess(
-        m_parser.parse(body).property(QStringLiteral("id")).toVariant().toInt());
+    bool isNumber = false;
+    const int id = m_parser.parse(body).property(QStringLiteral("id")).toVariant().toInt(&isNumber);
+    // Without the id the service gave, the comment cannot be told from its
+    // copy among the events, nor known to be stored at all.
+    if (!isNumber || id <= 0) {
+        rejectReply(0);
+        return;
+    }
+    emit addTroubleshootingCommentSuccess(id);
 }

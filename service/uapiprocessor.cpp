@@ -133,6 +133,12 @@ int UApiProcessor::replyErrorCode(const QByteArray &body)
     return error.toInt();
 }
 
+bool UApiProcessor::isArrayReply(const QByteArray &body)
+{
+    UJsonPaser parser;
+    return parser.parse(body).isArray();
+}
+
 int UApiProcessor::refusalCode() const
 {
     return m_refusalCode;
@@ -151,6 +157,11 @@ bool UApiProcessor::isReplyRejected() const
 bool UApiProcessor::isSuccessStatusCode(int status) const
 {
     return status == m_successStatusCode;
+}
+
+bool UApiProcessor::isReadableReply(const QByteArray &) const
+{
+    return true;
 }
 
 void UApiProcessor::handleAlternativeReply(const QByteArray &)

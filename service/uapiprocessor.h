@@ -55,6 +55,8 @@ public:
     static bool isErrorFreeReply(const QByteArray &body);
     // The member "error" as a code: its integer value, else 0.
     static int replyErrorCode(const QByteArray &body);
+    // The body is a JSON array.
+    static bool isArrayReply(const QByteArray &body);
 
     // A request that must not go out carries the error it ends with.
     int refusalCode() const;
@@ -64,6 +66,9 @@ public:
     bool isReplyRejected() const;
 
     virtual bool isSuccessStatusCode(int status) const;
+    // Whether a 2xx reply other than the success status holds what the
+    // reply handler reads; by default anything does.
+    virtual bool isReadableReply(const QByteArray &body) const;
     virtual void handleReply(const QByteArray &body) = 0;
     virtual void handleAlternativeReply(const QByteArray &body);
 

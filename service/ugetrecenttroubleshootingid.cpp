@@ -13,6 +13,11 @@ UGetRecentTroubleshootingId::UGetRecentTroubleshootingId(QObject *parent)
     setSuccessStatusCode(200);
 }
 
+bool UGetRecentTroubleshootingId::isReadableReply(const QByteArray &body) const
+{
+    return isArrayReply(body);
+}
+
 void UGetRecentTroubleshootingId::handleReply(const QByteArray &body)
 {
     UJsonPaser parser;

@@ -13,6 +13,7 @@ class UGetRecentTroubleshootingId : public UApiProcessor
 public:
     explicit UGetRecentTroubleshootingId(QObject *parent = nullptr);
 
+    bool isReadableReply(const QByteArray &body) const override;
     void handleReply(const QByteArray &body) override;
 
 signals:

@@ -16,6 +16,11 @@ UGetTroubleshootingEventsProcessor::UGetTroubleshootingEventsProcessor(const QSt
     setSuccessStatusCode(200);
 }
 
+bool UGetTroubleshootingEventsProcessor::isReadableReply(const QByteArray &body) const
+{
+    return isArrayReply(body);
+}
+
 void UGetTroubleshootingEventsProcessor::handleReply(const QByteArray &body)
 {
     m_container = new UTroubleshootingContainer(this);

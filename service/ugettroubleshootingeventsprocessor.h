@@ -16,6 +16,7 @@ public:
                                        const QString &token, bool reading,
                                        QObject *parent = nullptr);
 
+    bool isReadableReply(const QByteArray &body) const override;
     void handleReply(const QByteArray &body) override;
 
 signals:

@@ -17,5 +17,11 @@ UGetTroubleshootingProcessor::UGetTroubleshootingProcessor(const QString &id,
 void UGetTroubleshootingProcessor::handleReply(const QByteArray &body)
 {
     m_container = new UTroubleshootingContainer(this);
-    emit getTroubleshootingSuccess(m_container->parseTroubleshooting(body));
+    const UTroubleshootingContainer::Troubleshooting record = m_container->parseTroubleshooting(body);
+    // A record without its id would take the id of the ticket it updates.
+    if (record.id.isEmpty()) {
+        rejectReply(0);
+        return;
+    }
+    emit getTroubleshootingSuccess(record);
 }

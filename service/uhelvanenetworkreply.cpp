@@ -10,6 +10,13 @@ namespace {
 
 const int LostReplyCode = 400;
 const int TimeoutCode = QNetworkReply::TimeoutError;
+// A reply that is neither an error nor what the request asked for.
+const int UnreadableReplyCode = 0;
+
+bool isSuccessful(int status)
+{
+    return status >= 200 && status < 300;
+}
 
 }
 
@@ -32,6 +39,13 @@ UHelvaneNetworkReply::UHelvaneNetworkReply(QNetworkReply *networkReply,
                                   Qt::QueuedConnection);
     }
     startTimeoutTimer(timeoutSeconds);
+    if (m_networkReply) {
+        // The time-out counts from the last byte that went out or came in:
+        // a large picture on a slow line takes long, but moves.
+        connect(m_networkReply, &QNetworkReply::uploadProgress, this, &UHelvaneNetworkReply::restartTimeout);
+        connect(m_networkReply, &QNetworkReply::downloadProgress, this, &UHelvaneNetworkReply::restartTimeout);
+        connect(m_networkReply, &QNetworkReply::metaDataChanged, this, &UHelvaneNetworkReply::restartTimeout);
+    }
 }
 
 UHelvaneNetworkReply::~UHelvaneNetworkReply()
@@ -116,6 +130,12 @@ void UHelvaneNetworkReply::analyzeReply()
         reportError(code, UErrorMessage::errorMessage(code));
         return;
     }
+    // Qt does not follow redirects here, and another 2xx may carry anything
+    // (a proxy's page, an accepted-for-later): neither is the answer asked for.
+    if (!success && (!isSuccessful(status) || !m_processor->isReadableReply(body))) {
+        reportError(UnreadableReplyCode, UErrorMessage::errorMessage(UnreadableReplyCode));
+        return;
+    }
     m_processor->handleReply(body);
     if (m_processor->isReplyRejected()) {
         reportError(m_processor->rejectionCode(),
@@ -169,6 +189,12 @@ void UHelvaneNetworkReply::startTimeoutTimer(int seconds)
     m_timer->setInterval(seconds * 1000);
     connect(m_timer, &QTimer::timeout, this, &UHelvaneNetworkReply::handleTimeout);
     m_timer->start();
+}
+
+void UHelvaneNetworkReply::restartTimeout()
+{
+    if (!m_finished && !m_timedOut)
+        m_timer->start();
 }
 
 void UHelvaneNetworkReply::reportError(int code, const QString &message)

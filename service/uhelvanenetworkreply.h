@@ -12,9 +12,10 @@ class QTimer;
 class UApiProcessor;
 
 // What every asynchronous service call returns. It owns the network reply
-// and the request object, enforces the time-out, and ends every call with
-// exactly one finish(), after the success signal or error(). Nothing is
-// emitted after finish(); the caller releases the wrapper after it.
+// and the request object, enforces the time-out (that long without a byte
+// sent or received), and ends every call with exactly one finish(), after
+// the success signal or error(). Nothing is emitted after finish(); the
+// caller releases the wrapper after it.
 class UHelvaneNetworkReply : public QObject
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     // raises for an error status; 0 when the whole reply arrived.
     static int transportErrorCode(const QNetworkReply *reply, int status, qint64 bodySize);
     void startTimeoutTimer(int seconds);
+    void restartTimeout();
     void reportError(int code, const QString &message);
     void emitFinish();
 

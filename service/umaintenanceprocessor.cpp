@@ -8,6 +8,11 @@ UMaintenanceProcessor::UMaintenanceProcessor(QObject *parent)
     setSuccessStatusCode(200);
 }
 
+bool UMaintenanceProcessor::isReadableReply(const QByteArray &body) const
+{
+    return isArrayReply(body);
+}
+
 void UMaintenanceProcessor::handleReply(const QByteArray &body)
 {
     m_container = new UTroubleshootingContainer(this);

@@ -11,6 +11,7 @@ class UMaintenanceProcessor : public UApiProcessor
 public:
     explicit UMaintenanceProcessor(QObject *parent = nullptr);
 
+    bool isReadableReply(const QByteArray &body) const override;
     void handleReply(const QByteArray &body) override;
 
 signals:

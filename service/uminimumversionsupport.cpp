@@ -10,7 +10,17 @@ UMinimumVersionSupport::UMinimumVersionSupport(QObject *parent)
     setSuccessStatusCode(200);
 }
 
+bool UMinimumVersionSupport::isReadableReply(const QByteArray &body) const
+{
+    return !version(body).isEmpty();
+}
+
+QString UMinimumVersionSupport::version(const QByteArray &body)
+{
+    return UJsonPaser::toText(replyMember(body, QStringLiteral("version")));
+}
+
 void UMinimumVersionSupport::handleReply(const QByteArray &body)
 {
-    emit getMinimumVersionSupportSuccess(UJsonPaser::toText(replyMember(body, QStringLiteral("version"))));
+    emit getMinimumVersionSupportSuccess(version(body));
 }

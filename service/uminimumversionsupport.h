@@ -10,8 +10,12 @@ class UMinimumVersionSupport : public UApiProcessor
 public:
     explicit UMinimumVersionSupport(QObject *parent = nullptr);
 
+    bool isReadableReply(const QByteArray &body) const override;
     void handleReply(const QByteArray &body) override;
 
 signals:
     void getMinimumVersionSupportSuccess(const QString &minimumVersion);
+
+private:
+    static QString version(const QByteArray &body);
 };

@@ -52,6 +52,11 @@
         <translation>图片大小超过 %1MB 限制</translation>
     </message>
     <message>
+        <location filename="../../repair/urepaircontroller.cpp" line="300"/>
+        <source>The ticket could not be saved: the disk is full or the data folder cannot be written. Free some disk space.</source>
+        <translation>报修单无法保存在本机：磁盘已满或数据文件夹无法写入。请释放磁盘空间。</translation>
+    </message>
+    <message>
         <location filename="../../repair/urepaircontroller.cpp" line="316"/>
         <source>Remote is screenshot failed</source>
         <translation>远程截图失败</translation>

@@ -1,5 +1,6 @@
 #include "bbrowserpath.h"
 #include "bstorage.h"
+#include "smallfilesystem.h"
 #include "testpaths.h"
 #include "uhelvanesetting.h"
 
@@ -34,6 +35,20 @@ private:
     {
         flush();
         QSettings settings(storePath(), QSettings::IniFormat);
+        settings.setIniCodec("UTF-8");
+        return settings.value(QStringLiteral("Troubleshooting/") + key);
+    }
+
+    // What a new start of the program reads: the file alone, without what
+    // Qt's settings cache of this process still holds unwritten.
+    QVariant fileValue(const QString &key) const
+    {
+        flush();
+        QTemporaryDir copy;
+        const QString path = copy.filePath(QStringLiteral("storage.ini"));
+        if (!QFile::copy(storePath(), path))
+            return QVariant();
+        QSettings settings(path, QSettings::IniFormat);
         settings.setIniCodec("UTF-8");
         return settings.value(QStringLiteral("Troubleshooting/") + key);
     }
@@ -270,6 +285,68 @@ private slots:
                  ownerOnly | int(QFile::ExeUser));
     }
 
+    // The data folder on a small file system that fills up or turns
+    // read-only: what could not be written is still listed in this run, told
+    // once, and written with the next ticket once there is room again.
+    void failedWriteKeepsTheEntry_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("folder cannot be written") << true;
+    }
+
+    void failedWriteKeepsTheEntry()
+    {
+        QFETCH(bool, readOnly);
+        flush();
+        SmallFileSystem disk(BBrowserPath::instance()->dataPath());
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
+        const auto fail = [&] { return readOnly ? disk.setReadOnly(true) : disk.fill(); };
+        const auto mend = [&] { return readOnly ? disk.setReadOnly(false) : disk.release(); };
+        const auto add = [](const QString &id) {
+            UHelvaneSetting().handleAddTroubleshooting(id, QStringLiteral("t") + id);
+            flush();
+        };
+
+        add("1");
+        add("2");
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QVERIFY(fail());
+        add("3");
+        QCOMPARE(recent(), (Entries{{"3", "t3"}, {"2", "t2"}, {"1", "t1"}}));
+        QVERIFY(!UHelvaneSetting().isNewTroubleshooting(QStringLiteral("3")));
+        // What a restart would find.
+        QCOMPARE(fileValue("count").toInt(), 2);
+        QVERIFY(UHelvaneSetting::takeWriteFailure());
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+
+        add("4");
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(recent(), (Entries{{"4", "t4"}, {"3", "t3"}, {"2", "t2"}, {"1", "t1"}}));
+        QCOMPARE(fileValue("count").toInt(), 2);
+
+        QVERIFY(mend());
+        add("5");
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("count").toInt(), 5);
+        for (int entry = 1; entry <= 5; ++entry)
+            QCOMPARE(fileValue(QStringLiteral("id_%1").arg(entry)).toString(), QString::number(entry));
+        QCOMPARE(recent(), (Entries{{"5", "t5"}, {"4", "t4"}, {"3", "t3"}, {"2", "t2"}, {"1", "t1"}}));
+
+        // A failure after a good write is a new one, told again; a look-up of
+        // a stored ticket is a change too, and writes what waits.
+        QVERIFY(fail());
+        add("6");
+        QVERIFY(UHelvaneSetting::takeWriteFailure());
+        QVERIFY(mend());
+        add("6");
+        QCOMPARE(fileValue("count").toInt(), 6);
+        QCOMPARE(fileValue("id_6").toString(), QStringLiteral("6"));
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QVERIFY(QFile::remove(storePath()));
+    }
+
     void keyFileIsOwnerOnly()
     {
         UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("t"));
@@ -283,5 +360,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUHelvaneSetting)
+SMALL_FILE_SYSTEM_TEST_MAIN(TestUHelvaneSetting, QCoreApplication)
 #include "tst_uhelvanesetting.moc"

@@ -1,7 +1,16 @@
+#include "netnamespace.h"
+#include "testpaths.h"
 #include "umachineidentity.h"
 
+#include <QNetworkInterface>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <pwd.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(QList<UInterfaceRecord>)
 
@@ -17,6 +26,18 @@ UInterfaceRecord ethernet(int index, const QString &address)
     return {index, address, false};
 }
 
+QString userName()
+{
+    const passwd *entry = getpwuid(geteuid());
+    return entry ? QString::fromUtf8(entry->pw_name) : QString();
+}
+
+QByteArray machineIdText()
+{
+    QFile file(QStringLiteral("/etc/machine-id"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestUMachineIdentity : public QObject
@@ -24,8 +45,47 @@ class TestUMachineIdentity : public QObject
     Q_OBJECT
 
 private slots:
+    // Expected identities are HMAC-SHA256 (key: the machine id's 16 bytes;
+    // message: the program's key, then the user name in UTF-8), first 20
+    // bytes, computed outside Qt. They must never change: the service knows
+    // a machine's tickets by them.
+    void fromMachineId_data()
+    {
+        QTest::addColumn<QByteArray>("machineId");
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("identity");
+
+        const QByteArray id = "0123456789abcdef0123456789abcdef";
+        const QString alice = QStringLiteral("084f0093d9285e2205a523d276861d3e9e1bdd7e");
+        QTest::newRow("as the file holds it") << id + "\n" << "alice" << alice;
+        QTest::newRow("without the line end") << id << "alice" << alice;
+        QTest::newRow("upper-case digits") << id.toUpper() + "\n" << "alice" << alice;
+        QTest::newRow("another user") << id << "bob" << "cf9740883d37a1d695b75f79d2687284b95ce95f";
+        QTest::newRow("user name in UTF-8") << id << "玩家" << "fae9c931b412d718b0a229eb9f6f3a3af3e1f7ff";
+        QTest::newRow("no user name") << id << "" << "ed7af73e8805e60e26a15bfbeef465bb4de0306b";
+        QTest::newRow("another machine")
+            << QByteArray("fedcba9876543210fedcba9876543210\n") << "alice"
+            << "51c18b05ccb6a52f94f73ce9995fd043b103d6ce";
+        QTest::newRow("first boot") << QByteArray("uninitialized\n") << "alice" << "";
+        QTest::newRow("empty file") << QByteArray() << "alice" << "";
+        QTest::newRow("all zero") << QByteArray(32, '0') << "alice" << "";
+        QTest::newRow("31 digits") << id.left(31) << "alice" << "";
+        QTest::newRow("33 digits") << id + "0" << "alice" << "";
+        QTest::newRow("not hexadecimal") << id.left(31) + "g" << "alice" << "";
+        QTest::newRow("a UUID with hyphens")
+            << QByteArray("01234567-89ab-cdef-0123-456789abcdef") << "alice" << "";
+    }
+
+    void fromMachineId()
+    {
+        QFETCH(QByteArray, machineId);
+        QFETCH(QString, userName);
+        QFETCH(QString, identity);
+        QCOMPARE(identityFromMachineId(machineId, userName), identity);
+    }
+
     // Expected digests are SHA-1 of the UTF-8 text, computed outside Qt.
-    void rule_data()
+    void fromAdapters_data()
     {
         QTest::addColumn<QList<UInterfaceRecord>>("interfaces");
         QTest::addColumn<QString>("hostName");
@@ -67,14 +127,14 @@ private slots:
             << "52:54:00:12:34:56__" << QStringLiteral("981f7c16e876f2c24c40c0b052df533fc7cff054");
     }
 
-    void rule()
+    void fromAdapters()
     {
         QFETCH(QList<UInterfaceRecord>, interfaces);
         QFETCH(QString, hostName);
         QFETCH(QString, userName);
         QFETCH(QString, hashedText);
         QFETCH(QString, identity);
-        const QString actual = machineIdentity(interfaces, hostName, userName);
+        const QString actual = identityFromAdapters(interfaces, hostName, userName);
         QVERIFY2(actual == identity, qPrintable(QStringLiteral("expected the digest of \"%1\", got %2")
                                                     .arg(hashedText, actual)));
     }
@@ -84,6 +144,70 @@ private slots:
         const QString identity = machineIdentity();
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{40}$")).match(identity).hasMatch());
         QCOMPARE(machineIdentity(), identity);
+        const QString fromFile = identityFromMachineId(machineIdText(), userName());
+        if (fromFile.isEmpty())
+            QSKIP("this machine has no usable /etc/machine-id");
+        QCOMPARE(identity, fromFile);
+    }
+
+    // The program in a network namespace of its own, while a USB or dock
+    // adapter comes and goes (a veth pair, both ends with one address, in a
+    // namespace that has no other adapter). With the machine id hidden, only
+    // the adapter rule is left, which changes.
+    void adaptersComingAndGoing_data()
+    {
+        QTest::addColumn<bool>("hideMachineId");
+        QTest::newRow("with the machine id") << false;
+        QTest::newRow("without a machine id") << true;
+    }
+
+    void adaptersComingAndGoing()
+    {
+        QFETCH(bool, hideMachineId);
+        NetNamespace ns(QStringLiteral("hvid"));
+        if (!ns.isValid())
+            QSKIP(qPrintable(QStringLiteral("needs the right to create network namespaces (root): ") + ns.error()));
+        QTemporaryFile empty;
+        QVERIFY(empty.open());
+
+        const auto identity = [&]() -> QString {
+            QString command = QStringLiteral("exec '%1'").arg(TestPaths::binaryDir() + QStringLiteral("/tests/app/identitydump"));
+            if (hideMachineId) {
+                // Over both files the program reads; the namespace's own mounts go with it.
+                command = QStringLiteral("mount --bind '%1' /etc/machine-id && "
+                                         "{ ! [ -e /var/lib/dbus/machine-id ] || mount --bind '%1' /var/lib/dbus/machine-id; } && ")
+                              .arg(empty.fileName())
+                          + command;
+            }
+            const QStringList program = ns.execCommand(
+                QStringLiteral("unshare"), {"--mount", "--propagation", "private", "sh", "-c", command});
+            QProcess process;
+            process.start(program.first(), program.mid(1));
+            if (!process.waitForFinished(30000) || process.exitCode() != 0)
+                return QStringLiteral("failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+            return QString::fromLatin1(process.readAllStandardOutput().trimmed());
+        };
+
+        const QString before = identity();
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{40}$")).match(before).hasMatch(), qPrintable(before));
+        const QString address = QStringLiteral("02:00:5e:10:20:30");
+        QVERIFY(ns.ip({"link", "add", "dock0", "address", address, "type", "veth", "peer", "name", "pdock0",
+                       "address", address}));
+        const QString withAdapter = identity();
+        QVERIFY(ns.ip({"link", "delete", "dock0"}));
+        const QString after = identity();
+
+        QCOMPARE(after, before);
+        if (hideMachineId) {
+            const QString adapterRule = identityFromAdapters({ethernet(2, address.toUpper())},
+                                                             QSysInfo::machineHostName(), userName());
+            QCOMPARE(withAdapter, adapterRule);
+            QVERIFY(withAdapter != before);
+        } else {
+            QCOMPARE(withAdapter, before);
+            if (!identityFromMachineId(machineIdText(), userName()).isEmpty())
+                QCOMPARE(before, identityFromMachineId(machineIdText(), userName()));
+        }
     }
 };
 

@@ -46,7 +46,7 @@ USystemSource ProcFixture::source()
     };
     source.totalPhysicalMemory = [] { return quint64(16000000) * 1024; };
     source.availablePhysicalMemory = [this] { return freeMemory; };
-    source.currentUtc = [this] { return nowUtc; };
+    source.bootTimeNs = [this] { return bootNs; };
     return source;
 }
 

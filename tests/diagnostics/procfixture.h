@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -24,7 +23,8 @@ public:
     USystemSource source();
 
     qint64 nowNs = 0;
-    QDateTime nowUtc = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
+    // The boot-time clock, in nanoseconds.
+    qint64 bootNs = 86400 * 1000000000LL;
     quint64 freeMemory = 777;
 
 private:

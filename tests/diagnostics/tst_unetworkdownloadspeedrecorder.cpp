@@ -3,6 +3,7 @@
 #include "unetworkdownloadspeedrecorder.h"
 
 #include <QNetworkAccessManager>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -65,6 +66,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        // Takes connections (the system does) and never answers.
+        QVERIFY(m_silent.listen(QHostAddress::LocalHost));
     }
 
     void init()
@@ -153,6 +156,51 @@ private slots:
 
         // Nothing arrives after the end.
         const QStringList atEnd = log.events;
+        QTest::qWait(300);
+        QCOMPARE(log.events, atEnd);
+    }
+
+    // A node that never gets as far as the response headers ends the test
+    // after the set-up time, however far it got: one time for the whole
+    // set-up, redirects included.
+    void setupHasATimeLimit_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("events");
+
+        const QStringList timedOut{QStringLiteral("error:%1").arg(int(QNetworkReply::TimeoutError))};
+        QTest::newRow("accepts and never answers")
+            << QStringLiteral("http://127.0.0.1:%1/file").arg(m_silent.serverPort()) << timedOut;
+        QTest::newRow("download's headers never come") << m_server.url("/file?getdelay=60000&size=1000") << timedOut;
+        QTest::newRow("redirects, each in time, too slow together")
+            << m_server.url("/file?hops=2&delay=700&size=1000") << timedOut;
+        QTest::newRow("headers in time") << m_server.url("/file?getdelay=300&size=1000")
+                                         << QStringList{"started", "stopped"};
+    }
+
+    void setupHasATimeLimit()
+    {
+        QFETCH(QString, url);
+        QFETCH(QStringList, events);
+
+        m_recorder->configure(65536, 100);
+        m_recorder->setSetupTimeout(1500);
+        m_recorder->setUrl(url);
+        RecorderLog log(m_recorder.get());
+        QElapsedTimer clock;
+        clock.start();
+        m_recorder->start();
+        QVERIFY(log.waitForEnd(30000));
+        QCOMPARE(log.withoutSamples(), events);
+        QVERIFY(!m_recorder->isRunning());
+        if (events.first().startsWith("error")) {
+            // A coarse timer may fire up to 5 % early.
+            QVERIFY(clock.elapsed() >= 1425);
+            QCOMPARE(log.errorText, QStringLiteral("Network operation timed out"));
+        }
+        // Nothing arrives after the end, and a stop now is a stop while idle.
+        const QStringList atEnd = log.events;
+        m_recorder->stop();
         QTest::qWait(300);
         QCOMPARE(log.events, atEnd);
     }
@@ -303,6 +351,7 @@ private slots:
 
 private:
     HttpStandIn m_server;
+    QTcpServer m_silent;
     QNetworkAccessManager m_manager;
     std::unique_ptr<UNetworkDownloadSpeedRecorder> m_recorder;
 };

@@ -2,6 +2,7 @@
 #include "speedtestlog.h"
 #include "unetworkspeedtester.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
 class TestUNetworkSpeedTester : public QObject
@@ -98,6 +99,31 @@ private slots:
         tester.stopDownloadSpeedTest();
         QCOMPARE(log.events, (QStringList{"error:5", "finished"}));
         QCOMPARE(log.averageBps, 0.0);
+    }
+
+    // The diagnosis page waits for every node's end: a node that takes the
+    // connection and never answers ends it after ten seconds.
+    void silentNodeEndsTheTest()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        UNetworkSpeedTester tester;
+        tester.init();
+        tester.setTotalTestTime(2000);
+        SpeedTestLog log(&tester);
+        QElapsedTimer clock;
+        clock.start();
+        tester.startDownloadSpeedTest(QStringLiteral("http://127.0.0.1:%1/speed.bin").arg(silent.serverPort()));
+        QVERIFY(log.waitForEnd(30000));
+        QCOMPARE(log.withoutNotifications(), QStringList{QStringLiteral("error:%1").arg(int(QNetworkReply::TimeoutError))});
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY(clock.elapsed() >= 9500);
+
+        // The next node is measured as usual.
+        log.clear();
+        tester.startDownloadSpeedTest(m_server.url(QStringLiteral("/small?size=1000")));
+        QVERIFY(log.waitForEnd());
+        QCOMPARE(log.withoutNotifications(), (QStringList{"started", "finished"}));
     }
 
     void stopWhileIdleEmitsNothing()

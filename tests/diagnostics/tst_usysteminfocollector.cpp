@@ -18,6 +18,11 @@ void tick(USystemInfoCollector &collector)
     collector.findChild<Recorder *>()->collector()->handleCollectTimerTimeout();
 }
 
+qint64 seconds(qint64 count)
+{
+    return count * 1000000000;
+}
+
 }
 
 class TestUSystemInfoCollector : public QObject
@@ -241,27 +246,28 @@ private slots:
         QVERIFY(recorder->record(4));
     }
 
+    // Aged by the boot-time clock, which setting the wall clock does not move.
     void diagnosisDataLivesTwentyMinutes()
     {
         ProcFixture proc;
-        const QDateTime kept = proc.nowUtc;
+        const qint64 kept = proc.bootNs;
         USystemInfoCollector keeper(proc.source());
         USystemInfoCollector reader(proc.source());
         keeper.clearDiagnosisData();
         QCOMPARE(reader.diagnosisData(), QVariantMap());
 
         keeper.keepDiagnosisData({{"cpu", "x"}});
-        proc.nowUtc = kept.addSecs(1200);
+        proc.bootNs = kept + seconds(1200);
         QCOMPARE(reader.diagnosisData(), QVariantMap({{"cpu", "x"}}));
 
         // Keeping again replaces the entry and starts its life anew.
         keeper.keepDiagnosisData({{"cpu", "y"}});
-        proc.nowUtc = kept.addSecs(2400);
+        proc.bootNs = kept + seconds(2400);
         QCOMPARE(reader.diagnosisData(), QVariantMap({{"cpu", "y"}}));
-        proc.nowUtc = kept.addSecs(2401);
+        proc.bootNs = kept + seconds(2401);
         QCOMPARE(reader.diagnosisData(), QVariantMap());
         // The expired entry is gone, not merely hidden.
-        proc.nowUtc = kept;
+        proc.bootNs = kept;
         QCOMPARE(reader.diagnosisData(), QVariantMap());
 
         keeper.keepDiagnosisData({{"cpu", "z"}});

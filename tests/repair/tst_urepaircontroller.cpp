@@ -1,4 +1,7 @@
+#include "bbrowserpath.h"
+#include "bstorage.h"
 #include "servicefixture.h"
+#include "smallfilesystem.h"
 #include "testfiles.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
@@ -16,8 +19,10 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSettings>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 class TestURepairController : public QObject
@@ -31,9 +36,11 @@ private slots:
     void filingListsFiveNewestFirst();
     void filingFails();
     void filedTicketThatCannotBeRead();
+    void storeThatCannotBeWrittenIsToldOnce();
     void lookupByNumber();
     void lookupOfStoredTicketUsesItsToken();
     void lookupFails();
+    void repliesThatAreNoAnswer();
     void tokensOnEveryTicketCall();
     void eventsFetchedWhenReading();
     void eventFetchNeedsItemAndTime();
@@ -269,6 +276,54 @@ void TestURepairController::filedTicketThatCannotBeRead()
     QCOMPARE(item->statusCode(), 1);
 }
 
+void TestURepairController::storeThatCannotBeWrittenIsToldOnce()
+{
+    ServiceFixture::clearStore();
+    SmallFileSystem disk(BBrowserPath::instance()->dataPath());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
+    QStringList order;
+    connect(m_controller, &URepairController::addRepairSuccess, this, [&order] { order << "filed"; });
+    connect(m_controller, &URepairController::getRepairSuccess, this, [&order] { order << "found"; });
+    connect(m_controller, &URepairController::error, this,
+            [&order](int code, const QString &message) { order << QStringLiteral("%1 %2").arg(code).arg(message); });
+    const QString told = QStringLiteral("%1 The ticket could not be saved: the disk is full or the data folder "
+                                        "cannot be written. Free some disk space.")
+                             .arg(URepairController::StoreWriteError);
+
+    QStringList ids;
+    ids << file()->id();
+    QVERIFY(disk.fill());
+    ids << file()->id();
+    ids << file()->id();
+    const QString lookedUp = m_fixture.addTicket().value("id").toString();
+    QVERIFY(lookUp(lookedUp));
+    ids << lookedUp;
+    QCOMPARE(order, (QStringList{"filed", "filed", told, "filed", "found"}));
+
+    QVERIFY(disk.release());
+    ids << file()->id();
+    QCOMPARE(order.size(), 6);
+
+    // What the next start finds: the file alone, not what Qt's settings
+    // cache of this process may still hold unwritten.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTemporaryDir copy;
+    QVERIFY(QFile::copy(BStorage::instance()->filePath(), copy.filePath("storage.ini")));
+    QSettings store(copy.filePath("storage.ini"), QSettings::IniFormat);
+    store.beginGroup(QStringLiteral("Troubleshooting"));
+    QCOMPARE(store.value("count").toInt(), 5);
+    for (int entry = 1; entry <= 5; ++entry)
+        QCOMPARE(store.value(QStringLiteral("id_%1").arg(entry)).toString(), ids.at(entry - 1));
+    std::reverse(ids.begin(), ids.end());
+    QStringList stored;
+    for (const RecentTroubleshooting &entry : ServiceFixture::storedTickets()) {
+        stored << entry.id;
+        QCOMPARE(entry.token, entry.id == lookedUp ? QString() : m_fixture.tokenOf(entry.id));
+    }
+    QCOMPARE(stored, ids);
+}
+
 void TestURepairController::lookupByNumber()
 {
     const QString id = m_fixture.addTicket({{"status", 4}}).value("id").toString();
@@ -324,6 +379,49 @@ void TestURepairController::lookupFails()
     QCOMPARE(error.count(), 1);
     QCOMPARE(error.first().first().toInt(), 3003);
     QVERIFY(m_controller->repairItemList().isEmpty());
+}
+
+// What a proxy or a confused service may answer: a redirect, a page, an
+// empty record. None of it is taken for the answer.
+void TestURepairController::repliesThatAreNoAnswer()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    const QString id = item->id();
+    StandInService &service = m_fixture.service();
+
+    // A reload answered 302 leaves the ticket as it was; the next goes to it.
+    service.clearRequests();
+    service.setNextReply({{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"status", 302},
+                          {"headers", QJsonObject{{"Location", "https://example.com/login"}}}});
+    item->reloadTimer()->setInterval(50);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.requestsTo("GET", "/troubleshooting/" + id).size() >= 2, Patience);
+    item->reloadTimer()->stop();
+    QCOMPARE(item->id(), id);
+    QVERIFY(m_fixture.requestsTo("GET", "/troubleshooting/").isEmpty());
+
+    // A comment answered with a page is not sent.
+    service.setNextReply({{"path", "/comment$"}, {"status", 202}, {"body", "<html>queued</html>"}});
+    QSignalSpy error(m_controller, &URepairController::error);
+    UMessageItem *message = item->createMessage();
+    message->setMessage("are you there?");
+    item->sendingMessage(message);
+    QVERIFY(error.wait(Patience));
+    QCOMPARE(error.first().first().toInt(), 0);
+    QCOMPARE(message->sendStatus(), UMessageItem::Fail);
+
+    // A look-up answered with an empty record finds nothing and stores nothing.
+    const QString other = m_fixture.addTicket().value("id").toString();
+    service.setNextReply({{"method", "GET"},
+                          {"path", QString("/troubleshooting/" + other + "$")},
+                          {"status", 200},
+                          {"body", "{}"}});
+    QSignalSpy fail(m_controller, &URepairController::getRepairFail);
+    m_controller->getRepair(other);
+    QVERIFY(fail.wait(Patience));
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
+    QCOMPARE(ServiceFixture::storedTickets().size(), 1);
+    QCOMPARE(ServiceFixture::storedTickets().first().id, id);
 }
 
 void TestURepairController::tokensOnEveryTicketCall()
@@ -1066,5 +1164,5 @@ void TestURepairController::readFromQml()
     QVERIFY(item->isReading());
 }
 
-QTEST_MAIN(TestURepairController)
+SMALL_FILE_SYSTEM_TEST_MAIN(TestURepairController, QApplication)
 #include "tst_urepaircontroller.moc"

@@ -21,6 +21,8 @@ public:
             addParameter(it.key(), it.value());
     }
 
+    // Reads JSON objects, as most requests do.
+    bool isReadableReply(const QByteArray &body) const override { return body.trimmed().startsWith('{'); }
     void handleReply(const QByteArray &body) override { emit handled(body); }
     void handleAlternativeReply(const QByteArray &body) override { emit alternative(body); }
 

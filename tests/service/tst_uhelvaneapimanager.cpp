@@ -42,6 +42,8 @@ private slots:
     void checkSystemMaintenanceOfUnreachableService();
     void addRequirementAnswer();
     void getMinimumVersion();
+    void statusesOtherThanSuccess_data();
+    void statusesOtherThanSuccess();
 
 private:
     // Waits for finish(); true when no error() came before it.
@@ -528,6 +530,103 @@ void TestUHelvaneApiManager::getMinimumVersion()
     QCOMPARE(success.count(), 1);
     QCOMPARE(success.first().at(0).toString(), QStringLiteral("1.7.0"));
     QCOMPARE(m_service.lastRequest().value("target").toString(), QStringLiteral("/api/v1/version/min?"));
+}
+
+// A reply the operation cannot take as its success, whatever status came:
+// a redirect, another 2xx whose body is not what the operation reads, an
+// empty id. Kept as the Part has them: bodies of the success status that
+// the reader makes empty values of, and the statuses of operations that read
+// no body.
+void TestUHelvaneApiManager::statusesOtherThanSuccess_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    // -1: the success signal came and no error.
+    QTest::addColumn<int>("errorCode");
+
+    const QString page = QStringLiteral("<html><body>Moved</body></html>");
+    const QString ticket = QStringLiteral("{\"id\":\"42\",\"status\":1,\"events\":[]}");
+    QTest::newRow("comment 302") << "comment" << 302 << "" << 0;
+    QTest::newRow("comment 202 page") << "comment" << 202 << page << 0;
+    QTest::newRow("comment 200 page") << "comment" << 200 << page << 0;
+    QTest::newRow("comment 201 without id") << "comment" << 201 << "{}" << 0;
+    QTest::newRow("comment 201 id 0") << "comment" << 201 << "{\"id\":0}" << 0;
+    QTest::newRow("comment 202 with id") << "comment" << 202 << "{\"id\":9}" << -1;
+    QTest::newRow("ticket 302") << "ticket" << 302 << ticket << 0;
+    QTest::newRow("ticket 200 without id") << "ticket" << 200 << "{}" << 0;
+    QTest::newRow("ticket 200 page") << "ticket" << 200 << page << 0;
+    QTest::newRow("ticket 203 readable") << "ticket" << 203 << ticket << -1;
+    QTest::newRow("new ticket 302") << "new ticket" << 302 << "" << 0;
+    QTest::newRow("address check 302") << "address check" << 302 << "" << 0;
+    QTest::newRow("address check 301") << "address check" << 301 << "" << 0;
+    QTest::newRow("address check 200") << "address check" << 200 << "" << -1;
+    QTest::newRow("status change 303") << "status change" << 303 << "" << 0;
+    QTest::newRow("status change 200") << "status change" << 200 << "" << -1;
+    QTest::newRow("events 202 page") << "events" << 202 << page << 0;
+    QTest::newRow("events 202 object") << "events" << 202 << "{}" << 0;
+    QTest::newRow("events 202 list") << "events" << 202 << "[]" << -1;
+    QTest::newRow("events 200 page") << "events" << 200 << page << -1;
+    QTest::newRow("events 307") << "events" << 307 << "[]" << 0;
+    QTest::newRow("maintenance 202 page") << "maintenance" << 202 << page << 0;
+    QTest::newRow("recent 202 page") << "recent" << 202 << page << 0;
+    QTest::newRow("recent 302") << "recent" << 302 << "[]" << 0;
+    QTest::newRow("minimum version 202 page") << "minimum version" << 202 << page << 0;
+    QTest::newRow("minimum version 302") << "minimum version" << 302 << "{\"version\":\"9.0.0\"}" << 0;
+    QTest::newRow("minimum version 200 page") << "minimum version" << 200 << page << -1;
+    QTest::newRow("requirement answer 302") << "requirement answer" << 302 << "" << 0;
+    QTest::newRow("service probe 302") << "service probe" << 302 << "" << -1;
+}
+
+void TestUHelvaneApiManager::statusesOtherThanSuccess()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(int, errorCode);
+
+    UHelvaneApiManager *api = m_api.data();
+    AddTroubleshootingForm form;
+    form.url = "example.com";
+    using Call = std::function<UHelvaneNetworkReply *()>;
+    const QHash<QString, QPair<Call, const char *>> calls{
+        {"new ticket", {[=] { return api->addTroubleshooting(form); },
+                        SIGNAL(addTroubleshootingSuccess(QString, QString))}},
+        {"ticket", {[=] { return api->getTroubleshooting("42", "t", false); },
+                    SIGNAL(getTroubleshootingSuccess(UTroubleshootingContainer::Troubleshooting))}},
+        {"comment", {[=] { return api->addTroubleshootingComment("42", "m", QVariantMap(), QString(), false, "t"); },
+                     SIGNAL(addTroubleshootingCommentSuccess(int))}},
+        {"status change", {[=] { return api->modifyTroubleshootingStatus("42", "t"); },
+                           SIGNAL(modifyTroubleshootingStatusSuccess())}},
+        {"events", {[=] { return api->getTroubleshootingEvents("42", QDateTime(), "t", false); },
+                    SIGNAL(getTroubleshootingEventsSuccess(QList<UTroubleshootingContainer::Event>))}},
+        {"maintenance", {[=] { return api->getMaintenanceInfo(); },
+                         SIGNAL(sendMaintenanceInfoList(QList<UTroubleshootingContainer::MaintenanceInfo>))}},
+        {"recent", {[=] { return api->getRecentTroubleshootingId(); },
+                    SIGNAL(getRecentTroubleshootingIdSuccess(QStringList))}},
+        {"address check", {[=] { return api->verifyUrl("example.com"); }, SIGNAL(verifyUrlFinish(bool))}},
+        {"service probe", {[=] { return api->checkSystemMaintenance(); },
+                           SIGNAL(troubleshootingSystemMaintenanceFinished())}},
+        {"requirement answer", {[=] { return api->addTroubleshootingRequirement("42", 1, "r", "t"); },
+                                SIGNAL(addTroubleshootingRequirementSuccess())}},
+        {"minimum version", {[=] { return api->getMinimumVersionSupport(); },
+                             SIGNAL(getMinimumVersionSupportSuccess(QString))}},
+    };
+    QVERIFY(calls.contains(operation));
+
+    const int storedBefore = m_api->recentTroubleshootings().size();
+    m_service.setNextReply({{"status", status},
+                            {"body", body},
+                            {"headers", QJsonObject{{"Location", "https://example.com/elsewhere"}}}});
+    QScopedPointer<UHelvaneNetworkReply> reply(calls.value(operation).first());
+    QSignalSpy success(reply.data(), calls.value(operation).second);
+    QCOMPARE(succeeds(reply.data()), errorCode == -1);
+    QCOMPARE(m_error.first, errorCode);
+    QCOMPARE(success.count(), errorCode == -1 ? 1 : 0);
+    if (errorCode == 0)
+        QCOMPARE(m_error.second, QStringLiteral("Operation failed, please try again later"));
+    QCOMPARE(m_api->recentTroubleshootings().size(), storedBefore);
+    QCOMPARE(m_service.requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestUHelvaneApiManager)

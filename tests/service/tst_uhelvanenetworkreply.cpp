@@ -26,6 +26,8 @@ private slots:
     void bodyShorterThanItsLengthWithoutAnError();
     void untrustedCertificateFails();
     void timeoutGivesErrorFourAndLateAnswerChangesNothing();
+    void timeoutCountsFromTheLastByte_data();
+    void timeoutCountsFromTheLastByte();
     void abortGivesFinishAlone();
     void lostNetworkReplyStillFinishes();
     void errorCarriesHttpStatus_data();
@@ -131,11 +133,21 @@ void TestUHelvaneNetworkReply::judgesReply_data()
     QTest::newRow("alternative with error member is an error")
         << 204 << 404 << 404 << QByteArray("{\"error\":3003}")
         << QStringList{"error 3003 Content not found, please recheck", "finish"};
-    QTest::newRow("other 2xx is handled as success")
+    QTest::newRow("other 2xx that the request reads is a success")
         << 201 << -1 << 200 << QByteArray("{\"id\":\"1\",\"token\":\"t\"}")
         << QStringList{"success {\"id\":\"1\",\"token\":\"t\"}", "finish"};
-    QTest::newRow("redirect is not followed")
-        << 200 << -1 << 302 << QByteArray("{}") << QStringList{"success {}", "finish"};
+    QTest::newRow("other 2xx that the request cannot read")
+        << 201 << -1 << 202 << QByteArray("<html>accepted</html>") << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("other 2xx without a body") << 201 << -1 << 204 << QByteArray()
+                                              << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("success status without a body")
+        << 204 << -1 << 204 << QByteArray() << QStringList{"success ", "finish"};
+    QTest::newRow("redirect is not followed and not a success")
+        << 200 << -1 << 302 << QByteArray("{}") << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("permanent redirect") << 204 << 404 << 308 << QByteArray()
+                                        << QStringList{"error 0 " + failed, "finish"};
+    QTest::newRow("not modified") << 200 << -1 << 304 << QByteArray()
+                                  << QStringList{"error 0 " + failed, "finish"};
 }
 
 void TestUHelvaneNetworkReply::judgesReply()
@@ -258,6 +270,58 @@ void TestUHelvaneNetworkReply::timeoutGivesErrorFourAndLateAnswerChangesNothing(
     QVERIFY(waitForFinish(quick.data()));
     QTest::qWait(1500);
     QCOMPARE(m_log, (QStringList{"success {\"version\": \"1.6.0\"}", "finish"}));
+}
+
+void TestUHelvaneNetworkReply::timeoutCountsFromTheLastByte_data()
+{
+    QTest::addColumn<int>("uploadBytes");
+    QTest::addColumn<QJsonObject>("treatment");
+    QTest::addColumn<QStringList>("log");
+
+    // Each exchange that succeeds takes longer than the time-out of five
+    // seconds. The system takes up to 4 MiB of an upload at once (the
+    // largest send buffer on a loopback connection), which then leave with no
+    // sign of progress to the client; so the service reads the first 5 MiB
+    // slowly and the rest at once. The upload stays small, since the service
+    // takes time in proportion to take a body apart before it answers.
+    const QString answer = QStringLiteral("{\"padding\":\"%1\"}").arg(QString(8000, QLatin1Char('x')));
+    QTest::newRow("slow upload")
+        << 6 * 1024 * 1024
+        << QJsonObject{{"status", 200}, {"body", "{}"}, {"pace", 0.08}, {"piece", 65536}, {"paced", 5 * 1024 * 1024}}
+        << QStringList{"success {}", "finish"};
+    QTest::newRow("slow answer")
+        << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 1.8}, {"piece", 2048}}
+        << QStringList{"success " + answer, "finish"};
+    QTest::newRow("a pause longer than the time-out")
+        << 0 << QJsonObject{{"status", 200}, {"body", answer}, {"pace", 7.5}, {"piece", 4096}}
+        << QStringList{"error 4 Connection timeout, please try again later", "finish"};
+}
+
+void TestUHelvaneNetworkReply::timeoutCountsFromTheLastByte()
+{
+    QFETCH(int, uploadBytes);
+    QFETCH(QJsonObject, treatment);
+    QFETCH(QStringList, log);
+
+    auto *processor = new TestProcessor("/probe");
+    if (uploadBytes > 0) {
+        // A form body: the stand-in takes seconds to take a multipart form
+        // of that size apart before it answers.
+        processor->setVerb(UApiProcessor::Verb::Patch);
+        processor->addParameter("data", QString(uploadBytes, QLatin1Char('p')));
+    }
+    m_sender->setTimeout(5);
+    m_service->setNextReply(treatment);
+    QElapsedTimer clock;
+    clock.start();
+    QScopedPointer<UHelvaneNetworkReply> reply(send(processor));
+    QVERIFY(waitForFinish(reply.data()));
+    QCOMPARE(m_log, log);
+    if (log.first().startsWith("success"))
+        QVERIFY2(clock.elapsed() > 5000, "the exchange was not slower than the time-out");
+    const QJsonArray requests = m_service->requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first()["body"].toString().size(), uploadBytes > 0 ? uploadBytes + 5 : 0);
 }
 
 void TestUHelvaneNetworkReply::abortGivesFinishAlone()

@@ -320,6 +320,27 @@ class StandInTest(unittest.TestCase):
                 self.request("GET", "/api/v1/version/min?")
         self.assertEqual(self.api("GET", "/version/min?"), (200, {"version": "1.6.0"}))
 
+    def test_paced_body_and_answer(self):
+        # The request body read and the answer written four bytes at a time,
+        # 0.2 s after each piece read and before each written: nine waits.
+        self.control("POST", "/next", {"status": 200, "body": "0123456789abcdef",
+                                       "pace": 0.2, "piece": 4})
+        started = time.monotonic()
+        status, data, _ = self.request("PATCH", "/api/v1/probe", b"token=abcdefghijk")
+        self.assertGreaterEqual(time.monotonic() - started, 1.8)
+        self.assertEqual((status, data), (200, b"0123456789abcdef"))
+        self.assertEqual(self.control("GET", "/requests")[-1]["body"], "token=abcdefghijk")
+        # Only the first four bytes of the body paced: one wait of five.
+        self.control("POST", "/next", {"status": 200, "body": "{}", "pace": 0.5, "piece": 4, "paced": 4})
+        started = time.monotonic()
+        status, data, _ = self.request("PATCH", "/api/v1/probe", b"token=abcdefghijk")
+        self.assertLess(time.monotonic() - started, 2.0)
+        self.assertEqual((status, data), (200, b"{}"))
+        self.assertEqual(self.control("GET", "/requests")[-1]["body"], "token=abcdefghijk")
+        # Served as usual, paced all the same.
+        self.control("POST", "/next", {"pace": 0.1, "piece": 5})
+        self.assertEqual(self.api("GET", "/version/min?"), (200, {"version": "1.6.0"}))
+
     def test_reset(self):
         _, created = self.new_ticket()
         self.control("POST", "/next", {"status": 500})

@@ -1,9 +1,13 @@
+#include "bbrowserpath.h"
+#include "smallfilesystem.h"
 #include "uhelvane.h"
 #include "uhelvanecontroller.h"
+#include "uhelvanesetting.h"
 #include "urepaircontroller.h"
 #include "urepairorderchecker.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
@@ -134,6 +138,43 @@ private slots:
 
         m_fixture.click(boxPart("cancelButton").center());
         waitUntilBoxGone();
+    }
+
+    // A ticket looked up while the data folder's disk is full: the frame
+    // shows why it is not kept, in the language of the catalogue.
+    void storeThatCannotBeWritten()
+    {
+        SmallFileSystem disk(BBrowserPath::instance()->dataPath());
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
+        QVERIFY(disk.fill());
+        // Away from where the box's button comes.
+        m_fixture.moveTo(QPoint(1000, 740));
+        const QString id = m_fixture.service().addTicket().value("id").toString();
+        URepairController *controller = URepairController::instance();
+        QSignalSpy found(controller, &URepairController::getRepairSuccess);
+        controller->getRepair(id);
+        QTRY_VERIFY_WITH_TIMEOUT(messageBox()->isVisible(), 30000);
+        QCOMPARE(found.count(), 1);
+        waitForMask(QPoint(100, 100), m_startPage.pixelColor(100, 100));
+        const QImage screen = m_fixture.screenshot(QStringLiteral("frame-store-full"));
+        checkMessageBox(screen);
+        checkButtons(screen, false, true);
+        QCOMPARE(messageBox()->property("text").toString(),
+                 QStringLiteral("报修单无法保存在本机：磁盘已满或数据文件夹无法写入。请释放磁盘空间。"));
+        // The whole text lies inside the box, above its button.
+        const QRect message = boxPart("message");
+        QVERIFY(m_fixture.rectOf(messageBox()).contains(message));
+        QVERIFY(message.bottom() < boxPart("buttonRow").top());
+
+        m_fixture.click(boxPart("cancelButton").center());
+        waitUntilBoxGone();
+        // With room again the next look-up writes the ticket.
+        QVERIFY(disk.release());
+        controller->getRepair(id);
+        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 2, 30000);
+        QCOMPARE(UHelvaneSetting().recentTroubleshootings().value(0).id, id);
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
     }
 
     void messageBoxAsQuestion()
@@ -271,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowFrame)
+SMALL_FILE_SYSTEM_TEST_MAIN(TestWindowFrame, QApplication)
 #include "tst_windowframe.moc"

@@ -535,6 +535,47 @@ class Control:
             urllib.parse.quote(data.get("name") or "picture.png"))})
 
 
+class Pace:
+    """How an override's request body is read and its answer's body written:
+    at once, or one piece (bytes) at a time with pace seconds after each; of
+    the request body only the first paced bytes, when given."""
+
+    def __init__(self, override):
+        override = override or {}
+        self.seconds = float(override.get("pace", 0))
+        self.piece = max(1, int(override.get("piece", 65536)))
+        self.paced = override.get("paced")
+
+    def read(self, handler, length):
+        if not self.seconds:
+            return handler.rfile.read(length) if length else b""
+        # A small receive buffer, so that the client's bytes wait on its
+        # side and it sees them go out as they are read here.
+        handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, self.piece)
+        chunks = []
+        rest = 0 if self.paced is None else max(0, length - int(self.paced))
+        length -= rest
+        while length > 0:
+            chunk = handler.rfile.read(min(self.piece, length))
+            if not chunk:
+                break
+            chunks.append(chunk)
+            length -= len(chunk)
+            time.sleep(self.seconds)
+        if rest:
+            chunks.append(handler.rfile.read(rest))
+        return b"".join(chunks)
+
+    def write(self, handler, body):
+        if not self.seconds:
+            handler.wfile.write(body)
+            return
+        for start in range(0, len(body), self.piece):
+            time.sleep(self.seconds)
+            handler.wfile.write(body[start:start + self.piece])
+            handler.wfile.flush()
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "HelvaneStandIn/1.0"
@@ -542,16 +583,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_request(self):
         length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
-        request = Request(self.command, self.path, self.headers, body)
+        path = self.path.partition("?")[0]
         state = self.server.state
-        if request.path.startswith(CONTROL + "/"):
+        if path.startswith(CONTROL + "/"):
+            body = self.rfile.read(length) if length else b""
             with state.lock:
-                self.send(self.server.control.handle(request))
+                self.send(self.server.control.handle(Request(self.command, self.path, self.headers, body)))
             return
         with state.lock:
+            override = state.take_override(self.command, path)
+        pace = Pace(override)
+        body = pace.read(self, length)
+        request = Request(self.command, self.path, self.headers, body)
+        with state.lock:
             state.requests.append(request.record())
-            override = state.take_override(request.method, request.path)
         if override:
             time.sleep(float(override.get("delay", 0)))
             if override.get("close"):
@@ -564,7 +609,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 else:
                     body = override.get("body", "").encode("utf-8")
                 self.send(Reply(int(override["status"]), body, override.get("headers")),
-                          sent=override.get("sent"), reset=override.get("reset", False))
+                          sent=override.get("sent"), reset=override.get("reset", False), pace=pace)
                 return
         with state.lock:
             if request.path.startswith(API + "/"):
@@ -574,7 +619,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if override and override.get("hold"):
             # Done already; only its answer waits.
             time.sleep(float(override["hold"]))
-        self.send(reply)
+        self.send(reply, pace=pace)
 
     do_GET = do_POST = do_PATCH = do_PUT = do_DELETE = do_request
 
@@ -587,9 +632,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         content_type, data = state.attachments[int(match.group(1)) - 1]
         return Reply(200, data, {"Content-Type": content_type})
 
-    def send(self, reply, sent=None, reset=False):
+    def send(self, reply, sent=None, reset=False, pace=None):
         """Sends the reply; with sent, only that many bytes of the announced
-        body and then the connection ends, closed or (reset) reset."""
+        body and then the connection ends, closed or (reset) reset; with a
+        pace, the body goes out in its pieces."""
         self.send_response(reply.status)
         for name, value in reply.headers.items():
             self.send_header(name, value)
@@ -597,8 +643,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if reply.status != 204:
             self.send_header("Content-Length", str(len(reply.body)))
         self.end_headers()
+        self.wfile.flush()
         if reply.status != 204:
-            self.wfile.write(reply.body if sent is None else reply.body[:int(sent)])
+            (pace or Pace(None)).write(self, reply.body if sent is None else reply.body[:int(sent)])
         self.wfile.flush()
         if sent is not None:
             self.close_connection = True
