@@ -7,6 +7,12 @@
 
 #include <cstring>
 
+namespace {
+
+const qint64 ReadAheadBytes = 256 * 1024;
+
+}
+
 UPictureReply::UPictureReply(const Fetch &fetcher, const QUrl &url, const Limits &limits, QObject *parent)
     : QNetworkReply(parent)
     , m_fetch(fetcher)
@@ -25,6 +31,9 @@ void UPictureReply::fetch(const QUrl &url)
 {
     QNetworkReply *reply = m_fetch(url);
     reply->setParent(this);
+    // Read no further ahead than is taken: an endless body must not flood
+    // the event queue with data that is thrown away once it is too large.
+    reply->setReadBufferSize(ReadAheadBytes);
     m_reply = reply;
     setRequest(reply->request());
     setUrl(url);
