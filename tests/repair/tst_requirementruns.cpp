@@ -505,10 +505,9 @@ void TestRequirementRuns::timedOutAnswerNotRepeated()
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(id).value("events").toArray().size(), 2, Patience);
     QVERIFY(item->hasWaitingAutomaticMessage());
 
-    QSignalSpy content(item, &URepairItem::statusChanged);
+    // The reload brings the service's copy of the answer.
     item->reload();
-    QVERIFY(content.wait(Patience));
-    QCOMPARE(require->operatingStatus(), URequireAnalyze::Success);
+    QTRY_COMPARE_WITH_TIMEOUT(require->operatingStatus(), URequireAnalyze::Success, Patience);
     QTRY_VERIFY(!item->hasWaitingAutomaticMessage());
     QCOMPARE(m_fixture.comments(id).size(), 1);
 }
