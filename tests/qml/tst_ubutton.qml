@@ -83,6 +83,9 @@ TestCase {
         mouseClick(button, 5, 5)
         mouseMove(testCase, 390, 290)
         verify(!button.hovered)
+        tryVerify(function () { return colourIs(button, button.hoverColor) })
+        tryVerify(function () { return colourIs(label, button.textHoverColor) })
+        // And it stays so.
         wait(150)
         verify(colourIs(button, button.hoverColor))
         verify(colourIs(label, button.textHoverColor))
