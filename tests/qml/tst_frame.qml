@@ -162,8 +162,10 @@ TestCase {
         editor.url = "http://www.example.com/game"
         var added = spy(repairController, "addRepairSuccess")
 
+        var sent = Math.floor(Date.now() / 1000)
         editor.sendRepair()
         tryCompare(added, "count", 1, 30000)
+        var answered = Math.ceil(Date.now() / 1000)
 
         var tickets = standIn.tickets()
         compare(tickets.length, 1)
@@ -183,7 +185,7 @@ TestCase {
         compare(raw.bandwidths[0].name, "node")
         compare(raw.dns.current.preferred, diagnostic.getDnsServer(UNetworkDiagnostic.Preferred))
         compare(raw.dns.current.alternate, diagnostic.getDnsServer(UNetworkDiagnostic.Alternate))
-        verify(Math.abs(Number(raw.timestamp) - Date.now() / 1000) <= 2, raw.timestamp)
+        verify(Number(raw.timestamp) >= sent && Number(raw.timestamp) <= answered, raw.timestamp)
         // The diagnosis page's own map stays as it was.
         verify(diagnosis.dns === undefined)
         verify(diagnosis.timestamp === undefined)
