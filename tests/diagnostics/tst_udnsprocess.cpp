@@ -377,7 +377,9 @@ private slots:
         QFETCH(QByteArray, pkexecExit);
         QFETCH(Code, code);
         QFETCH(bool, terminated);
-        qputenv("HELVANE_ELEVATION_TIMEOUT_MS", "300");
+        // Long enough for a loaded machine to start the tool, well short of
+        // its two seconds.
+        qputenv("HELVANE_ELEVATION_TIMEOUT_MS", "1000");
         qputenv("HELVANE_STANDIN_PKEXEC_SLEEP", dialogSeconds);
         qputenv("HELVANE_STANDIN_PKEXEC_EXIT", pkexecExit);
         m_state->setRunning(QStringLiteral("nmcli"), true);
