@@ -384,9 +384,10 @@ TestCase {
 
         Repair.click(testCase, second)
         verify(!second.enabled)
+        // Read before the refusal, which may come at once, moves it on.
+        compare(statusOf(subRows[1]), { mark: "#3e97cf", text: "Optimizing" })
         tryVerify(function () { return String(second.color) === "#b4b4b4" }, 1000)
         verify(first.enabled)
-        compare(statusOf(subRows[1]), { mark: "#3e97cf", text: "Optimizing" })
         compare(statusOf(subRows[0]), { mark: "#ffffff", text: "" })
 
         var suggest = subRows[1].rawInfo

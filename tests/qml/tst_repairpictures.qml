@@ -142,8 +142,11 @@ TestCase {
                                           + data.refusal.replace(/[.*+?^${}()|[\]\\]/g, "\\$&") + "$")
         showTicket([{ "message": "two", "attachmentAddresses": [address, good] }])
 
-        var rowsOfPictures = Repair.parts(rows()[0], "pictureRow")
-        compare(rowsOfPictures.length, 2)
+        var rowsOfPictures = []
+        tryVerify(function () {
+            rowsOfPictures = Repair.parts(rows()[0], "pictureRow")
+            return rowsOfPictures.length === 2
+        }, 10000, "two rows of pictures")
         var failed = findChild(rowsOfPictures[0], "picture")
         tryCompare(failed, "status", Image.Error, 60000)
         compare(failed.sourceSize, Qt.size(0, 0))
