@@ -106,16 +106,20 @@ bool RemoteSupportFixture::writeHomeFile(const QString &name, const QString &con
 
 bool RemoteSupportFixture::removeHomeFile(const QString &name) const
 {
-    for (int id : programIds(name))
-        ::kill(id, SIGKILL);
     const QString path = QDir::home().filePath(name);
     const bool removed = !QFileInfo::exists(path) || QFile::remove(path);
-    // A killed process lingers until the kernel has torn it down; on a busy
-    // machine that outlasts the call.
-    QDeadlineTimer deadline(10000);
-    while (!programIds(name).isEmpty()) {
-        if (deadline.hasExpired())
+    // A run that was still starting shows up only after a first look, and a
+    // killed process lingers until the kernel has torn it down: kill what is
+    // there on every look until nothing is.
+    QDeadlineTimer deadline(30000);
+    for (QList<int> ids = programIds(name); !ids.isEmpty(); ids = programIds(name)) {
+        if (deadline.hasExpired()) {
+            for (int id : ids)
+                qWarning("process %d of %s lingers: %s", id, qPrintable(name), qPrintable(processState(id)));
             return false;
+        }
+        for (int id : ids)
+            ::kill(id, SIGKILL);
         QThread::msleep(20);
     }
     return removed;
@@ -143,10 +147,27 @@ QList<int> RemoteSupportFixture::programIds(const QString &name) const
             continue;
         // A removed file reads as "<path> (deleted)".
         const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(id));
-        if (executable == path || executable == path + QStringLiteral(" (deleted)"))
+        if (executable != path && executable != path + QStringLiteral(" (deleted)"))
+            continue;
+        // A zombie no longer runs; only its parent can take it away.
+        const QString state = processState(id);
+        if (!state.startsWith(QLatin1Char('Z')) && !state.startsWith(QLatin1Char('X')))
             ids << id;
     }
     return ids;
+}
+
+QString RemoteSupportFixture::processState(int id)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(id));
+    if (!status.open(QIODevice::ReadOnly))
+        return QString();
+    // "State:\tS (sleeping)"
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("State:"))
+            return QString::fromLatin1(line.mid(6).trimmed());
+    }
+    return QString();
 }
 
 void RemoteSupportFixture::setCaptureLimits(QObject *capture, int searchSeconds, int captureSeconds) const

@@ -49,6 +49,7 @@ public:
 
 private:
     QList<int> programIds(const QString &name) const;
+    static QString processState(int id);
     bool startServer();
 
     std::unique_ptr<HttpStandIn> m_server;
