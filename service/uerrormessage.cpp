@@ -29,6 +29,7 @@ const Entry Reported[] = {
     {UErrorCode::ImageUploadFailed, QT_TRANSLATE_NOOP("UErrorMessage", "Upload image fail,  please try again later")},
 };
 
+// Asked for by name only: a code that a call reported never reads these.
 const Entry Own[] = {
     {UErrorCode::ImageTooLarge, QT_TRANSLATE_NOOP("UErrorMessage", "Image size exceed %1MB limit")},
     {UErrorCode::ImageSaveFailed, QT_TRANSLATE_NOOP("UErrorMessage", "The picture could not be saved as %1")},

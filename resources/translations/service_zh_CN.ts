@@ -55,22 +55,22 @@
         <translation>上传图片失败,请稍候再试</translation>
     </message>
     <message>
-        <location filename="../../service/uerrormessage.cpp" line="33"/>
+        <location filename="../../service/uerrormessage.cpp" line="34"/>
         <source>Image size exceed %1MB limit</source>
         <translation>图片大小超过 %1MB 限制</translation>
     </message>
     <message>
-        <location filename="../../service/uerrormessage.cpp" line="36"/>
+        <location filename="../../service/uerrormessage.cpp" line="37"/>
         <source>The ticket could not be saved: the disk is full or the data folder cannot be written. Free some disk space.</source>
         <translation>报修单无法保存在本机：磁盘已满或数据文件夹无法写入。请释放磁盘空间。</translation>
     </message>
     <message>
-        <location filename="../../service/uerrormessage.cpp" line="34"/>
+        <location filename="../../service/uerrormessage.cpp" line="35"/>
         <source>The picture could not be saved as %1</source>
         <translation>无法将图片保存为 %1</translation>
     </message>
     <message>
-        <location filename="../../service/uerrormessage.cpp" line="40"/>
+        <location filename="../../service/uerrormessage.cpp" line="41"/>
         <source>Operation failed, please try again later</source>
         <translation>操作失败，请稍候再试</translation>
     </message>
