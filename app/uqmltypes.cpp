@@ -6,6 +6,7 @@
 #include "context2d.h"
 #include "ucheckurl.h"
 #include "udownload.h"
+#include "uerrorcode.h"
 #include "uhelvanecontroller.h"
 #include "umessageitem.h"
 #include "unetworkdiagnostic.h"
@@ -50,4 +51,6 @@ void registerQmlTypes()
     qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");
     qmlRegisterUncreatableType<CanvasImage>("Canvas", 1, 0, "CanvasImage", QString());
     qmlRegisterUncreatableType<CanvasGradient>("Canvas", 1, 0, "Gradient", QString());
+    qmlRegisterUncreatableMetaObject(UErrorCode::staticMetaObject, "UErrorCode", 1, 0, "UErrorCode",
+                                     QStringLiteral("UErrorCode holds the error codes only"));
 }

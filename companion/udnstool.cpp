@@ -13,12 +13,6 @@ namespace {
 const int CheckAttempts = 6;
 const int CheckIntervalMs = 500;
 
-// "0.0.0.0" names no server: it is never written as one.
-bool isServer(const QString &text)
-{
-    return isDottedIpv4(text) && text != QLatin1String("0.0.0.0");
-}
-
 bool hasServers(const NetworkAdapterInfo &adapter)
 {
     return !adapter.preferredDns.isEmpty();
@@ -60,9 +54,9 @@ bool UDnsTool::parse(const QStringList &arguments)
     // addresses pass.
     switch (m_verb) {
     case SetAllDnsManually:
-        return isServer(m_preferred) && (m_alternate.isEmpty() || isServer(m_alternate));
+        return isDnsServer(m_preferred) && (m_alternate.isEmpty() || isDnsServer(m_alternate));
     case SetDnsManually:
-        return isServer(m_preferred) && isServer(m_alternate);
+        return isDnsServer(m_preferred) && isDnsServer(m_alternate);
     default:
         return true;
     }
@@ -95,7 +89,8 @@ bool UDnsTool::run(const UNetworkAdapters &adapters, UDnsRecord &record) const
         // The adapter that traffic to the public internet leaves through.
         return adapters.current(adapter) && !adapter.ipAddress.isEmpty()
                && adapter.ipAddress != QLatin1String("0.0.0.0")
-               && setManually(adapters, record, adapter, m_preferred, alternateFor(adapter));
+               && setManually(adapters, record, adapter, m_preferred,
+                              alternateDnsFor(adapter, m_preferred, m_alternate));
     case SetDnsManually:
         return adapters.findByIndex(uint(m_adapterIndex), adapter)
                && setManually(adapters, record, adapter, m_preferred, m_alternate);
@@ -103,13 +98,6 @@ bool UDnsTool::run(const UNetworkAdapters &adapters, UDnsRecord &record) const
         break;
     }
     return false;
-}
-
-QString UDnsTool::alternateFor(const NetworkAdapterInfo &adapter) const
-{
-    if (!m_alternate.isEmpty())
-        return m_alternate;
-    return isServer(adapter.alternateDns) && adapter.alternateDns != m_preferred ? adapter.alternateDns : QString();
 }
 
 bool UDnsTool::isChangeable(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter)

@@ -33,9 +33,6 @@ public:
     bool run(const UNetworkAdapters &adapters, UDnsRecord &record) const;
 
 private:
-    // The servers for the adapter when none is given: its own second
-    // server, unless that is no server to use; then the preferred alone.
-    QString alternateFor(const NetworkAdapterInfo &adapter) const;
     // Only the machine's own adapter that the DNS service runs is changed:
     // never a tunnel, a bridge or a device another program set up.
     static bool isChangeable(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter);

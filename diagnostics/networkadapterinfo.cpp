@@ -82,3 +82,15 @@ bool areDnsServerAddresses(const QString &preferred, const QString &alternate)
 {
     return isDottedIpv4(preferred) && (alternate.isEmpty() || isDottedIpv4(alternate));
 }
+
+bool isDnsServer(const QString &text)
+{
+    return isDottedIpv4(text) && text != QLatin1String("0.0.0.0");
+}
+
+QString alternateDnsFor(const NetworkAdapterInfo &adapter, const QString &preferred, const QString &requested)
+{
+    if (!requested.isEmpty())
+        return requested;
+    return isDnsServer(adapter.alternateDns) && adapter.alternateDns != preferred ? adapter.alternateDns : QString();
+}

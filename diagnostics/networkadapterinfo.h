@@ -60,3 +60,9 @@ bool isDottedIpv4(const QString &text);
 // The servers of a manual change: the preferred one required, the alternate
 // empty or an address too.
 bool areDnsServerAddresses(const QString &preferred, const QString &alternate);
+// A server that may be written: "0.0.0.0" names none.
+bool isDnsServer(const QString &text);
+// The alternate server of a manual change: the one asked for; without it,
+// the adapter's own alternate if that names a server other than the new
+// preferred one; else none, and the preferred server is set alone.
+QString alternateDnsFor(const NetworkAdapterInfo &adapter, const QString &preferred, const QString &requested);

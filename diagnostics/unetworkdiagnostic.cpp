@@ -112,18 +112,12 @@ void UNetworkDiagnostic::setDnsServer(const QString &preferredDnsServer, const Q
         emit settingDnsServerFinished(false);
         return;
     }
-    // Without a second server to use, the preferred one is set alone:
-    // "0.0.0.0" names no server.
-    QString alternate = alternateDnsServer;
-    if (alternate.isEmpty() && adapter.alternateDns != QLatin1String("0.0.0.0")
-        && adapter.alternateDns != preferredDnsServer)
-        alternate = adapter.alternateDns;
-
     if (m_setting->dnsServer(Preferred).isEmpty())
         m_setting->setDnsServer(Preferred, adapter.preferredDns);
     if (m_setting->dnsServer(Alternate).isEmpty())
         m_setting->setDnsServer(Alternate, adapter.alternateDns);
-    m_dnsProcess->setAllDnsManually(preferredDnsServer, alternate);
+    m_dnsProcess->setAllDnsManually(preferredDnsServer,
+                                    alternateDnsFor(adapter, preferredDnsServer, alternateDnsServer));
 }
 
 void UNetworkDiagnostic::setDnsServer(const QString &preferredDnsServer)

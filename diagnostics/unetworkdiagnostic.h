@@ -41,8 +41,8 @@ public slots:
 
     // Empty without a current adapter or for another order.
     QString getDnsServer(UNetworkDiagnostic::DnsOrder order);
-    // An empty alternate becomes the current one, or "0.0.0.0". The servers
-    // in use are kept in the local store first, unless some already are.
+    // An empty alternate falls back as alternateDnsFor says. The servers in
+    // use are kept in the local store first, unless some already are.
     void setDnsServer(const QString &preferredDnsServer, const QString &alternateDnsServer);
     void setDnsServer(const QString &preferredDnsServer);
 

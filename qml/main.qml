@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import Core 1.0
+import UErrorCode 1.0
 import URepairController 1.0
 import "components"
 
@@ -382,11 +383,11 @@ Item {
         // Only the filing's own failure gives the form back: errors of
         // look-ups, event fetches and comments leave the editor as it is.
         function onError(errorCode, message) {
-            if (repairInfo.filingFailed && errorCode !== 3003)
+            if (repairInfo.filingFailed && errorCode !== UErrorCode.TicketNotFound)
                 uRepairEditor.setNormalState()
             repairInfo.filingFailed = false
             messageBox.showMessage(message)
-            if (errorCode === 503)
+            if (errorCode === UErrorCode.ServiceMaintenance)
                 mainLoader.loadPage("qrc:/UMainPage.qml", "right")
         }
     }

@@ -1,5 +1,6 @@
 #include "uloadrepairs.h"
 
+#include "uerrorcode.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 
@@ -67,7 +68,7 @@ void ULoadRepairs::handleLoadRepairFail(UHelvaneNetworkReply *reply, Request req
                                         const QString &message)
 {
     release(reply);
-    if (errorCode != NotFoundError && request.reloadNumber < maxReload) {
+    if (errorCode != UErrorCode::TicketNotFound && request.reloadNumber < maxReload) {
         ++request.reloadNumber;
         retryLater(request);
         return;
@@ -78,7 +79,7 @@ void ULoadRepairs::handleLoadRepairFail(UHelvaneNetworkReply *reply, Request req
     // place in the list. The service does not know a ticket it did not
     // find; any other ticket still exists and keeps its token, so that its
     // reloads can fill it in.
-    if (errorCode != NotFoundError) {
+    if (errorCode != UErrorCode::TicketNotFound) {
         idOnly.token = request.token;
         m_unreadIds << request.id;
         if (!m_errorReported) {

@@ -24,8 +24,6 @@ public:
     // The wait before the first retry; it doubles for each one after, so
     // that a short outage of the service does not use them all up.
     static constexpr int FirstRetryDelay = 1000;
-    // The service's code for a ticket it does not know.
-    static constexpr int NotFoundError = 3003;
 
     // Without a service client the loader makes its own.
     explicit ULoadRepairs(UHelvaneApiManager *apiManager, QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "umessageitem.h"
 
+#include "uerrorcode.h"
 #include "uredirect.h"
 
 #include <QDir>
@@ -161,11 +162,9 @@ void UMessageItem::handleSendFail(int errorCode, int httpStatus)
 
 bool UMessageItem::canSucceedLater(int errorCode, int httpStatus)
 {
-    // The service's own code for sending too often.
-    const int FrequencyOverLimit = 4001;
-    // Codes 1 to 199 are the network's: the answer never came whole.
-    const bool noAnswer = errorCode > QNetworkReply::NoError && errorCode < 200;
-    return noAnswer || errorCode == FrequencyOverLimit || httpStatus >= 500;
+    // The network's and the proxy's codes: the answer never came whole.
+    const bool noAnswer = errorCode > QNetworkReply::NoError && errorCode < QNetworkReply::ContentAccessDenied;
+    return noAnswer || errorCode == UErrorCode::SendingTooOften || httpStatus >= 500;
 }
 
 void UMessageItem::settingContent(const UTroubleshootingContainer::Event &messageContent)

@@ -1,6 +1,7 @@
 #include "urepaircontroller.h"
 
 #include "udeployment.h"
+#include "uerrormessage.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "uhelvanesetting.h"
@@ -351,7 +352,8 @@ void URepairController::uploadImageFile(URepairItem *item, const QString &path)
 
 void URepairController::emitImageTooLarge()
 {
-    emit error(ImageTooLargeError, tr("Image size exceed %1MB limit").arg(imageSizeLimit / 1024 / 1024));
+    emit error(UErrorCode::ImageTooLarge,
+               UErrorMessage::clientMessage(UErrorCode::ImageTooLarge).arg(imageSizeLimit / 1024 / 1024));
 }
 
 void URepairController::reportStoreWriteFailure()
@@ -360,8 +362,7 @@ void URepairController::reportStoreWriteFailure()
         return;
     // Short enough for the message box; the entry is written again with the
     // next ticket.
-    emit error(StoreWriteError, tr("The ticket could not be saved: the disk is full or the data folder "
-                                   "cannot be written. Free some disk space."));
+    emit error(UErrorCode::StoreWriteFailed, UErrorMessage::clientMessage(UErrorCode::StoreWriteFailed));
 }
 
 void URepairController::uploadImageAsComment(const QFileInfo &file, URepairItem *repairItem)
@@ -477,5 +478,6 @@ void URepairController::writeGrabbedImage(QQuickItemGrabResult *grab, const QStr
 
 void URepairController::emitImageNotSaved(const QString &fileName)
 {
-    emit error(ImageSaveError, tr("The picture could not be saved as %1").arg(QDir::toNativeSeparators(fileName)));
+    emit error(UErrorCode::ImageSaveFailed,
+               UErrorMessage::clientMessage(UErrorCode::ImageSaveFailed).arg(QDir::toNativeSeparators(fileName)));
 }

@@ -41,12 +41,6 @@ class URepairController : public QObject
 public:
     // Largest picture file that may be posted, in bytes.
     static constexpr qint64 imageSizeLimit = 10 * 1024 * 1024;
-    // The code the size check reports with.
-    static constexpr int ImageTooLargeError = 4004;
-    // The client's own code for a picture that "save as" could not write.
-    static constexpr int ImageSaveError = 4100;
-    // A ticket could not be written to the local store.
-    static constexpr int StoreWriteError = 4101;
 
     explicit URepairController(QObject *parent = nullptr);
     ~URepairController() override;

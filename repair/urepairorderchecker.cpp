@@ -11,8 +11,6 @@ namespace {
 const int CheckIntervalMs = 30000;
 const QString LongFormat = QStringLiteral("MM/dd(ddd) hh:mm");
 const QString TimeFormat = QStringLiteral("hh:mm");
-// The service's code for its own maintenance.
-const int ServiceMaintenanceCode = 503;
 
 }
 
@@ -68,8 +66,8 @@ void URepairOrderChecker::periodicCheckTask()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            emit maintenanceInfoFailed(ServiceMaintenanceCode,
-                                       UErrorMessage::errorMessage(ServiceMaintenanceCode));
+            emit maintenanceInfoFailed(UErrorCode::ServiceMaintenance,
+                                       UErrorMessage::errorMessage(UErrorCode::ServiceMaintenance));
         },
         Qt::QueuedConnection);
 }

@@ -29,7 +29,7 @@ void UAddTroubleshootingComment::handleReply(const QByteArray &body)
     // Without the id the service gave, the comment cannot be told from its
     // copy among the events, nor known to be stored at all.
     if (!isNumber || id <= 0) {
-        rejectReply(0);
+        rejectReply(UErrorCode::UnreadableReply);
         return;
     }
     emit addTroubleshootingCommentSuccess(id);

@@ -34,7 +34,7 @@ void UAddTroubleshootingProcessor::handleReply(const QByteArray &body)
     // Without both the ticket can never be restored; storing it would break
     // every later restore.
     if (id.isEmpty() || token.isEmpty()) {
-        rejectReply(0);
+        rejectReply(UErrorCode::UnreadableReply);
         return;
     }
     emit addTroubleshootingSuccess(id, token);

@@ -7,8 +7,6 @@
 
 namespace {
 
-const int InvalidParameterCode = 3002;
-
 QVariant errorMember(const QByteArray &body)
 {
     return UApiProcessor::replyMember(body, QStringLiteral("error"));
@@ -139,6 +137,11 @@ bool UApiProcessor::isArrayReply(const QByteArray &body)
     return parser.parse(body).isArray();
 }
 
+bool UApiProcessor::isRefused() const
+{
+    return m_refused;
+}
+
 int UApiProcessor::refusalCode() const
 {
     return m_refusalCode;
@@ -170,12 +173,14 @@ void UApiProcessor::handleAlternativeReply(const QByteArray &)
 
 QString UApiProcessor::pathSegment(const QString &value)
 {
-    if (value == QLatin1String(".") || value == QLatin1String(".."))
-        m_refusalCode = InvalidParameterCode;
+    if (value == QLatin1String(".") || value == QLatin1String("..")) {
+        m_refused = true;
+        m_refusalCode = UErrorCode::InvalidParameter;
+    }
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-void UApiProcessor::rejectReply(int code)
+void UApiProcessor::rejectReply(UErrorCode::Code code)
 {
     m_rejectionCode = code;
     m_replyRejected = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uerrorcode.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
@@ -59,6 +61,7 @@ public:
     static bool isArrayReply(const QByteArray &body);
 
     // A request that must not go out carries the error it ends with.
+    bool isRefused() const;
     int refusalCode() const;
     // A reply handler that finds the body unusable turns the call into this
     // error instead of a success.
@@ -76,7 +79,7 @@ protected:
     // One path segment, percent-encoded once. "." and ".." would vanish when
     // the path is normalised, so a request with such a segment is refused.
     QString pathSegment(const QString &value);
-    void rejectReply(int code);
+    void rejectReply(UErrorCode::Code code);
 
 private:
     QMap<QString, QString> m_parameters;
@@ -87,6 +90,7 @@ private:
     bool m_hasAlternativeStatusCode = false;
     QString m_uploadFile;
     bool m_hasUploadFile = false;
+    bool m_refused = false;
     int m_refusalCode = 0;
     int m_rejectionCode = 0;
     bool m_replyRejected = false;

@@ -20,7 +20,7 @@ void UGetTroubleshootingProcessor::handleReply(const QByteArray &body)
     const UTroubleshootingContainer::Troubleshooting record = m_container->parseTroubleshooting(body);
     // A record without its id would take the id of the ticket it updates.
     if (record.id.isEmpty()) {
-        rejectReply(0);
+        rejectReply(UErrorCode::UnreadableReply);
         return;
     }
     emit getTroubleshootingSuccess(record);

@@ -8,11 +8,6 @@
 
 namespace {
 
-const int LostReplyCode = 400;
-const int TimeoutCode = QNetworkReply::TimeoutError;
-// A reply that is neither an error nor what the request asked for.
-const int UnreadableReplyCode = 0;
-
 bool isSuccessful(int status)
 {
     return status >= 200 && status < 300;
@@ -79,17 +74,17 @@ void UHelvaneNetworkReply::analyzeReply()
 {
     if (m_finished)
         return;
-    if (m_processor->refusalCode() != 0) {
+    if (m_processor->isRefused()) {
         reportError(m_processor->refusalCode(),
                     UErrorMessage::errorMessage(m_processor->refusalCode()));
         return;
     }
     if (!m_networkReply) {
-        reportError(LostReplyCode, UErrorMessage::errorMessage(LostReplyCode));
+        reportError(UErrorCode::LostReply, UErrorMessage::errorMessage(UErrorCode::LostReply));
         return;
     }
     if (m_timedOut) {
-        reportError(TimeoutCode, UErrorMessage::errorMessage(TimeoutCode));
+        reportError(UErrorCode::Timeout, UErrorMessage::errorMessage(UErrorCode::Timeout));
         return;
     }
     const QNetworkReply::NetworkError networkError = m_networkReply->error();
@@ -108,8 +103,8 @@ void UHelvaneNetworkReply::analyzeReply()
     // request that takes even no answer at all as success (the probe of the
     // service's maintenance) goes by what came.
     const bool takesNoAnswer = m_processor->isSuccessStatusCode(0);
-    const int transportError = takesNoAnswer ? 0 : transportErrorCode(m_networkReply, status, body.size());
-    if (transportError != 0) {
+    const int transportError = takesNoAnswer ? QNetworkReply::NoError : transportErrorCode(m_networkReply, status, body.size());
+    if (transportError != QNetworkReply::NoError) {
         reportError(transportError, UErrorMessage::errorMessage(transportError));
         return;
     }
@@ -133,7 +128,7 @@ void UHelvaneNetworkReply::analyzeReply()
     // Qt does not follow redirects here, and another 2xx may carry anything
     // (a proxy's page, an accepted-for-later): neither is the answer asked for.
     if (!success && (!isSuccessful(status) || !m_processor->isReadableReply(body))) {
-        reportError(UnreadableReplyCode, UErrorMessage::errorMessage(UnreadableReplyCode));
+        reportError(UErrorCode::UnreadableReply, UErrorMessage::errorMessage(UErrorCode::UnreadableReply));
         return;
     }
     m_processor->handleReply(body);
@@ -147,10 +142,10 @@ void UHelvaneNetworkReply::analyzeReply()
 
 int UHelvaneNetworkReply::transportErrorCode(const QNetworkReply *reply, int status, qint64 bodySize)
 {
-    // Codes below 100 are the network layer's. The HTTP layer raises its own
-    // codes only for statuses of 400 or more.
+    // The network layer's codes come before the proxy's. The HTTP layer
+    // raises its own codes only for statuses of 400 or more.
     const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && (error < 100 || status < 400))
+    if (error != QNetworkReply::NoError && (error < QNetworkReply::ProxyConnectionRefusedError || status < 400))
         return error;
     // Qt may notice the close only after the last byte that came and then
     // finishes without an error. (It drops the length of a body it unpacks.)
@@ -158,7 +153,7 @@ int UHelvaneNetworkReply::transportErrorCode(const QNetworkReply *reply, int sta
     const bool bodyExpected = status >= 200 && status != 204 && status != 304;
     if (bodyExpected && length.isValid() && bodySize < length.toLongLong())
         return QNetworkReply::RemoteHostClosedError;
-    return 0;
+    return QNetworkReply::NoError;
 }
 
 void UHelvaneNetworkReply::abort()

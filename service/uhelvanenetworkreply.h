@@ -58,7 +58,7 @@ public slots:
 
 private:
     // The error of the connection itself, as against one the HTTP layer
-    // raises for an error status; 0 when the whole reply arrived.
+    // raises for an error status; NoError when the whole reply arrived.
     static int transportErrorCode(const QNetworkReply *reply, int status, qint64 bodySize);
     void startTimeoutTimer(int seconds);
     void restartTimeout();

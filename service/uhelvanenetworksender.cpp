@@ -36,7 +36,7 @@ UHelvaneNetworkSender::UHelvaneNetworkSender(QObject *parent)
 
 UHelvaneNetworkReply *UHelvaneNetworkSender::send(UApiProcessor *processor)
 {
-    if (processor->refusalCode() != 0)
+    if (processor->isRefused())
         return wrap(nullptr, processor);
     switch (processor->verb()) {
     case UApiProcessor::Verb::Patch:

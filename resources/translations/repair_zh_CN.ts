@@ -47,16 +47,6 @@
         <translation>选择图片</translation>
     </message>
     <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="290"/>
-        <source>Image size exceed %1MB limit</source>
-        <translation>图片大小超过 %1MB 限制</translation>
-    </message>
-    <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="300"/>
-        <source>The ticket could not be saved: the disk is full or the data folder cannot be written. Free some disk space.</source>
-        <translation>报修单无法保存在本机：磁盘已满或数据文件夹无法写入。请释放磁盘空间。</translation>
-    </message>
-    <message>
         <location filename="../../repair/urepaircontroller.cpp" line="316"/>
         <source>Remote is screenshot failed</source>
         <translation>远程截图失败</translation>
@@ -70,11 +60,6 @@
         <location filename="../../repair/urepaircontroller.cpp" line="352"/>
         <source>Save as...</source>
         <translation>另存为...</translation>
-    </message>
-    <message>
-        <location filename="../../repair/urepaircontroller.cpp" line="400"/>
-        <source>The picture could not be saved as %1</source>
-        <translation>无法将图片保存为 %1</translation>
     </message>
 </context>
 <context>

@@ -153,6 +153,33 @@ private slots:
         QCOMPARE(isDottedIpv4(text), valid);
     }
 
+    // The alternate server of a manual change, as the companion tool and
+    // the diagnostics both pick it.
+    void alternateFallback_data()
+    {
+        QTest::addColumn<QString>("adapterAlternate");
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("alternate");
+        QTest::newRow("asked for wins") << "10.0.0.2" << "8.8.4.4" << "8.8.4.4";
+        QTest::newRow("the adapter's own") << "10.0.0.2" << "" << "10.0.0.2";
+        QTest::newRow("the adapter's is the new preferred") << "1.1.1.1" << "" << "";
+        QTest::newRow("the adapter has none") << "" << "" << "";
+        QTest::newRow("the adapter's names no server") << "0.0.0.0" << "" << "";
+        QTest::newRow("the adapter's is no address") << "fe80::1" << "" << "";
+        QTest::newRow("the adapter's is option-like") << "--help" << "" << "";
+    }
+
+    void alternateFallback()
+    {
+        QFETCH(QString, adapterAlternate);
+        QFETCH(QString, requested);
+        QFETCH(QString, alternate);
+        NetworkAdapterInfo adapter;
+        adapter.preferredDns = QStringLiteral("10.0.0.1");
+        adapter.alternateDns = adapterAlternate;
+        QCOMPARE(alternateDnsFor(adapter, QStringLiteral("1.1.1.1"), requested), alternate);
+    }
+
     void listFromFixture()
     {
         Fixture fixture(QStringLiteral("adapters-basic"));

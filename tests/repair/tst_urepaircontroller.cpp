@@ -3,6 +3,7 @@
 #include "servicefixture.h"
 #include "smallfilesystem.h"
 #include "testfiles.h"
+#include "uerrorcode.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "uloadrepairs.h"
@@ -289,7 +290,7 @@ void TestURepairController::storeThatCannotBeWrittenIsToldOnce()
             [&order](int code, const QString &message) { order << QStringLiteral("%1 %2").arg(code).arg(message); });
     const QString told = QStringLiteral("%1 The ticket could not be saved: the disk is full or the data folder "
                                         "cannot be written. Free some disk space.")
-                             .arg(URepairController::StoreWriteError);
+                             .arg(UErrorCode::StoreWriteFailed);
 
     QStringList ids;
     ids << file()->id();
@@ -793,7 +794,7 @@ void TestURepairController::saveImageAs()
 
     if (written.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, Patience);
-        QCOMPARE(error.first().at(0).toInt(), int(URepairController::ImageSaveError));
+        QCOMPARE(error.first().at(0).toInt(), int(UErrorCode::ImageSaveFailed));
         QCOMPARE(error.first().at(1).toString(), QStringLiteral("The picture could not be saved as %1").arg(target));
         QTest::qWait(300);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
