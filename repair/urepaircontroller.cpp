@@ -137,14 +137,18 @@ void URepairController::addRepair(int category, int game, const QString &email,
     form.message = message;
     form.raw = raw;
     UHelvaneNetworkReply *reply = m_apiManager->addTroubleshooting(form);
+    ++m_filings;
     connect(reply, &UHelvaneNetworkReply::addTroubleshootingSuccess, this,
             &URepairController::handleAddRepairItem);
     connect(reply, &UHelvaneNetworkReply::error, this, &URepairController::addRepairFail);
+    // An answered filing goes on with the fetch of its ticket, counted there.
+    connect(reply, &UHelvaneNetworkReply::finish, this, [this] { --m_filings; });
     connectReply(reply);
 }
 
 void URepairController::handleAddRepairItem(const QString &id, const QString &token)
 {
+    ++m_filings;
     UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, token, false);
     // The record never carries the token; the filing's answer does.
     connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, this,
@@ -169,6 +173,8 @@ void URepairController::handleAddReapirSuccess(const UTroubleshootingContainer::
     item->startTimers();
     m_addRepairItem = item;
     prependRepairItem(item);
+    // Listed, it now counts as an open ticket.
+    --m_filings;
     emit repairItemAdded(item);
     emit addRepairSuccess(item);
     reportStoreWriteFailure();

@@ -36,6 +36,8 @@ private slots:
     void filingListsFiveNewestFirst();
     void filingFails();
     void filedTicketThatCannotBeRead();
+    void filingUnderWay_data();
+    void filingUnderWay();
     void storeThatCannotBeWrittenIsToldOnce();
     void lookupByNumber();
     void lookupOfStoredTicketUsesItsToken();
@@ -274,6 +276,58 @@ void TestURepairController::filedTicketThatCannotBeRead()
     item->reloadTimer()->setInterval(50);
     QTRY_VERIFY_WITH_TIMEOUT(!item->createTime().isEmpty(), Patience);
     QCOMPARE(item->statusCode(), 1);
+}
+
+void TestURepairController::filingUnderWay_data()
+{
+    QTest::addColumn<QJsonObject>("treatment");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("answered") << QJsonObject() << true;
+    QTest::newRow("refused") << QJsonObject{{"path", "/troubleshooting$"}, {"status", 400}, {"body", R"({"error":3002})"}}
+                             << false;
+    QTest::newRow("filed, not readable")
+        << QJsonObject{{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"status", 500}, {"body", "{}"}} << true;
+}
+
+// A filing counts from its send until its ticket is listed or the send
+// fails; the ticket is kept before anything else hears of it.
+void TestURepairController::filingUnderWay()
+{
+    QFETCH(QJsonObject, treatment);
+    QFETCH(bool, listed);
+    if (!treatment.isEmpty())
+        m_fixture.service().setNextReply(treatment);
+    QSignalSpy success(m_controller, &URepairController::addRepairSuccess);
+    QSignalSpy fail(m_controller, &URepairController::addRepairFail);
+    bool filingWhenListed = true;
+    connect(m_controller, &URepairController::repairItemAdded, this,
+            [&] { filingWhenListed = m_controller->isFiling(); });
+
+    QVERIFY(!m_controller->isFiling());
+    m_controller->addRepair(2, 0, "", "", "player", "http://example.com/", {});
+    QVERIFY(m_controller->isFiling());
+    auto *post = m_controller->findChild<UHelvaneNetworkReply *>();
+    QVERIFY(post);
+    QString answeredId;
+    bool keptWhenAnswered = false;
+    bool filingWhenAnswered = false;
+    connect(post, &UHelvaneNetworkReply::addTroubleshootingSuccess, this, [&](const QString &id) {
+        answeredId = id;
+        keptWhenAnswered = ServiceFixture::storedTickets().value(0).id == id;
+        filingWhenAnswered = m_controller->isFiling();
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isFiling(), Patience);
+    QCOMPARE(success.count(), listed ? 1 : 0);
+    QCOMPARE(fail.count(), listed ? 0 : 1);
+    if (!listed) {
+        QVERIFY(answeredId.isEmpty());
+        return;
+    }
+    QVERIFY(keptWhenAnswered);
+    QVERIFY(filingWhenAnswered);
+    QVERIFY(!filingWhenListed);
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{answeredId});
 }
 
 void TestURepairController::storeThatCannotBeWrittenIsToldOnce()
