@@ -1,6 +1,7 @@
 #include "urepaircontroller.h"
 
 #include "udeployment.h"
+#include "uerrormessage.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "uhelvanesetting.h"
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -376,6 +378,11 @@ void URepairController::uploadImageAsComment(const QFileInfo &file, URepairItem 
         return;
     if (file.size() > imageSizeLimit) {
         emitImageTooLarge();
+        return;
+    }
+    // The name proves nothing; what a reader recognises in the header does.
+    if (!QImageReader(file.absoluteFilePath()).canRead()) {
+        emit error(NotImageError, UErrorMessage::errorMessage(NotImageError));
         return;
     }
     UMessageItem *message = repairItem->createMessage();

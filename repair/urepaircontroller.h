@@ -43,6 +43,8 @@ public:
     static constexpr qint64 imageSizeLimit = 10 * 1024 * 1024;
     // The code the size check reports with.
     static constexpr int ImageTooLargeError = 4004;
+    // The code for a chosen file that is no picture.
+    static constexpr int NotImageError = 4005;
     // The client's own code for a picture that "save as" could not write.
     static constexpr int ImageSaveError = 4100;
     // A ticket could not be written to the local store.

@@ -73,7 +73,8 @@ private slots:
 private:
     URepairItem *file(const QString &message = QString());
     URepairItem *lookUp(const QString &id);
-    QString writeFile(const QString &name, qint64 size);
+    // A file of that size; a picture starts as a PNG does, the rest is zeros.
+    QString writeFile(const QString &name, qint64 size, bool picture = true);
     // A 40 × 30 yellow picture with a red square in its corner, shown in view,
     // which owns it; null when it cannot be shown.
     static QQuickItem *showPicture(QQuickView &view);
@@ -157,10 +158,11 @@ URepairItem *TestURepairController::lookUp(const QString &id)
     return success.first().first().value<URepairItem *>();
 }
 
-QString TestURepairController::writeFile(const QString &name, qint64 size)
+QString TestURepairController::writeFile(const QString &name, qint64 size, bool picture)
 {
     QFile file(m_files.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+    if (!file.open(QIODevice::WriteOnly) || (picture && file.write("\x89PNG\r\n\x1a\n", 8) != 8)
+        || !file.resize(size))
         return QString();
     return file.fileName();
 }
@@ -604,24 +606,32 @@ void TestURepairController::pictures_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("picture");
     QTest::addColumn<bool>("posted");
     QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QString>("errorText");
 
-    QTest::newRow("exactly the limit") << URepairController::imageSizeLimit << true << true << 0;
-    QTest::newRow("one byte over") << URepairController::imageSizeLimit + 1 << true << false << 4004;
-    QTest::newRow("missing file") << qint64(0) << false << false << 0;
+    QTest::newRow("exactly the limit") << URepairController::imageSizeLimit << true << true << true << 0 << QString();
+    QTest::newRow("one byte over") << URepairController::imageSizeLimit + 1 << true << true << false << 4004
+                                   << "Image size exceed 10MB limit";
+    QTest::newRow("missing file") << qint64(0) << false << true << false << 0 << QString();
+    // Named as a picture, and yet none.
+    QTest::newRow("not a picture") << qint64(100) << true << false << false << 4005
+                                   << "Upload file is not image format";
 }
 
 void TestURepairController::pictures()
 {
     QFETCH(qint64, size);
     QFETCH(bool, exists);
+    QFETCH(bool, picture);
     QFETCH(bool, posted);
     QFETCH(int, errorCode);
+    QFETCH(QString, errorText);
 
     URepairItem *item = file();
     QVERIFY(item);
-    const QString path = exists ? writeFile("picture.png", size) : m_files.filePath("missing.png");
+    const QString path = exists ? writeFile("picture.png", size, picture) : m_files.filePath("missing.png");
     QSignalSpy error(m_controller, &URepairController::error);
     QSignalSpy insert(item, &URepairItem::insertMessage);
     emit item->uploadImageFile(path);
@@ -644,7 +654,7 @@ void TestURepairController::pictures()
     QCOMPARE(error.count(), errorCode ? 1 : 0);
     if (errorCode) {
         QCOMPARE(error.first().at(0).toInt(), errorCode);
-        QCOMPARE(error.first().at(1).toString(), QStringLiteral("Image size exceed 10MB limit"));
+        QCOMPARE(error.first().at(1).toString(), errorText);
     }
 }
 
