@@ -190,7 +190,7 @@
     <message>
         <location filename="../../repair/urepairstatusinfo.cpp" line="33"/>
         <source>Unable Play Game</source>
-        <translation>无法进入游戏</translation>
+        <translation>无法进行游戏</translation>
     </message>
     <message>
         <location filename="../../repair/urepairstatusinfo.cpp" line="34"/>
