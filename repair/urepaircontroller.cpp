@@ -348,7 +348,7 @@ void URepairController::modifyRepairProcessStatus(URepairItem *repairItem)
 void URepairController::uploadImageFile(URepairItem *item)
 {
     const QString path = QFileDialog::getOpenFileName(nullptr, tr("Selection Image"), QDir::homePath(),
-                                                      QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
+                                                      tr("Image Files (*.png *.jpg *.bmp)"));
     uploadImageAsComment(QFileInfo(path), item);
 }
 
@@ -439,7 +439,7 @@ void URepairController::saveImage(QQuickItem *imageObject, const QSize &size)
     QString fileName = QFileDialog::getSaveFileName(
         nullptr, tr("Save as..."),
         folder + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
-        QStringLiteral("png file (*.png)"));
+        tr("png file (*.png)"));
     if (fileName.isEmpty())
         return;
     // Written as PNG whatever the name says; a bare name gets the suffix.

@@ -47,6 +47,14 @@
         <translation>选择图片</translation>
     </message>
     <message>
+        <source>Image Files (*.png *.jpg *.bmp)</source>
+        <translation>图片文件 (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>png file (*.png)</source>
+        <translation>PNG 文件 (*.png)</translation>
+    </message>
+    <message>
         <location filename="../../repair/urepaircontroller.cpp" line="290"/>
         <source>Image size exceed %1MB limit</source>
         <translation>图片大小超过 %1MB 限制</translation>

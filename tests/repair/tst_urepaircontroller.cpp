@@ -3,6 +3,7 @@
 #include "servicefixture.h"
 #include "smallfilesystem.h"
 #include "testfiles.h"
+#include "ucatalogues.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 #include "uloadrepairs.h"
@@ -664,13 +665,21 @@ void TestURepairController::pictureFromDialog()
     QVERIFY(item);
     const QString path = writeFile("chosen.png", 100);
 
+    // In the program's language, as every other text.
+    const UCatalogues catalogues;
     QString startFolder;
-    answerFileDialog([&startFolder, path](QFileDialog *dialog) {
+    QStringList filters;
+    QString caption;
+    answerFileDialog([&](QFileDialog *dialog) {
         startFolder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        caption = dialog->windowTitle();
         choose(dialog, path);
     });
     emit item->uploadImageFile();
     QCOMPARE(startFolder, QDir::homePath());
+    QCOMPARE(caption, QStringLiteral("选择图片"));
+    QCOMPARE(filters, QStringList{QStringLiteral("图片文件 (*.png *.jpg *.bmp)")});
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(item->id()).size(), 1, Patience);
     QCOMPARE(item->messageItems().last()->attachments(), QStringList{path});
 
@@ -875,7 +884,8 @@ void TestURepairController::saveImageAs()
 }
 
 // The dialog proposes a time stamp in the user's pictures folder, or in the
-// home folder when there is none.
+// home folder when there is none, and names its filter in the program's
+// language.
 void TestURepairController::saveImageStartsInPictures()
 {
     QTemporaryDir home;
@@ -890,16 +900,20 @@ void TestURepairController::saveImageStartsInPictures()
     QQuickItem picture;
     URepairItem *item = file();
     QVERIFY(item);
+    const UCatalogues catalogues;
 
     for (const QString &folder : {home.path(), home.filePath("Pictures")}) {
         QDir().mkpath(folder);
         QString proposed;
-        answerFileDialog([&proposed](QFileDialog *dialog) {
+        QStringList filters;
+        answerFileDialog([&](QFileDialog *dialog) {
             proposed = dialog->selectedFiles().value(0);
+            filters = dialog->nameFilters();
             dialog->reject();
         });
         emit item->saveImage(&picture, QSize(80, 60));
         QTRY_VERIFY_WITH_TIMEOUT(!proposed.isEmpty(), Patience);
+        QCOMPARE(filters, QStringList{QStringLiteral("PNG 文件 (*.png)")});
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(folder)
                                                                         + "/[0-9]{14}"))
                      .match(proposed)
