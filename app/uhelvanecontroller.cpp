@@ -24,6 +24,9 @@ bool UHelvaneController::allowClose() const
 
 bool UHelvaneController::hasUnresolvedRepair() const
 {
+    // Closing now would leave the service with a ticket the client never keeps.
+    if (URepairController::instance()->isFiling())
+        return true;
     for (const URepairItem *item : URepairController::instance()->repairItemList()) {
         if (URepairStatusInfo::isOpenStatus(item->statusCode()))
             return true;

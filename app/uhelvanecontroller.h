@@ -18,7 +18,7 @@ public:
     // True once the user has confirmed closing; never turns false again.
     bool allowClose() const;
 
-    // True while a listed ticket is still open.
+    // True while a listed ticket is still open or a ticket is being filed.
     bool hasUnresolvedRepair() const;
 
 signals:

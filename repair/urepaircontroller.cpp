@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -138,14 +139,18 @@ void URepairController::addRepair(int category, int game, const QString &email,
     form.message = message;
     form.raw = raw;
     UHelvaneNetworkReply *reply = m_apiManager->addTroubleshooting(form);
+    ++m_filings;
     connect(reply, &UHelvaneNetworkReply::addTroubleshootingSuccess, this,
             &URepairController::handleAddRepairItem);
     connect(reply, &UHelvaneNetworkReply::error, this, &URepairController::addRepairFail);
+    // An answered filing goes on with the fetch of its ticket, counted there.
+    connect(reply, &UHelvaneNetworkReply::finish, this, [this] { --m_filings; });
     connectReply(reply);
 }
 
 void URepairController::handleAddRepairItem(const QString &id, const QString &token)
 {
+    ++m_filings;
     UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, token, false);
     // The record never carries the token; the filing's answer does.
     connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, this,
@@ -170,6 +175,8 @@ void URepairController::handleAddReapirSuccess(const UTroubleshootingContainer::
     item->startTimers();
     m_addRepairItem = item;
     prependRepairItem(item);
+    // Listed, it now counts as an open ticket.
+    --m_filings;
     emit repairItemAdded(item);
     emit addRepairSuccess(item);
     reportStoreWriteFailure();
@@ -341,7 +348,7 @@ void URepairController::modifyRepairProcessStatus(URepairItem *repairItem)
 void URepairController::uploadImageFile(URepairItem *item)
 {
     const QString path = QFileDialog::getOpenFileName(nullptr, tr("Selection Image"), QDir::homePath(),
-                                                      QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
+                                                      tr("Image Files (*.png *.jpg *.bmp)"));
     uploadImageAsComment(QFileInfo(path), item);
 }
 
@@ -371,6 +378,11 @@ void URepairController::uploadImageAsComment(const QFileInfo &file, URepairItem 
         return;
     if (file.size() > imageSizeLimit) {
         emitImageTooLarge();
+        return;
+    }
+    // The name proves nothing; what a reader recognises in the header does.
+    if (!QImageReader(file.absoluteFilePath()).canRead()) {
+        emit error(UErrorCode::NotAnImage, UErrorMessage::errorMessage(UErrorCode::NotAnImage));
         return;
     }
     UMessageItem *message = repairItem->createMessage();
@@ -427,7 +439,7 @@ void URepairController::saveImage(QQuickItem *imageObject, const QSize &size)
     QString fileName = QFileDialog::getSaveFileName(
         nullptr, tr("Save as..."),
         folder + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
-        QStringLiteral("png file (*.png)"));
+        tr("png file (*.png)"));
     if (fileName.isEmpty())
         return;
     // Written as PNG whatever the name says; a bare name gets the suffix.

@@ -53,6 +53,8 @@ public:
     URepairItem *findRepairItem() const { return m_findRepairItem; }
     int repairItemsLengthLimit() const { return m_repairItemsLengthLimit; }
     bool storedRepairsLoaded() const { return m_storedRepairsLoaded; }
+    // A ticket was sent and is not yet listed, nor did its filing fail.
+    bool isFiling() const { return m_filings > 0; }
     QQmlListProperty<URepairItem> repairItems();
     UHelvaneApiManager *apiManager() const { return m_apiManager; }
 
@@ -132,6 +134,8 @@ private:
     // ends, and a new load replaces one still running.
     ULoadRepairs *m_loader = nullptr;
     int m_repairItemsLengthLimit = 5;
+    // Filings from their send until the ticket is listed or the send fails.
+    int m_filings = 0;
     bool m_storedRepairsLoaded = false;
     // Pictures being painted for "save as"; each lives until it is written.
     QList<QSharedPointer<QQuickItemGrabResult>> m_grabs;

@@ -4,6 +4,7 @@
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
 
+#include <QLocale>
 #include <QTimer>
 
 namespace {
@@ -42,12 +43,12 @@ QString URepairOrderChecker::endTimeKey() const
 
 QString URepairOrderChecker::startText(const QDateTime &start)
 {
-    return start.toString(LongFormat);
+    return QLocale().toString(start, LongFormat);
 }
 
 QString URepairOrderChecker::endText(const QDateTime &start, const QDateTime &end)
 {
-    return end.toString(end.date() == start.date() ? TimeFormat : LongFormat);
+    return QLocale().toString(end, end.date() == start.date() ? TimeFormat : LongFormat);
 }
 
 void URepairOrderChecker::periodicCheckTask()

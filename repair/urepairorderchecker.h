@@ -54,8 +54,9 @@ private slots:
     void receiveMaintenanceInfoList(const QList<UTroubleshootingContainer::MaintenanceInfo> &list);
 
 private:
-    // The start as "MM/dd(ddd) hh:mm", the day name in the system's
-    // language; the end as "hh:mm" on the start's date, else like the start.
+    // The start as "MM/dd(ddd) hh:mm", the day name in the program's
+    // language (the default locale); the end as "hh:mm" on the start's
+    // date, else like the start.
     static QString startText(const QDateTime &start);
     static QString endText(const QDateTime &start, const QDateTime &end);
     // Errors go to handleError(); the reply is released after finish().

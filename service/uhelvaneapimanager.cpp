@@ -42,12 +42,12 @@ UHelvaneNetworkReply *UHelvaneApiManager::send(Processor *processor,
 UHelvaneNetworkReply *UHelvaneApiManager::addTroubleshooting(const AddTroubleshootingForm &form)
 {
     auto *processor = new UAddTroubleshootingProcessor(form);
-    UHelvaneNetworkReply *reply = send(processor, &UAddTroubleshootingProcessor::addTroubleshootingSuccess,
-                                       &UHelvaneNetworkReply::addTroubleshootingSuccess);
-    // After the wrapper's receivers: they hear of the ticket before the store records it.
+    // Before the wrapper's receivers: whatever they do, the window may close
+    // right after, and the new ticket must already be kept.
     connect(processor, &UAddTroubleshootingProcessor::addTroubleshootingSuccess, m_setting,
             &UHelvaneSetting::handleAddTroubleshooting);
-    return reply;
+    return send(processor, &UAddTroubleshootingProcessor::addTroubleshootingSuccess,
+                &UHelvaneNetworkReply::addTroubleshootingSuccess);
 }
 
 UHelvaneNetworkReply *UHelvaneApiManager::getTroubleshooting(const QString &id,

@@ -47,6 +47,14 @@
         <translation>选择图片</translation>
     </message>
     <message>
+        <source>Image Files (*.png *.jpg *.bmp)</source>
+        <translation>图片文件 (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>png file (*.png)</source>
+        <translation>PNG 文件 (*.png)</translation>
+    </message>
+    <message>
         <location filename="../../repair/urepaircontroller.cpp" line="316"/>
         <source>Remote is screenshot failed</source>
         <translation>远程截图失败</translation>
@@ -175,7 +183,7 @@
     <message>
         <location filename="../../repair/urepairstatusinfo.cpp" line="33"/>
         <source>Unable Play Game</source>
-        <translation>无法进入游戏</translation>
+        <translation>无法进行游戏</translation>
     </message>
     <message>
         <location filename="../../repair/urepairstatusinfo.cpp" line="34"/>

@@ -74,6 +74,38 @@ TestCase {
         compare(rows().length, 2)
     }
 
+    // What the file holds decides, not its name: a text named ".png" is
+    // refused in the service's words and nothing goes; a picture under
+    // another suffix is sent.
+    function test_uploadReadsTheFile_data() {
+        return [
+            { tag: "text named .png", sent: false,
+              write: function () { return testSupport.writeText("notes.png", "not a picture at all") } },
+            { tag: "picture named .jpg", sent: true,
+              write: function () { return testSupport.writePicture("shot.jpg", 30, 20, "#3366cc") } }
+        ]
+    }
+
+    function test_uploadReadsTheFile(data) {
+        showTicket([{ "message": "send a picture" }])
+        var errors = createTemporaryObject(spyComponent, testCase, { target: repairController, signalName: "error" })
+        var answered = testSupport.fileDialogsAnswered()
+        testSupport.answerFileDialog(data.write())
+        Repair.click(testCase, part("uploadButton"))
+        compare(testSupport.fileDialogsAnswered(), answered + 1)
+        if (data.sent) {
+            tryVerify(function () { return Repair.comments(standIn, ticket.id).length === 1 }, 30000)
+            compare(rows().length, 2)
+            compare(errors.count, 0)
+            return
+        }
+        compare(errors.count, 1)
+        compare(errors.signalArguments[0][0], 4005)
+        compare(errors.signalArguments[0][1], "Upload file is not image format")
+        compare(rows().length, 1)
+        compare(Repair.comments(standIn, ticket.id).length, 0)
+    }
+
     // The service's pictures: web addresses only, each a row of its own on
     // the left; the user's own message shows its first one big on the right.
     function test_attachments() {

@@ -680,8 +680,9 @@ TestCase {
                 { tag: "with the catalogue", catalogue: true, first: "余烬传说" }]
     }
 
-    // A ticket filed with a game shows the game's button label in its
-    // header; the games the status table does not know show none.
+    // A ticket filed with a problem category and a game names both in its
+    // header in the words of the editor's buttons; the games the status
+    // table does not know show none.
     function test_gameLabels(data) {
         testSupport.useCatalogue(data.catalogue)
         makeEditor()
@@ -691,12 +692,15 @@ TestCase {
         var buttons = selector.gameButtons
         for (var i = 0; i < buttons.length; ++i) {
             var id = buttons[i].categoryId
-            repairController.addRepair(1, id, "", "", "player", "http://www.example.com", {})
+            var category = i % 4 + 1
+            repairController.addRepair(category, id, "", "", "player", "http://www.example.com", {})
             tryCompare(added, "count", i + 1, 30000)
             var item = added.signalArguments[i][0]
             var expected = id >= 27 && id <= 31 ? "" : buttons[i].text
             compare(item.game, expected, "game " + id)
             verify(buttons[i].text !== "", "game " + id)
+            // The buttons' English runs the words together.
+            compare(item.category.replace(/ /g, ""), part("categoryButton" + category).text, "category " + category)
         }
     }
 

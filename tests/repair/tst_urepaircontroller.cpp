@@ -3,6 +3,7 @@
 #include "servicefixture.h"
 #include "smallfilesystem.h"
 #include "testfiles.h"
+#include "ucatalogues.h"
 #include "uerrorcode.h"
 #include "uhelvaneapimanager.h"
 #include "uhelvanenetworkreply.h"
@@ -37,6 +38,8 @@ private slots:
     void filingListsFiveNewestFirst();
     void filingFails();
     void filedTicketThatCannotBeRead();
+    void filingUnderWay_data();
+    void filingUnderWay();
     void storeThatCannotBeWrittenIsToldOnce();
     void lookupByNumber();
     void lookupOfStoredTicketUsesItsToken();
@@ -72,7 +75,8 @@ private slots:
 private:
     URepairItem *file(const QString &message = QString());
     URepairItem *lookUp(const QString &id);
-    QString writeFile(const QString &name, qint64 size);
+    // A file of that size; a picture starts as a PNG does, the rest is zeros.
+    QString writeFile(const QString &name, qint64 size, bool picture = true);
     // A 40 × 30 yellow picture with a red square in its corner, shown in view,
     // which owns it; null when it cannot be shown.
     static QQuickItem *showPicture(QQuickView &view);
@@ -156,10 +160,11 @@ URepairItem *TestURepairController::lookUp(const QString &id)
     return success.first().first().value<URepairItem *>();
 }
 
-QString TestURepairController::writeFile(const QString &name, qint64 size)
+QString TestURepairController::writeFile(const QString &name, qint64 size, bool picture)
 {
     QFile file(m_files.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+    if (!file.open(QIODevice::WriteOnly) || (picture && file.write("\x89PNG\r\n\x1a\n", 8) != 8)
+        || !file.resize(size))
         return QString();
     return file.fileName();
 }
@@ -275,6 +280,58 @@ void TestURepairController::filedTicketThatCannotBeRead()
     item->reloadTimer()->setInterval(50);
     QTRY_VERIFY_WITH_TIMEOUT(!item->createTime().isEmpty(), Patience);
     QCOMPARE(item->statusCode(), 1);
+}
+
+void TestURepairController::filingUnderWay_data()
+{
+    QTest::addColumn<QJsonObject>("treatment");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("answered") << QJsonObject() << true;
+    QTest::newRow("refused") << QJsonObject{{"path", "/troubleshooting$"}, {"status", 400}, {"body", R"({"error":3002})"}}
+                             << false;
+    QTest::newRow("filed, not readable")
+        << QJsonObject{{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"status", 500}, {"body", "{}"}} << true;
+}
+
+// A filing counts from its send until its ticket is listed or the send
+// fails; the ticket is kept before anything else hears of it.
+void TestURepairController::filingUnderWay()
+{
+    QFETCH(QJsonObject, treatment);
+    QFETCH(bool, listed);
+    if (!treatment.isEmpty())
+        m_fixture.service().setNextReply(treatment);
+    QSignalSpy success(m_controller, &URepairController::addRepairSuccess);
+    QSignalSpy fail(m_controller, &URepairController::addRepairFail);
+    bool filingWhenListed = true;
+    connect(m_controller, &URepairController::repairItemAdded, this,
+            [&] { filingWhenListed = m_controller->isFiling(); });
+
+    QVERIFY(!m_controller->isFiling());
+    m_controller->addRepair(2, 0, "", "", "player", "http://example.com/", {});
+    QVERIFY(m_controller->isFiling());
+    auto *post = m_controller->findChild<UHelvaneNetworkReply *>();
+    QVERIFY(post);
+    QString answeredId;
+    bool keptWhenAnswered = false;
+    bool filingWhenAnswered = false;
+    connect(post, &UHelvaneNetworkReply::addTroubleshootingSuccess, this, [&](const QString &id) {
+        answeredId = id;
+        keptWhenAnswered = ServiceFixture::storedTickets().value(0).id == id;
+        filingWhenAnswered = m_controller->isFiling();
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isFiling(), Patience);
+    QCOMPARE(success.count(), listed ? 1 : 0);
+    QCOMPARE(fail.count(), listed ? 0 : 1);
+    if (!listed) {
+        QVERIFY(answeredId.isEmpty());
+        return;
+    }
+    QVERIFY(keptWhenAnswered);
+    QVERIFY(filingWhenAnswered);
+    QVERIFY(!filingWhenListed);
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{answeredId});
 }
 
 void TestURepairController::storeThatCannotBeWrittenIsToldOnce()
@@ -551,24 +608,32 @@ void TestURepairController::pictures_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("picture");
     QTest::addColumn<bool>("posted");
     QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QString>("errorText");
 
-    QTest::newRow("exactly the limit") << URepairController::imageSizeLimit << true << true << 0;
-    QTest::newRow("one byte over") << URepairController::imageSizeLimit + 1 << true << false << 4004;
-    QTest::newRow("missing file") << qint64(0) << false << false << 0;
+    QTest::newRow("exactly the limit") << URepairController::imageSizeLimit << true << true << true << 0 << QString();
+    QTest::newRow("one byte over") << URepairController::imageSizeLimit + 1 << true << true << false << 4004
+                                   << "Image size exceed 10MB limit";
+    QTest::newRow("missing file") << qint64(0) << false << true << false << 0 << QString();
+    // Named as a picture, and yet none.
+    QTest::newRow("not a picture") << qint64(100) << true << false << false << 4005
+                                   << "Upload file is not image format";
 }
 
 void TestURepairController::pictures()
 {
     QFETCH(qint64, size);
     QFETCH(bool, exists);
+    QFETCH(bool, picture);
     QFETCH(bool, posted);
     QFETCH(int, errorCode);
+    QFETCH(QString, errorText);
 
     URepairItem *item = file();
     QVERIFY(item);
-    const QString path = exists ? writeFile("picture.png", size) : m_files.filePath("missing.png");
+    const QString path = exists ? writeFile("picture.png", size, picture) : m_files.filePath("missing.png");
     QSignalSpy error(m_controller, &URepairController::error);
     QSignalSpy insert(item, &URepairItem::insertMessage);
     emit item->uploadImageFile(path);
@@ -591,7 +656,7 @@ void TestURepairController::pictures()
     QCOMPARE(error.count(), errorCode ? 1 : 0);
     if (errorCode) {
         QCOMPARE(error.first().at(0).toInt(), errorCode);
-        QCOMPARE(error.first().at(1).toString(), QStringLiteral("Image size exceed 10MB limit"));
+        QCOMPARE(error.first().at(1).toString(), errorText);
     }
 }
 
@@ -601,13 +666,21 @@ void TestURepairController::pictureFromDialog()
     QVERIFY(item);
     const QString path = writeFile("chosen.png", 100);
 
+    // In the program's language, as every other text.
+    const UCatalogues catalogues;
     QString startFolder;
-    answerFileDialog([&startFolder, path](QFileDialog *dialog) {
+    QStringList filters;
+    QString caption;
+    answerFileDialog([&](QFileDialog *dialog) {
         startFolder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        caption = dialog->windowTitle();
         choose(dialog, path);
     });
     emit item->uploadImageFile();
     QCOMPARE(startFolder, QDir::homePath());
+    QCOMPARE(caption, QStringLiteral("选择图片"));
+    QCOMPARE(filters, QStringList{QStringLiteral("图片文件 (*.png *.jpg *.bmp)")});
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(item->id()).size(), 1, Patience);
     QCOMPARE(item->messageItems().last()->attachments(), QStringList{path});
 
@@ -812,7 +885,8 @@ void TestURepairController::saveImageAs()
 }
 
 // The dialog proposes a time stamp in the user's pictures folder, or in the
-// home folder when there is none.
+// home folder when there is none, and names its filter in the program's
+// language.
 void TestURepairController::saveImageStartsInPictures()
 {
     QTemporaryDir home;
@@ -827,16 +901,20 @@ void TestURepairController::saveImageStartsInPictures()
     QQuickItem picture;
     URepairItem *item = file();
     QVERIFY(item);
+    const UCatalogues catalogues;
 
     for (const QString &folder : {home.path(), home.filePath("Pictures")}) {
         QDir().mkpath(folder);
         QString proposed;
-        answerFileDialog([&proposed](QFileDialog *dialog) {
+        QStringList filters;
+        answerFileDialog([&](QFileDialog *dialog) {
             proposed = dialog->selectedFiles().value(0);
+            filters = dialog->nameFilters();
             dialog->reject();
         });
         emit item->saveImage(&picture, QSize(80, 60));
         QTRY_VERIFY_WITH_TIMEOUT(!proposed.isEmpty(), Patience);
+        QCOMPARE(filters, QStringList{QStringLiteral("PNG 文件 (*.png)")});
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(folder)
                                                                         + "/[0-9]{14}"))
                      .match(proposed)

@@ -86,36 +86,35 @@ void TestURepairOrderChecker::checksAtOnceAndEveryThirtySeconds()
 
 void TestURepairOrderChecker::serviceMaintenanceTexts_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("startText");
     QTest::addColumn<QString>("endText");
 
-    // 2015-06-01 was a Monday.
-    if (chinese()) {
-        QTest::newRow("over midnight") << "2015-06-01 23:00:00" << "2015-06-02 01:00:00"
-                                       << "06/01(周一) 23:00" << "06/02(周二) 01:00";
-        QTest::newRow("same day") << "2015-06-01 23:00:00" << "2015-06-01 23:30:00"
-                                  << "06/01(周一) 23:00" << "23:30";
-    } else {
-        QTest::newRow("over midnight") << "2015-06-01 23:00:00" << "2015-06-02 01:00:00"
-                                       << "06/01(Mon) 23:00" << "06/02(Tue) 01:00";
-        QTest::newRow("same day") << "2015-06-01 23:00:00" << "2015-06-01 23:30:00"
-                                  << "06/01(Mon) 23:00" << "23:30";
-    }
-    QTest::newRow("UTC time is not converted") << "2015-06-07T08:05:00Z" << "2015-06-07T09:00:00Z"
-                                               << (chinese() ? "06/07(周日) 08:05"
-                                                             : "06/07(Sun) 08:05")
-                                               << "09:00";
+    // Day names in the program's language, whatever the system's (this
+    // test runs under a C and a Chinese system). 2015-06-01 was a Monday.
+    QTest::newRow("over midnight") << "zh_CN" << "2015-06-01 23:00:00" << "2015-06-02 01:00:00"
+                                   << "06/01(周一) 23:00" << "06/02(周二) 01:00";
+    QTest::newRow("same day") << "zh_CN" << "2015-06-01 23:00:00" << "2015-06-01 23:30:00"
+                              << "06/01(周一) 23:00" << "23:30";
+    QTest::newRow("in English") << "en_US" << "2015-06-01 23:00:00" << "2015-06-02 01:00:00"
+                                << "06/01(Mon) 23:00" << "06/02(Tue) 01:00";
+    QTest::newRow("UTC time is not converted") << "zh_CN" << "2015-06-07T08:05:00Z" << "2015-06-07T09:00:00Z"
+                                               << "06/07(周日) 08:05" << "09:00";
 }
 
 void TestURepairOrderChecker::serviceMaintenanceTexts()
 {
+    QFETCH(QString, language);
     QFETCH(QString, start);
     QFETCH(QString, end);
     QFETCH(QString, startText);
     QFETCH(QString, endText);
 
+    const QLocale previous;
+    QLocale::setDefault(QLocale(language));
+    auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
     m_service.setServiceMaintenance(start, end);
     URepairOrderChecker checker;
     QSignalSpy underMaintenance(&checker, &URepairOrderChecker::troubleshootingSystemUnderMaintenance);
@@ -174,6 +173,9 @@ void TestURepairOrderChecker::gameMaintenanceList()
                                   QJsonObject{{"category", 12},
                                               {"start", "2015-06-01 23:00:00"},
                                               {"end", "2015-06-02 01:00:00"}}});
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+    auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
     URepairOrderChecker checker;
     QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
     QVERIFY(updated.wait(60000));
@@ -181,11 +183,10 @@ void TestURepairOrderChecker::gameMaintenanceList()
     QCOMPARE(list.size(), 2);
     const QVariantMap portal = list[0].toMap();
     QCOMPARE(portal.value(checker.property("CATEGORY_KEY").toString()).toInt(), 1000);
-    QCOMPARE(portal.value("startTime").toString(),
-             chinese() ? QStringLiteral("06/01(周一) 23:00") : QStringLiteral("06/01(Mon) 23:00"));
+    QCOMPARE(portal.value("startTime").toString(), QStringLiteral("06/01(周一) 23:00"));
     QCOMPARE(portal.value("endTime").toString(), QStringLiteral("23:30"));
     QCOMPARE(list[1].toMap().value(checker.property("END_TIME_KEY").toString()).toString(),
-             chinese() ? QStringLiteral("06/02(周二) 01:00") : QStringLiteral("06/02(Tue) 01:00"));
+             QStringLiteral("06/02(周二) 01:00"));
     QCOMPARE(checker.property("START_TIME_KEY").toString(), QStringLiteral("startTime"));
 
     m_service.setGameMaintenance({});
@@ -224,6 +225,9 @@ void TestURepairOrderChecker::unreadableTimesAreLeftOut()
     games.append(QJsonObject{{"category", 1000}, {"start", QJsonValue::Null}, {"end", later}});
     m_service.setGameMaintenance(games);
 
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+    auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
     URepairOrderChecker checker;
     QSignalSpy updated(&checker, &URepairOrderChecker::maintenanceInfoUpdated);
     QVERIFY(updated.wait(60000));

@@ -98,7 +98,8 @@ void TestUHelvaneApiManager::addTroubleshootingSendsFormAndStoresTicket()
 
     QScopedPointer<UHelvaneNetworkReply> reply(m_api->addTroubleshooting(form));
     QString id, token;
-    bool storedBeforeReceivers = true;
+    bool storedBeforeReceivers = false;
+    // Kept before anyone hears of it: a receiver may close the window.
     connect(reply.data(), &UHelvaneNetworkReply::addTroubleshootingSuccess, this,
             [&](const QString &newId, const QString &newToken) {
                 id = newId;
@@ -108,7 +109,7 @@ void TestUHelvaneApiManager::addTroubleshootingSendsFormAndStoresTicket()
             });
     QVERIFY(succeeds(reply.data()));
     QVERIFY(!id.isEmpty());
-    QVERIFY(!storedBeforeReceivers);
+    QVERIFY(storedBeforeReceivers);
 
     const QJsonObject ticket = m_service.ticket(id);
     QCOMPARE(ticket.value("token").toString(), token);

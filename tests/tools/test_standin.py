@@ -5,7 +5,10 @@ import hashlib
 import http.client
 import json
 import os
+import select
+import socket
 import ssl
+import struct
 import subprocess
 import sys
 import time
@@ -16,6 +19,7 @@ SOURCE_DIR = os.environ.get("HELVANE_SOURCE_DIR",
                             os.path.join(os.path.dirname(__file__), "..", ".."))
 CA_DIR = os.environ["HELVANE_TEST_CA_DIR"]
 SERVER = os.path.join(SOURCE_DIR, "tools", "standin", "server.py")
+NODE_SERVER = os.path.join(SOURCE_DIR, "tools", "standin", "nodeserver.py")
 
 
 def start_server(cert_name="server", env=None):
@@ -364,6 +368,61 @@ class UntrustedCertificateTest(unittest.TestCase):
             process.terminate()
             process.wait()
             process.stdout.close()
+
+
+class NodeServerTest(unittest.TestCase):
+    """The speed-test node server, as scripts/run starts it."""
+
+    def start(self, size):
+        process = subprocess.Popen(
+            [sys.executable, NODE_SERVER, "--port", "0", "--size", str(size)],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(process.stderr.close)
+        self.addCleanup(process.stdout.close)
+        self.addCleanup(process.wait)
+        self.addCleanup(process.terminate)
+        return process, int(process.stdout.readline().split()[1])
+
+    def test_download_and_head(self):
+        _, port = self.start(100000)
+        connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        connection.request("HEAD", "/helvane/dd64.zip")
+        answer = connection.getresponse()
+        answer.read()
+        self.assertEqual((answer.status, answer.getheader("Content-Length")), (200, "100000"))
+        connection.request("GET", "/helvane/dd64.zip?t=1")
+        self.assertEqual(len(connection.getresponse().read()), 100000)
+        connection.request("GET", "/other")
+        answer = connection.getresponse()
+        answer.read()
+        self.assertEqual(answer.status, 404)
+        connection.close()
+
+    def test_client_gone_mid_body_is_quiet(self):
+        # A small body lies in the socket buffers by the time the client
+        # resets, so the server meets the reset waiting for the next request;
+        # a large one meets it while writing.
+        for size in (100000, 32 * 1024 * 1024):
+            for reset in (False, True):
+                with self.subTest(size=size, reset=reset):
+                    process, port = self.start(size)
+                    client = socket.create_connection(("127.0.0.1", port), timeout=30)
+                    client.sendall(b"GET /helvane/dd64.zip HTTP/1.1\r\nHost: node\r\n\r\n")
+                    self.assertTrue(client.recv(4096).startswith(b"HTTP/1.1 200"))
+                    if reset:
+                        client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                          struct.pack("ii", 1, 0))
+                    client.close()
+                    # Served on: a later download still arrives whole.
+                    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+                    connection.request("HEAD", "/helvane/dd64.zip")
+                    self.assertEqual(connection.getresponse().status, 200)
+                    connection.close()
+                    # A trace would follow the reset at once; give it a moment.
+                    select.select([process.stderr], [], [], 2)
+                    process.terminate()
+                    process.wait()
+                    self.assertEqual(process.stderr.read(), "")
 
 
 if __name__ == "__main__":

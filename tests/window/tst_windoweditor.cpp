@@ -1,5 +1,5 @@
 #include "uhelvane.h"
-#include "uhelvanecontroller.h"
+#include "urepaircontroller.h"
 #include "urepairorderchecker.h"
 #include "usysteminfocollector.h"
 #include "windowfixture.h"
@@ -263,14 +263,28 @@ private slots:
         USystemInfoCollector().keepDiagnosisData({{QStringLiteral("cpubrand"), QStringLiteral("kept processor")}});
         // Long enough to see the sending mask, in the sanitizer build too.
         m_fixture.service().delayNext(8, QStringLiteral("^/api/v1/maintenance$"));
+        // And to close the window while the order goes.
+        m_fixture.service().delayNext(8, QStringLiteral("^/api/v1/troubleshooting$"));
         QVERIFY(QMetaObject::invokeMethod(m_fixture.view()->rootObject(), "loadLastDiagnostic"));
         QTRY_COMPARE(editorState(), 2);
         const QImage screen = maskScreenshot(QStringLiteral("editor-sending"));
         checkMask(screen, editorText("Repair is sending now..."));
-        // A question comes up while the order goes; the filing takes it away.
-        emit m_fixture.window()->findChild<UHelvaneController *>()->sendShowCloseWarning();
+
+        // No ticket is listed yet, but the one under way would be lost:
+        // closing asks first. The filing then takes the question away.
+        QTRY_VERIFY_WITH_TIMEOUT(URepairController::instance()->isFiling(), 30000);
+        QVERIFY(URepairController::instance()->repairItemList().isEmpty());
+        QVERIFY(!m_fixture.window()->close());
+        QVERIFY(m_fixture.window()->isVisible());
         QQuickItem *box = m_fixture.item(QStringLiteral("messageBox"));
         QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->property("text").toString(),
+                 QCoreApplication::translate("main", "You have unresolved repair orders, do you want to close Helvane?"));
+        const QRect boxArea = m_fixture.rectOf(box);
+        const QImage question = screenshotWhen(QStringLiteral("editor-close-while-filing"), [&](const QImage &image) {
+            return WindowFixture::count(image, boxArea, Qt::white) > boxArea.width() * boxArea.height() / 2;
+        });
+        QVERIFY(WindowFixture::count(question, boxArea, Qt::white) > boxArea.width() * boxArea.height() / 2);
 
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairInfo.qml"), 30000);
         const QJsonArray tickets = m_fixture.service().control("GET", QStringLiteral("/tickets")).toArray();

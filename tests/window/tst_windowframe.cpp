@@ -231,6 +231,9 @@ private slots:
         const QList<QVariant> times = underMaintenance.last();
         const QString timeText = times.at(0).toString() + QLatin1Char('~') + times.at(1).toString();
         QCOMPARE(m_fixture.pageItem(QStringLiteral("maintenanceTimeText"))->property("text").toString(), timeText);
+        // The program's language, not the system's English.
+        QCOMPARE(QLocale::system().language(), QLocale::English);
+        QCOMPARE(times.at(0).toString(), QStringLiteral("03/04(周二) 10:00"));
 
         const QRect box = m_fixture.rectOf(m_fixture.pageItem(QStringLiteral("timeBox")));
         QTRY_VERIFY_WITH_TIMEOUT(WindowFixture::near(m_fixture.pixel(box.topLeft() + QPoint(8, 30)),

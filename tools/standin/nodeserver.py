@@ -43,13 +43,18 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         if head:
             return
-        try:
-            # The client reads slowly on purpose; a test that ends early
-            # closes the connection mid-body.
-            for start in range(0, len(self.body), CHUNK):
-                self.wfile.write(self.body[start:start + CHUNK])
-        except (BrokenPipeError, ConnectionResetError):
-            self.close_connection = True
+        for start in range(0, len(self.body), CHUNK):
+            self.wfile.write(self.body[start:start + CHUNK])
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A measurement ends its downloads early by closing or resetting the
+        # connection, mid-body or between requests: normal, nothing to say.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
 
 
 def main():
@@ -58,8 +63,7 @@ def main():
     parser.add_argument("--size", type=int, default=4 * 1024 * 1024)
     args = parser.parse_args()
     Handler.body = os.urandom(args.size)
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", args.port), Handler)
     print("port %d" % server.server_address[1], flush=True)
     try:
         server.serve_forever()

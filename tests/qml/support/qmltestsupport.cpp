@@ -28,6 +28,14 @@ namespace {
 
 const char *const CaughtSchemes[] = {"http", "https", "file", "ftp", "mailto"};
 
+// A path in the Pictures folder of the test's home, which is made if missing.
+QString picturePath(const QString &name)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
 }
 
 QmlTestSupport::QmlTestSupport(PageProbeInterceptor *probes, WarningGuard *warnings, QObject *parent)
@@ -200,9 +208,7 @@ QString QmlTestSupport::homePath() const
 
 QString QmlTestSupport::writeBlackPng(const QString &name, int width, int height)
 {
-    const QString folder = QDir::homePath() + QStringLiteral("/Pictures");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name;
+    const QString path = picturePath(name);
     if (!TestFiles::writeBlackPng(path, quint32(width), quint32(height)))
         qWarning("cannot write %s", qPrintable(path));
     return path;
@@ -213,12 +219,18 @@ QString QmlTestSupport::writePicture(const QString &name, int width, int height,
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(colour));
     image.setPixelColor(0, 0, Qt::black);
-    const QString folder = QDir::homePath() + QStringLiteral("/Pictures");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name;
+    const QString path = picturePath(name);
     if (!image.save(path, "PNG"))
         qWarning("cannot write %s", qPrintable(path));
     return path;
+}
+
+QString QmlTestSupport::writeText(const QString &name, const QString &text)
+{
+    QFile file(picturePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        qWarning("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
 }
 
 bool QmlTestSupport::fileExists(const QString &path) const

@@ -85,6 +85,8 @@ public:
     // A small PNG file in the same folder that declares width × height
     // black pixels; answers its path.
     Q_INVOKABLE QString writeBlackPng(const QString &name, int width, int height);
+    // A text file in the same folder; answers its path.
+    Q_INVOKABLE QString writeText(const QString &name, const QString &text);
     // Appends count zero bytes to a file; a PNG decoder never reads past
     // its end, so the picture stays the same and only its file grows.
     Q_INVOKABLE bool appendZeros(const QString &path, int count);
