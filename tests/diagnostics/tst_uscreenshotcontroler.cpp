@@ -101,7 +101,7 @@ private slots:
             // Neither limit is reported before it has passed.
             QVERIFY(clock.elapsed() >= qMin(searchLimit, captureLimit) * 1000);
         }
-        // One report per run.
+        // One report per run: a second would come with the next capture try.
         QTest::qWait(1500);
         QCOMPARE(finished.count(), 1);
     }
@@ -111,11 +111,13 @@ private slots:
         UScreenshotControler controler;
         controler.setTimeLimits(1, 3);
         QSignalSpy finished(&controler, &UScreenshotControler::teamviewerScreenShotFinished);
+        QElapsedTimer clock;
+        clock.start();
         controler.start();
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first().at(0).toString(), QString());
         // The capture limit passing later reports nothing more.
-        QTest::qWait(3000);
+        QTest::qWait(qMax(0, 3500 - int(clock.elapsed())));
         QCOMPARE(finished.count(), 1);
     }
 
@@ -140,6 +142,7 @@ private slots:
         QCOMPARE(finished.first().at(0).toString(), earlier.fileName());
         QVERIFY(UTeamviewerChecker().isReadyWindow(QImage(earlier.fileName())));
         QCOMPARE(modeOf(folder), ownerOnly);
+        // The replaced run reports nothing.
         QTest::qWait(1500);
         QCOMPARE(finished.count(), 1);
     }

@@ -17,9 +17,8 @@ function reset(standIn, testSupport) {
 
 // The tickets of the local store as the controller lists them, once their
 // records arrived.
-function loadItems(testCase, controller, spyComponent) {
-    var listed = testCase.createTemporaryObject(spyComponent, testCase,
-                                                { target: controller, signalName: "getRepairListSuccess" })
+function loadItems(testCase, controller) {
+    var listed = testCase.spy(controller, "getRepairListSuccess")
     controller.getRepairs()
     listed.wait(30000)
     var items = []
@@ -30,12 +29,12 @@ function loadItems(testCase, controller, spyComponent) {
 
 // A stored ticket with these engineer events (control-form events); answers
 // the ticket's item with its events merged.
-function ticketWithEvents(testCase, standIn, controller, spyComponent, fields, events) {
+function ticketWithEvents(testCase, standIn, controller, fields, events) {
     var id = standIn.addStoredTicket(fields || {})
     var eventIds = []
     for (var i = 0; i < (events || []).length; ++i)
         eventIds.push(standIn.addEngineerEvent(id, events[i]))
-    var items = loadItems(testCase, controller, spyComponent)
+    var items = loadItems(testCase, controller)
     testCase.verify(items.length === 1 && items[0].id === id, "ticket " + id + " listed")
     return { id: id, item: items[0], events: eventIds }
 }

@@ -3,10 +3,11 @@ import QtTest 1.2
 import "qrc:/components"
 import "qrc:/network"
 import "qrc:/systemInfo"
+import "support"
 
 // The diagnosis page's charts, gauge, donut and marquee, on the X server
 // so that their drawings can be read back.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "Charts"
     width: 400
@@ -54,15 +55,6 @@ TestCase {
     Component {
         id: marqueeComponent
         UTextMarquee { text: "Core i7-8700" }
-    }
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
 
     // Within 10 of 255 on each channel.
@@ -190,11 +182,16 @@ TestCase {
         return findChild(gauge, "needle").transform[0].angle
     }
 
+    // Waits for the needle to stand at angle and for the dial's drawing of
+    // it: the dial repaints after each step of the needle.
     function settle(gauge, angle) {
-        tryVerify(function () { return Math.abs(needleAngle(gauge) - angle) < 0.01 }, 10000,
-                  "needle at " + angle + ", not " + needleAngle(gauge))
-        // The last repaint of the dial follows the needle's last step.
-        wait(50)
+        var dial = findChild(gauge, "dial")
+        var drawn = { angle: NaN }
+        var note = function () { drawn.angle = needleAngle(gauge) }
+        dial.paint.connect(note)
+        tryVerify(function () { return Math.abs(needleAngle(gauge) - angle) < 0.01 && drawn.angle === needleAngle(gauge) },
+                  10000, "needle at " + angle + ", not " + needleAngle(gauge) + ", drawn at " + drawn.angle)
+        dial.paint.disconnect(note)
     }
 
     function test_gaugeNeedle_data() {
@@ -306,7 +303,6 @@ TestCase {
                                           { maxValue: 3000000, thresholdPercentage: 50, textColor: "#FF0000" })
         var paints = spy(findChild(chart, "canvas"), "paint")
         tryVerify(function () { return paints.count > 0 })
-        wait(50)
         var image = grabImage(chart)
         var weight = 0
         var sum = 0
@@ -323,10 +319,11 @@ TestCase {
     function test_speedChartAboveMaximum() {
         var chart = createTemporaryObject(speedChartComponent, scene,
                                           { maxValue: 3000000, valueArrayLength: 5, strokeColor: "#0000FF" })
+        var paints = spy(findChild(chart, "canvas"), "paint")
         chart.pushValueToArray(4500000)
         chart.pushValueToArray(4500000)
         compare(chart.getValueArray(), [4500000, 4500000])
-        wait(100)
+        tryVerify(function () { return paints.count > 0 })
         var image = grabImage(chart)
         // Between the two points, past the threshold text.
         var x = 1 + 2 + (chart.width - 2) / (5 - 0.8) / 2 + 8
@@ -368,7 +365,6 @@ TestCase {
         donut.total = 400
         donut.usage = 100
         tryVerify(function () { return paints.count > 0 })
-        wait(50)
         var image = grabImage(donut)
         var c = ring.height / 2
         var at = function (degrees, radius) {
@@ -389,6 +385,7 @@ TestCase {
         var marquee = createTemporaryObject(marqueeComponent, scene)
         var label = findChild(marquee, "label")
         marquee.width = label.width + 2 * marquee.padding
+        // A marquee that moves starts at once.
         wait(100)
         verify(!marquee.moving)
         compare(label.x, 0)

@@ -5,11 +5,12 @@ import URequireAnalyze 1.0
 import USuggestAnalyze 1.0
 import "qrc:/components/hyperlink.js" as Hyperlink
 import "repairsupport.js" as Repair
+import "support"
 
 // The conversation of a shown ticket: links, bubbles and the rows of what
 // the service suggests, asks for and changed, with the real ticket items,
 // the stand-in service and the stand-in tools.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "Conversation"
     width: 1024
@@ -21,17 +22,8 @@ TestCase {
     property var ticket
 
     Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    Component {
         id: messageComponent
         UMessageItem {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
 
     function init() {
@@ -41,7 +33,7 @@ TestCase {
 
     // A ticket with these events (control form), shown on a page of its own.
     function showTicket(events, fields) {
-        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, spyComponent, fields, events)
+        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, fields, events)
         page = Repair.createPage(testCase, Repair.infoPage)
         page.settingRepair(ticket.item)
         return ticket.item
@@ -440,6 +432,7 @@ TestCase {
         compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
         page.settingRepair(item)
         compare(starts.count, 2)
+        // A second answer would be posted as soon as its run ended.
         wait(500)
         var answers = Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
         compare(answers.length, 1)

@@ -3,11 +3,12 @@ import QtTest 1.2
 import Core 1.0
 import "qrc:/"
 import "qrc:/network"
+import "support"
 
 // The diagnosis page on its own: its node list, the run driven through its
 // speed-test functions (nothing is downloaded), the diagnosis data and the
 // system figures, with the collector's signals emitted by the test.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "DiagnosisPage"
     width: 1024
@@ -28,18 +29,9 @@ TestCase {
         UDiagnosisPage {}
     }
 
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
     // The process-wide cache of the last diagnosis.
     USystemInfoCollector {
         id: cache
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
 
     // A page whose figures come only from the test.
@@ -301,6 +293,7 @@ TestCase {
         tcpChart.pushValueToChart(43210)
         collector.updateMemoryUsage(8589934592, 6442450944)
         collector.updateHddUsage(500000000000, 123000000000)
+        // The charts would take the figures at once and paint on the next frame.
         wait(200)
         for (var i = 0; i < texts.length; ++i) {
             compare(changes[i].count, 0, texts[i].objectName)
@@ -377,6 +370,7 @@ TestCase {
         tryCompare(starts, "count", 1, 5000)
         compare(starts.signalArguments[0][0], nodeUrl(0))
         compare(row(0).taskStatus, USpeedDiagnosticTask.Testing)
+        // A second start would follow at once.
         wait(100)
         compare(starts.count, 1)
     }
@@ -391,6 +385,8 @@ TestCase {
         page.notifyCurrentDownloadBps(2000000)
         page.downloadSpeedTestError(5, "Operation canceled")
         page.downloadSpeedTestFinished(0)
+        // An end taken for the run's would close the row after 1.25 s and
+        // start the next node a second later.
         wait(2500)
         compare(starts.count, 0)
         compare(finished.count, 0)

@@ -3,10 +3,11 @@ import QtTest 1.2
 import Core 1.0
 import "qrc:/network"
 import "framesupport.js" as Frame
+import "support"
 
 // "Start Diagnosis" in the frame with its real speed-test object, against
 // local speed-test nodes that each answer their own way.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "DiagnosisRun"
     width: 1024
@@ -17,18 +18,9 @@ TestCase {
     property var frame
     property var editor
 
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
     // The process-wide cache of the last diagnosis.
     USystemInfoCollector {
         id: cache
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
 
     function init() {

@@ -2,9 +2,10 @@ import QtQuick 2.15
 import QtTest 1.2
 import Core 1.0
 import "framesupport.js" as Frame
+import "support"
 
 // The frame with its real pages, the real controllers and the stand-in.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "Frame"
     width: 1024
@@ -18,18 +19,9 @@ TestCase {
     property var mask
     property var repairInfo
 
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
     // The process-wide cache of the last diagnosis.
     USystemInfoCollector {
         id: collector
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
 
     function makeFrame(properties) {
@@ -420,6 +412,7 @@ TestCase {
             verify(times[i] - times[i - 1] >= 300, "retry " + i + " after " + (times[i] - times[i - 1]) + " ms")
         verify(!messageBox.visible)
 
+        // Two more intervals: no inquiry follows the answer.
         wait(700)
         var inquiries = standIn.requests().filter(function (request) {
             return request.path === "/api/v1/version/min"

@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "framesupport.js" as Frame
+import "support"
 
 // How the frame wires its pages, with a probe page in place of each page
 // (tests/qml/probes) so that every call the wiring makes is counted, also
 // on pages that the frame has already dropped.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "FrameWiring"
     width: 1024
@@ -17,15 +18,6 @@ TestCase {
     property var editor
     property var mainLoader
     property var repairInfo
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
-    }
 
     function initTestCase() {
         testSupport.usePageProbes()

@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "framesupport.js" as Frame
+import "support"
 
-TestCase {
+SpyTestCase {
     id: testCase
     name: "PageLoader"
     width: 1024
@@ -14,15 +15,6 @@ TestCase {
     property var mainLoader
     property var first
     property var second
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
-    }
 
     function init() {
         standIn.reset()
@@ -54,6 +46,7 @@ TestCase {
         var changes = spy(mainLoader, "sourceChanged")
         var stops = spy(mainLoader, "animationStop")
         mainLoader.loadPage(Frame.mainPage, "left")
+        // Longer than a slide: none starts.
         wait(400)
         compare(changes.count, 0)
         compare(stops.count, 0)
@@ -92,6 +85,7 @@ TestCase {
         // The page left behind stays loaded.
         verify(first.item === mainPage)
         tryCompare(stops, "count", 1)
+        // No second stop follows.
         wait(300)
         compare(stops.count, 1)
     }

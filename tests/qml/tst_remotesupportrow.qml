@@ -2,11 +2,12 @@ import QtQuick 2.15
 import QtTest 1.2
 import URequireAnalyze 1.0
 import "repairsupport.js" as Repair
+import "support"
 
 // The remote-support panel inside a ticket's bubble, with the real ticket
 // item, the stand-in service, a local HTTP server for the program and the
 // test's own home folder.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "RemoteSupportRow"
     width: 1024
@@ -20,11 +21,6 @@ TestCase {
     property int programCount: 0
 
     readonly property string presentResult: '{"timeused": 0, "retry": 0,"success": true}'
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
 
     function init() {
         Repair.reset(standIn, testSupport)
@@ -54,7 +50,7 @@ TestCase {
                             "hash": remoteSupport.md5(program.content) }
         for (var key in flags)
             requirement[key] = flags[key]
-        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, spyComponent, {},
+        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, {},
                                          [{ "message": "let us look", "raw": { "require": [requirement] } }])
         page = Repair.createPage(testCase, Repair.infoPage)
         page.settingRepair(ticket.item)
@@ -109,7 +105,8 @@ TestCase {
         Repair.click(testCase, Repair.part(testCase, page, "backButton"))
         page.settingRepair(ticket.item)
         compare(buttonText(panel()), "Execute")
-        wait(1000)
+        // A run would leave its marker, a post go out, at once.
+        wait(500)
         compare(answers().length, 1)
         verify(!remoteSupport.homeFileExists(program.marker))
     }
@@ -125,7 +122,7 @@ TestCase {
                             "autoExecute": true, "autoScreenshot": true }
         var id = standIn.addStoredTicket({})
         var asked = standIn.addEngineerEvent(id, { "message": "let us look", "raw": { "require": [requirement] } })
-        var items = Repair.loadItems(testCase, repairController, spyComponent)
+        var items = Repair.loadItems(testCase, repairController)
         var require = items[0].messages[0].raw.requireList[0]
         // The echo of this client's answer, as the service sends it back.
         var echo = { "minimumVersion": "", "autoDownload": false }
@@ -142,7 +139,8 @@ TestCase {
         page = Repair.createPage(testCase, Repair.infoPage)
         page.settingRepair(items[0])
         compare(buttonText(panel()), "Execute")
-        wait(1500)
+        // A run would leave its marker, a download or post go out, at once.
+        wait(500)
         verify(!remoteSupport.homeFileExists(program.marker))
         compare(remoteSupport.requests().length, 0)
         compare(answers().length, 0)

@@ -2,10 +2,11 @@ import QtQuick 2.15
 import QtTest 1.2
 import UMessageItem 1.0
 import "repairsupport.js" as Repair
+import "support"
 
 // The ticket page with the controller's real ticket items against the
 // stand-in: its rows, the sending of texts and a closed ticket.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "RepairInfo"
     width: 1024
@@ -17,17 +18,8 @@ TestCase {
     property var ticket
 
     Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    Component {
         id: messageComponent
         UMessageItem {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
 
     function init() {
@@ -37,7 +29,7 @@ TestCase {
     // A ticket with these engineer messages, shown on a page of its own.
     function showTicket(messages, fields) {
         var events = (messages || []).map(function (text) { return { "message": text } })
-        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, spyComponent, fields, events)
+        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, fields, events)
         page = Repair.createPage(testCase, Repair.infoPage)
         page.settingRepair(ticket.item)
         return ticket.item
@@ -115,7 +107,7 @@ TestCase {
         standIn.addStoredTicket({})
         var ids = [standIn.addStoredTicket({})]
         standIn.addEngineerEvent(ids[0], { "message": "second ticket" })
-        var items = Repair.loadItems(testCase, repairController, spyComponent)
+        var items = Repair.loadItems(testCase, repairController)
         compare(items.length, 2)
         page = Repair.createPage(testCase, Repair.infoPage)
         page.settingRepair(items[1])
@@ -149,6 +141,7 @@ TestCase {
         var item = showTicket(["hello"])
         tryVerify(function () { return eventRequests(ticket.id) === 1 }, 30000)
         page.settingRepair(item)
+        // A fetch would be asked for at once.
         wait(300)
         compare(eventRequests(ticket.id), 1)
         Repair.click(testCase, part("backButton"))
@@ -174,6 +167,7 @@ TestCase {
             typeText(data.typed)
         Repair.click(testCase, part("sendButton"))
         if (data.posted.length === 0) {
+            // A post would go out at once.
             wait(300)
             verify(mask.cooldownFinished)
             compare(part("input").text, data.typed)

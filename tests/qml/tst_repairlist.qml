@@ -2,9 +2,10 @@ import QtQuick 2.15
 import QtTest 1.2
 import "framesupport.js" as Frame
 import "repairsupport.js" as Repair
+import "support"
 
 // The ticket list in the frame, with the real controller and the stand-in.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "RepairList"
     width: 1024
@@ -14,15 +15,6 @@ TestCase {
 
     property var frame
     property var page
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
-    }
 
     function init() {
         Repair.reset(standIn, testSupport)
@@ -100,6 +92,7 @@ TestCase {
         // for the rows to be laid out: before that they all stand at the top.
         tryCompare(rows[2], "y", 120)
         Frame.click(testCase, rows[0])
+        // A page brought in would have begun to slide.
         wait(300)
         compare(Frame.shownSource(testCase, frame), Frame.repairListPage)
     }
@@ -193,6 +186,7 @@ TestCase {
         compare(Frame.shownSource(testCase, frame), Frame.mainPage)
 
         answers.wait(30000)
+        // A page brought in by the late answer would have begun to slide.
         wait(500)
         compare(Frame.shownSource(testCase, frame), Frame.mainPage)
         verify(Frame.slideFinished(testCase, frame))
@@ -218,6 +212,7 @@ TestCase {
         search("")
         Frame.click(testCase, Repair.part(testCase, page, "findButton"))
         keyClick(Qt.Key_Return)
+        // A search would be asked for at once.
         wait(300)
         // The editor's checker asks for recent tickets on its own.
         compare(standIn.requestsTo("GET", "/troubleshooting/(?!recent/).*").length, 0)

@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "repairsupport.js" as Repair
+import "support"
 
 // Pictures in a conversation: the user's upload through the file dialog,
 // the service's attachments, enlarging and "save as", with the real ticket
 // items and the stand-in. Saving paints the picture, so this runs on X11.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "RepairPictures"
     width: 1024
@@ -16,17 +17,12 @@ TestCase {
     property var page
     property var ticket
 
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
     function init() {
         Repair.reset(standIn, testSupport)
     }
 
     function showTicket(events) {
-        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, spyComponent, {}, events)
+        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, {}, events)
         page = Repair.createPage(testCase, Repair.infoPage)
         page.width = testCase.width
         page.height = testCase.height

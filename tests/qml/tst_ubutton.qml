@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "qrc:/components"
+import "support"
 
-TestCase {
+SpyTestCase {
     id: testCase
     name: "UButton"
     width: 400
@@ -13,11 +14,6 @@ TestCase {
     Component {
         id: buttonComponent
         UButton { x: 50; y: 50 }
-    }
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy { signalName: "clicked" }
     }
 
     // Takes the focus away from a button.
@@ -39,7 +35,7 @@ TestCase {
 
     function test_noClickWithoutAcceptedClicked() {
         var button = createTemporaryObject(buttonComponent, testCase, { acceptedClicked: false })
-        var clicks = createTemporaryObject(spyComponent, testCase, { target: button })
+        var clicks = spy(button, "clicked")
         mouseMove(button, 5, 5)
         verify(button.hovered)
         tryVerify(function () { return colourIs(button, button.hoverColor) })
@@ -49,7 +45,7 @@ TestCase {
 
     function test_click() {
         var button = createTemporaryObject(buttonComponent, testCase)
-        var clicks = createTemporaryObject(spyComponent, testCase, { target: button })
+        var clicks = spy(button, "clicked")
         mouseClick(button, 5, 5)
         compare(clicks.count, 1)
         mouseClick(button, button.width / 2, button.height / 2, Qt.RightButton)

@@ -1,10 +1,11 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "qrc:/components"
+import "support"
 
 // The cool-down mask over a button: its count, its pie and the clicks it
 // holds back. Its pixels are checked on X11.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "UCooldownMask"
     width: 300
@@ -32,11 +33,6 @@ TestCase {
         }
     }
 
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
     // The share of the button the pie covers, over a grid of points.
     function covered() {
         var image = grabImage(button)
@@ -60,8 +56,7 @@ TestCase {
         var counts = []
         var record = function () { counts.push(mask.count) }
         mask.countChanged.connect(record)
-        var finished = createTemporaryObject(spyComponent, testCase,
-                                             { target: mask, signalName: "cooldownFinishedChanged" })
+        var finished = spy(mask, "cooldownFinishedChanged")
         mask.startCount()
         compare(mask.count, 3)
         compare(mask.cooldownFinished, false)

@@ -1,10 +1,11 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "qrc:/components"
+import "support"
 
 // The game buttons of a repair order: keys, choosing, maintenance marks,
 // the note and the bubbles.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "UGameItemsSelector"
     width: 800
@@ -21,11 +22,6 @@ TestCase {
             y: 200
             titleText: "Game Type"
         }
-    }
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
     }
 
     // Takes the focus and the pointer away from the selector.
@@ -298,6 +294,7 @@ TestCase {
         compare(findChild(selector, "maintenanceNote").text, "There are 3 items in maintenance.")
         compare(detailList.model.get(1).maintenanceTime, "06/01(Mon) 08:00 - 06/01(Mon) 10:00")
         tryVerify(function () { return widths.length > 0 })
+        // The list takes its width once; another change would follow at once.
         wait(50)
         detailList.widthChanged.disconnect(noteWidth)
         compare(widths.length, 1)
@@ -313,6 +310,7 @@ TestCase {
 
         // A free game shows nothing.
         mouseMove(button(4), 10, 10)
+        // Longer than a bubble takes to come.
         wait(250)
         verify(!bubble.visible)
 
@@ -346,7 +344,7 @@ TestCase {
         compare(detailBubble.width, detailList.width + 20)
         compare(detailBubble.height, detailList.height + 20)
         // "Detail" only explains; it takes no clicks.
-        var clicks = createTemporaryObject(spyComponent, testCase, { target: detailButton, signalName: "clicked" })
+        var clicks = spy(detailButton, "clicked")
         mouseClick(detailButton)
         compare(clicks.count, 0)
         mouseMove(elsewhere, 5, 5)

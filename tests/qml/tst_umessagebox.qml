@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "qrc:/components"
+import "support"
 
-TestCase {
+SpyTestCase {
     id: testCase
     name: "UMessageBox"
     width: 400
@@ -13,11 +14,6 @@ TestCase {
     Component {
         id: boxComponent
         UMessageBox {}
-    }
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
     }
 
     readonly property string longText: "Skipped diagnostic step, please send repair order and wait for the engineer's answer."
@@ -108,11 +104,11 @@ TestCase {
 
     function test_boxNeverHidesItself(data) {
         var box = createTemporaryObject(boxComponent, testCase, { text: "Sure?" })
-        var spy = createTemporaryObject(spyComponent, testCase, { target: box, signalName: data.signal })
+        var emitted = spy(box, data.signal)
         var button = findChild(box, data.button)
         mouseMove(button, 5, 5)
         mouseClick(button, 5, 5)
-        compare(spy.count, 1)
+        compare(emitted.count, 1)
         verify(box.visible)
         compare(box.text, "Sure?")
     }

@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "support"
 
 // The repair editor with its real order checker against the stand-in
 // service: field checks, keys, maintenance marks and the states that decide
 // when an order goes. Each editor goes at the end of its test, and its
 // checker with it.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "URepairEditor"
     width: 1024
@@ -18,15 +19,6 @@ TestCase {
     property var lists
     property var sendables
     property var sent
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
-    }
 
     function part(objectName) {
         var found = findChild(editor, objectName)
@@ -196,6 +188,7 @@ TestCase {
 
         // Visiting an unchanged URL asks nothing more.
         visit("urlInput")
+        // A verification would be asked for at once.
         wait(300)
         compare(verified.count, data.first === "Verifing url..." ? 1 : 0)
         compare(errorOf("urlInput"), data.last)
@@ -244,6 +237,7 @@ TestCase {
         compare(editor.repairEditorState, data.sends ? 2 : 0)
         compare(errorOf("urlInput"), data.error)
         if (!data.sends) {
+            // A send would go out at once.
             wait(300)
             compare(sent.count, 0)
         }

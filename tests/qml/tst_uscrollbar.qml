@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "qrc:/components"
+import "support"
 
-TestCase {
+SpyTestCase {
     id: testCase
     name: "UScrollBar"
     width: 400
@@ -18,11 +19,6 @@ TestCase {
     Component {
         id: belowComponent
         MouseArea { width: 20; height: 200 }
-    }
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy { signalName: "drag" }
     }
 
     function test_sliderGeometry_data() {
@@ -49,9 +45,9 @@ TestCase {
     // A press beside the slider goes to what lies below the bar.
     function test_pressOutsideSliderPassesThrough() {
         var below = createTemporaryObject(belowComponent, testCase)
-        var pressed = createTemporaryObject(spyComponent, testCase, { target: below, signalName: "pressed" })
+        var pressed = spy(below, "pressed")
         var bar = createTemporaryObject(barComponent, testCase, { width: 20, height: 200, position: 0, pageSize: 0.25 })
-        var drags = createTemporaryObject(spyComponent, testCase, { target: bar })
+        var drags = spy(bar, "drag")
 
         mousePress(bar, 10, 150)
         mouseMove(bar, 10, 160, -1, Qt.LeftButton)
@@ -77,7 +73,7 @@ TestCase {
 
     function test_drag(data) {
         var bar = createTemporaryObject(barComponent, testCase, { width: 20, height: 200, position: 0.25, pageSize: 0.25 })
-        var drags = createTemporaryObject(spyComponent, testCase, { target: bar })
+        var drags = spy(bar, "drag")
         var slider = findChild(bar, "slider")
         compare(slider.y, 51)
 

@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtTest 1.2
 import "qrc:/components"
+import "support"
 
 // The remote-support panel downloads, runs and captures the stand-in window
 // program on the X server; the picture goes to the ticket as the ticket page
 // passes it on, and the stand-in service receives it.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "RemoteSupportCapture"
     width: 800
@@ -20,15 +21,6 @@ TestCase {
     Component {
         id: panelComponent
         UTeamviewerExplanationPage {}
-    }
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
 
     // A new ticket of the stand-in, as the controller lists it.

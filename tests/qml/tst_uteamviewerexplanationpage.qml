@@ -2,12 +2,13 @@ import QtQuick 2.15
 import QtTest 1.2
 import URequireAnalyze 1.0
 import "qrc:/components"
+import "support"
 
 // The remote-support panel with the real download and capture objects, a
 // local HTTP server and the test's own home folder. Each panel stands in a
 // row as the conversation makes it: a result marks its requirement
 // answered.
-TestCase {
+SpyTestCase {
     id: testCase
     name: "UTeamviewerExplanationPage"
     width: 800
@@ -32,15 +33,6 @@ TestCase {
     Component {
         id: panelComponent
         UTeamviewerExplanationPage {}
-    }
-
-    Component {
-        id: spyComponent
-        ReleasingSignalSpy {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
 
     function part(objectName) {
@@ -166,8 +158,11 @@ TestCase {
             tryCompare(results, "count", 1, 30000)
         if (data.ran)
             tryVerify(function () { return remoteSupport.homeFileExists(program.marker) }, 30000, "the program ran")
-        // Nothing else follows: no second result, no run, no capture.
-        wait(data.captured ? 2500 : 1500)
+        if (data.captured)
+            tryCompare(captures, "count", 1, 30000)
+        // Nothing else follows: no second result, no run, no capture. A
+        // capture reports once its one-second search is over.
+        wait(1500)
         if (!data.ran)
             verify(!remoteSupport.homeFileExists(program.marker))
         compare(captures.count, data.captured ? 1 : 0)
@@ -195,15 +190,27 @@ TestCase {
         makePanel({ url: remoteSupport.serve(program.name, program.content, { noLength: true }),
                     fileHash: remoteSupport.md5(program.content) })
         var progress = spy(part("download"), "progress")
+        var succeeded = spy(part("download"), "success")
         panel.start()
-        wait(500)
+        // A download would be asked for at once.
+        wait(300)
         compare(remoteSupport.requests().length, 0)
         compare(buttonText(), "Download")
 
         mouseClick(part("controlButton"))
         tryCompare(results, "count", 1, 30000)
         verify(remoteSupport.homeFileExists(program.name))
-        compare(remoteSupport.requests().length, 1)
+        // One download, done at the first try. The server may see its
+        // request twice: an answer without a length ends with the connection,
+        // and the network layer sends a request again when the connection
+        // closes before it has seen its own request out.
+        compare(succeeded.count, 1)
+        compare(results.signalArguments[0][0],
+                '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":0,"success": true}')
+        var requests = remoteSupport.requests()
+        verify(requests.length >= 1)
+        for (var i = 0; i < requests.length; ++i)
+            verify(requests[i].indexOf("GET /" + program.name + "?") === 0, requests[i])
         // No length given: no progress to show.
         compare(progress.count, 0)
         verify(!part("progressBar").visible)
@@ -230,6 +237,7 @@ TestCase {
         var succeeded = spy(part("download"), "success")
         panel.start()
         tryCompare(results, "count", 1, 30000)
+        // A further try would be asked for at once.
         wait(500)
         compare(results.count, 1)
         compare(remoteSupport.requests().length, data.requests)
@@ -260,6 +268,7 @@ TestCase {
         verify(!part("progressBar").visible)
         compare(part("progressBar").fraction, 0)
         compare(part("tipText").text, "")
+        // Neither a result nor a further try follows the cancel.
         wait(500)
         compare(results.count, 0)
         compare(part("download").retryDownloadTimes, 0)
@@ -270,6 +279,7 @@ TestCase {
         compare(buttonText(), "Cancel download")
         tryVerify(function () { return remoteSupport.requests().length === 2 }, 30000)
         panel.destroy()
+        // Nor does anything follow the panel's end.
         wait(500)
         compare(results.count, 0)
         verify(!remoteSupport.homeFileExists(program.name))
@@ -289,7 +299,8 @@ TestCase {
         compare(buttonText(), null)
         verify(part("executeTip").visible)
         compare(part("executeTip").text, "Remote has been executed")
-        wait(2500)
+        // A capture would report once its one-second search is over.
+        wait(1500)
         compare(captures.count, 0)
     }
 
@@ -301,6 +312,7 @@ TestCase {
         makePanel({ url: remoteSupport.serve(program.name, program.content),
                     fileHash: remoteSupport.md5(program.content), autoExecute: true }, true)
         compare(buttonText(), "Execute")
+        // A run would leave its marker at once.
         wait(500)
         verify(!remoteSupport.homeFileExists(program.marker))
         compare(captures.count, 0)
@@ -322,7 +334,8 @@ TestCase {
         panel.start()
         tryCompare(succeeded, "count", 4, 30000)
         tryCompare(part("tipText"), "text", "An error occurred,please re-download", 30000)
-        wait(1500)
+        // A further download would be asked for at once.
+        wait(500)
         compare(results.count, 1)
         compare(results.signalArguments[0][0],
                 '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":0,"success": true}')
@@ -364,6 +377,8 @@ TestCase {
             tryVerify(function () { return remoteSupport.homeFileExists(program.marker) }, 30000, "the copy ran")
             tryCompare(captures, "count", 1, 30000)
         }
+        // Nothing else follows; a capture reports once its one-second
+        // search is over.
         wait(1500)
         compare(results.count, data.result ? 1 : 0)
         compare(remoteSupport.homeFileExists(program.marker), data.ran)

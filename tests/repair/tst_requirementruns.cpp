@@ -46,6 +46,9 @@ private:
     // The ticket as a lookup by its number shows it.
     URepairItem *lookUp(const QString &id);
     static URequireAnalyze *requirement(URepairItem *item, int messageId, int index);
+    // Waits until the message's requirements at these indexes read as
+    // answered, then sees that none starts again.
+    static void checkNotRunAgain(URepairItem *item, int messageId, const QList<int> &indexes);
 
     ServiceFixture m_fixture;
     HttpStandIn m_pages;
@@ -118,6 +121,23 @@ URequireAnalyze *TestRequirementRuns::requirement(URepairItem *item, int message
     return nullptr;
 }
 
+void TestRequirementRuns::checkNotRunAgain(URepairItem *item, int messageId, const QList<int> &indexes)
+{
+    std::vector<std::unique_ptr<QSignalSpy>> changes;
+    for (int index : indexes) {
+        QTRY_VERIFY_WITH_TIMEOUT(requirement(item, messageId, index)
+                                     && requirement(item, messageId, index)->operatingStatus()
+                                            == URequireAnalyze::Success,
+                                 Patience);
+        changes.push_back(std::make_unique<QSignalSpy>(requirement(item, messageId, index),
+                                                       &URequireAnalyze::operatingStatusChanged));
+    }
+    // A run that starts changes its requirement's status at once.
+    QTest::qWait(300);
+    for (const auto &changed : changes)
+        QCOMPARE(changed->count(), 0);
+}
+
 void TestRequirementRuns::everyTypeAnsweredOnce()
 {
     const QString id = m_fixture.addStoredTicket();
@@ -143,6 +163,7 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
     QCOMPARE(items.size(), 1);
     URepairItem *item = items.first();
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 6, Patience);
+    // No seventh answer follows.
     QTest::qWait(500);
     QCOMPARE(m_fixture.comments(id).size(), 6);
 
@@ -207,10 +228,10 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
     items = restore();
     QCOMPARE(items.size(), 1);
     item = items.first();
-    QTest::qWait(2000);
+    checkNotRunAgain(item, asked, {0, 1, 2, 3, 4, 5});
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_fixture.comments(id).size(), 6);
-    for (int index : {0, 1, 2, 3, 4, 5})
-        QCOMPARE(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success);
     QCOMPARE(item->messageItems().size(), 1);
 }
 
@@ -260,10 +281,10 @@ void TestRequirementRuns::failureBeforeRunAnswered()
     m_controller = new URepairController;
     item = lookUp(id);
     QVERIFY(item);
-    QTest::qWait(2000);
+    checkNotRunAgain(item, asked, {0, 1});
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_fixture.comments(id).size(), 2);
-    for (int index : {0, 1})
-        QCOMPARE(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success);
 }
 
 void TestRequirementRuns::bandwidthOneAfterTheOther()
@@ -321,6 +342,7 @@ void TestRequirementRuns::bandwidthWithoutFileIsAnswered()
 
     QCOMPARE(restore().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 2, Patience);
+    // No third answer follows.
     QTest::qWait(500);
     const QJsonArray posted = m_fixture.comments(id);
     QCOMPARE(posted.size(), 2);
@@ -412,8 +434,12 @@ void TestRequirementRuns::backgroundRequirementsAllRun()
     QCOMPARE(requirement(item, asked, 0)->operatingStatus(), URequireAnalyze::Sending);
 
     // The service's copies of the answers come back: nothing runs again.
+    QSignalSpy content(item, &URepairItem::statusChanged);
     item->reload();
-    QTest::qWait(1000);
+    QVERIFY(content.wait(Patience));
+    checkNotRunAgain(item, asked, {1, 2, 3});
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_fixture.comments(id).size(), 3);
 }
 
@@ -481,6 +507,7 @@ void TestRequirementRuns::failedAnswer()
 
     // A new opening does not start it again either.
     item->createOperatingMessage(asked, require);
+    // A start would post at once: the service fails the post at once.
     QTest::qWait(500);
     QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
     QCOMPARE(require->operatingStatus(), URequireAnalyze::Failed);

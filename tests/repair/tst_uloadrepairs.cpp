@@ -223,6 +223,8 @@ void TestULoadRepairs::loadAgainStartsOver()
     run.loader.load();
 
     QCOMPARE(idsOf(run.records()), ids);
+    QTRY_COMPARE_WITH_TIMEOUT(run.finish.count(), 1, 60000);
+    // The first load's answer, held back a second, would have come by now.
     QTest::qWait(1500);
     QCOMPARE(run.success.count(), 1);
     QCOMPARE(run.finish.count(), 1);

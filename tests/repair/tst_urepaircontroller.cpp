@@ -108,12 +108,36 @@ QJsonObject partNamed(const QJsonObject &request, const QString &name)
     return QJsonObject();
 }
 
+QList<UMessageItem *> automaticMessages(const URepairItem *item)
+{
+    QList<UMessageItem *> found;
+    for (UMessageItem *message : item->findChildren<UMessageItem *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (message->user() == UMessageItem::TestingTool)
+            found << message;
+    }
+    return found;
+}
+
 int automaticMessagesOf(const URepairItem *item)
 {
-    int count = 0;
-    for (const UMessageItem *message : item->findChildren<UMessageItem *>(QString(), Qt::FindDirectChildrenOnly))
-        count += message->user() == UMessageItem::TestingTool ? 1 : 0;
-    return count;
+    return automaticMessages(item).size();
+}
+
+// Whether a failed automatic answer waits to be posted again.
+bool waitsToPostAgain(const UMessageItem *answer)
+{
+    const auto *timer = answer->findChild<QTimer *>();
+    return timer && timer->isActive();
+}
+
+// Ends that wait at once.
+bool postAgainNow(UMessageItem *answer)
+{
+    auto *timer = answer->findChild<QTimer *>();
+    if (!timer || !timer->isActive())
+        return false;
+    timer->stop();
+    return QMetaObject::invokeMethod(timer, "timeout");
 }
 
 const int Patience = 60000;
@@ -764,16 +788,20 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
 {
     QPointer<URepairItem> oldest = file();
     QVERIFY(oldest);
-    // The first post of the answer fails; it is posted again 15 s later.
+    // The first post of the answer fails; it waits to be posted again.
     m_fixture.service().replyNext(500, "{}", "/comment$");
     QSignalSpy error(m_controller, &URepairController::error);
     emit oldest->uploadTeamviewerScreenShot(QString());
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(oldest->id()).size(), 1, Patience);
     const QString id = oldest->id();
+    QCOMPARE(automaticMessagesOf(oldest), 1);
+    QPointer<UMessageItem> first = automaticMessages(oldest).first();
+    QTRY_VERIFY_WITH_TIMEOUT(waitsToPostAgain(first), Patience);
 
     for (int i = 0; i < 5; ++i)
         QVERIFY(file());
     QVERIFY(!m_controller->repairItemList().contains(oldest.data()));
+    // A release would come at once.
     QTest::qWait(300);
     QVERIFY(!oldest.isNull());
     QVERIFY(!oldest->reloadTimer()->isActive());
@@ -781,17 +809,25 @@ void TestURepairController::droppedItemWaitsForItsAutomaticAnswer()
     QCOMPARE(automaticMessagesOf(oldest), 1);
 
     // A second answer made after the drop, whose first post fails too, is
-    // the last to go: the item waits for it as well. Made a while after the
-    // first, so that the first's second post is done well before its own.
-    QTest::qWait(2000);
+    // the last to go: the item waits for it as well.
     m_fixture.service().replyNext(500, "{}", "/comment$");
     emit oldest->uploadTeamviewerScreenShot(QString());
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 2, Patience);
+    QCOMPARE(automaticMessagesOf(oldest), 2);
+    const QList<UMessageItem *> answers = automaticMessages(oldest);
+    QPointer<UMessageItem> second = answers.at(answers.at(0) == first ? 1 : 0);
+    QTRY_VERIFY_WITH_TIMEOUT(waitsToPostAgain(second), Patience);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 3, 15000 + Patience);
+    // The first goes out again and is posted; the second still waits.
+    QVERIFY(postAgainNow(first));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 3, Patience);
     QTRY_VERIFY_WITH_TIMEOUT(oldest.isNull() || automaticMessagesOf(oldest) == 1, Patience);
+    // Its release would have been asked for at once.
+    QTest::qWait(300);
     QVERIFY(!oldest.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(oldest.isNull(), 15000 + Patience);
+    QVERIFY(second);
+    QVERIFY(postAgainNow(second));
+    QTRY_VERIFY_WITH_TIMEOUT(oldest.isNull(), Patience);
     QCOMPARE(m_fixture.comments(id).size(), 4);
     QCOMPARE(ServiceFixture::parameter(m_fixture.comments(id).at(2).toObject(), "token"), m_fixture.tokenOf(id));
     QCOMPARE(error.count(), 0);

@@ -1,4 +1,5 @@
 #include "servicefixture.h"
+#include "uhelvanenetworkreply.h"
 #include "umachineidentity.h"
 #include "urepairorderchecker.h"
 
@@ -28,8 +29,9 @@ private slots:
 
 private:
     static bool chinese() { return QLocale::system().name().startsWith("zh"); }
-    // Lets the checker's first round of requests finish.
-    void waitForRequests(int count);
+    // Waits until the service has count requests and the checker has
+    // handled every answer.
+    void waitForRequests(const URepairOrderChecker &checker, int count);
     // What the service was asked, in text order.
     QStringList requestedTargets();
     // What one check asks while the service is not under maintenance.
@@ -51,11 +53,11 @@ void TestURepairOrderChecker::init()
     m_service.reset();
 }
 
-void TestURepairOrderChecker::waitForRequests(int count)
+void TestURepairOrderChecker::waitForRequests(const URepairOrderChecker &checker, int count)
 {
     QTRY_COMPARE_WITH_TIMEOUT(m_service.requests().size(), count, 60000);
-    // The answers are on their way; let them arrive.
-    QTest::qWait(500);
+    // Each call goes once its answer has been handled.
+    QTRY_VERIFY_WITH_TIMEOUT(checker.findChildren<UHelvaneNetworkReply *>().isEmpty(), 60000);
 }
 
 QStringList TestURepairOrderChecker::requestedTargets()
@@ -77,7 +79,7 @@ void TestURepairOrderChecker::checksAtOnceAndEveryThirtySeconds()
     QElapsedTimer clock;
     clock.start();
     URepairOrderChecker checker;
-    waitForRequests(3);
+    waitForRequests(checker, 3);
     QCOMPARE(requestedTargets(), fullCheck());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_service.requests().size(), 6, 90000);
@@ -130,7 +132,7 @@ void TestURepairOrderChecker::serviceMaintenanceGatesOtherChecks()
     QSignalSpy underMaintenance(&checker, &URepairOrderChecker::troubleshootingSystemUnderMaintenance);
     QSignalSpy finished(&checker, &URepairOrderChecker::troubleshootingSystemMaintenanceFinished);
     QVERIFY(underMaintenance.wait(60000));
-    waitForRequests(3);
+    waitForRequests(checker, 3);
 
     // While the service is down only the service itself is asked, and it
     // is reported at every check.
@@ -155,10 +157,10 @@ void TestURepairOrderChecker::serviceMaintenanceGatesOtherChecks()
     m_service.clearRequests();
     checker.periodicCheckTask();
     QVERIFY(finished.wait(60000));
-    waitForRequests(3);
+    waitForRequests(checker, 3);
     QCOMPARE(requestedTargets(), fullCheck());
     checker.periodicCheckTask();
-    waitForRequests(6);
+    waitForRequests(checker, 6);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(underMaintenance.count(), 3);
     // The check that found the end had not asked for the list either.
@@ -261,7 +263,7 @@ void TestURepairOrderChecker::failedCheckOnlyReportsError()
     QSignalSpy listFailed(&checker, &URepairOrderChecker::maintenanceInfoFailed);
     QVERIFY(errors.wait(60000));
     QVERIFY(sendable.count() == 1 || sendable.wait(60000));
-    waitForRequests(3);
+    waitForRequests(checker, 3);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.first().at(0).toInt(), 299);
     QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Operation failed, please try again later"));
@@ -275,7 +277,7 @@ void TestURepairOrderChecker::verifyUrl()
 {
     m_service.setKnownHosts({"game.example.org"});
     URepairOrderChecker checker;
-    waitForRequests(3);
+    waitForRequests(checker, 3);
     QSignalSpy verified(&checker, &URepairOrderChecker::verifyUrlFinished);
     QSignalSpy errors(&checker, &URepairOrderChecker::networkError);
 

@@ -261,6 +261,7 @@ void TestUHelvaneNetworkReply::timeoutGivesErrorFourAndLateAnswerChangesNothing(
     QVERIFY(waitForFinish(reply.data()));
     QCOMPARE(m_log,
              (QStringList{"error 4 Connection timeout, please try again later", "finish"}));
+    // Past the late answer, three seconds after the request.
     QTest::qWait(3500);
     QCOMPARE(m_log.size(), 2);
 
@@ -268,6 +269,7 @@ void TestUHelvaneNetworkReply::timeoutGivesErrorFourAndLateAnswerChangesNothing(
     m_log.clear();
     QScopedPointer<UHelvaneNetworkReply> quick(send(new TestProcessor("/version/min")));
     QVERIFY(waitForFinish(quick.data()));
+    // Past its time-out.
     QTest::qWait(1500);
     QCOMPARE(m_log, (QStringList{"success {\"version\": \"1.6.0\"}", "finish"}));
 }
@@ -332,6 +334,7 @@ void TestUHelvaneNetworkReply::abortGivesFinishAlone()
     QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 1, 60000);
     reply->abort();
     QCOMPARE(m_log, QStringList{"finish"});
+    // The held answer would not come for seconds; a queued signal would come now.
     QTest::qWait(500);
     QCOMPARE(m_log, QStringList{"finish"});
 }

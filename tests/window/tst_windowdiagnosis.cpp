@@ -16,7 +16,8 @@
 // The diagnosis page in the program's own window, its speed test run against
 // local speed-test nodes: the page idle, during a run with a row open, after
 // it; then "Start Diagnosis" on the start page as a user runs it, with the
-// editor sliding in. The steps run in order on one window; each saves a
+// editor sliding in. The steps share one window, and each also runs alone:
+// it takes over what the step before left or sets it up. Each saves a
 // screenshot.
 class TestWindowDiagnosis : public QObject
 {
@@ -52,6 +53,46 @@ class TestWindowDiagnosis : public QObject
     QRect rectOf(const QQuickItem *item) const { return fixture().rectOf(item); }
     QQuickItem *editor() const { return fixture().item(QStringLiteral("repairEditor")); }
     bool running() const { return speedList()->property("started").toBool(); }
+
+    // The page as the start page shows it, without the run its button asks for.
+    void showPage()
+    {
+        QMetaObject::invokeMethod(fixture().item(QStringLiteral("mainLoader")), "loadPage",
+                                  Q_ARG(QVariant, QStringLiteral("qrc:/UDiagnosisPage.qml")),
+                                  Q_ARG(QVariant, QStringLiteral("left")));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
+        QCOMPARE(fixture().shownPage(), QStringLiteral("qrc:/UDiagnosisPage.qml"));
+        QTRY_COMPARE_WITH_TIMEOUT(speedList()->property("count").toInt(), 6, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(row(5) != nullptr, 10000);
+    }
+
+    void startRun()
+    {
+        QMetaObject::invokeMethod(fixture().view()->rootObject(), "startDiagnosis");
+        QVERIFY(running());
+    }
+
+    // The donuts' usage colours on their rings.
+    bool donutsDrawn(const QImage &screen) const
+    {
+        return WindowFixture::count(screen, rectOf(pagePart("memoryChart")), QColor("#5ED7A4"), 8) > 50
+               && WindowFixture::count(screen, rectOf(pagePart("hddChart")), QColor("#82C1EA"), 8) > 50;
+    }
+
+    // The status box of each row on the screen in its colour: the open
+    // row's lighter.
+    bool boxesShown(const QImage &screen, int openRow) const
+    {
+        for (int i = 0; i < 6; ++i) {
+            if (rectOf(row(i)).bottom() > 767)
+                continue;
+            const QRect box = rectOf(part(row(i), "statusBox"));
+            if (!WindowFixture::near(screen.pixelColor(box.left() + 3, box.top() + 3),
+                                     i == openRow ? QColor("#5C5D62") : QColor("#424146")))
+                return false;
+        }
+        return true;
+    }
 
     // The texts of the page fit their places.
     void checkTextsFit()
@@ -205,20 +246,16 @@ private slots:
 
     void idle()
     {
-        // The page as the start page shows it, without the run its button asks for.
-        QMetaObject::invokeMethod(fixture().item(QStringLiteral("mainLoader")), "loadPage",
-                                  Q_ARG(QVariant, QStringLiteral("qrc:/UDiagnosisPage.qml")),
-                                  Q_ARG(QVariant, QStringLiteral("left")));
-        QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
-        QCOMPARE(fixture().shownPage(), QStringLiteral("qrc:/UDiagnosisPage.qml"));
-        QTRY_COMPARE_WITH_TIMEOUT(speedList()->property("count").toInt(), 6, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(row(5) != nullptr, 10000);
+        showPage();
+        if (QTest::currentTestFailed())
+            return;
         // The donuts have their first figures.
         QTRY_VERIFY_WITH_TIMEOUT(pagePart("memoryChart")->property("total").toDouble() > 100, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(pagePart("hddChart")->property("total").toDouble() > 100, 10000);
-        QTest::qWait(300);  // the donuts' repaint reaches the screen
 
-        const QImage screen = fixture().screenshot(QStringLiteral("diagnosis-idle"));
+        const QImage screen = fixture().screenshotWhen(QStringLiteral("diagnosis-idle"), [this](const QImage &image) {
+            return donutsDrawn(image) && boxesShown(image, -1);
+        });
         checkLayout(screen);
         for (int i = 0; i < 6; ++i) {
             checkRow(screen, i, false);
@@ -229,8 +266,10 @@ private slots:
 
     void duringRun()
     {
-        QMetaObject::invokeMethod(fixture().view()->rootObject(), "startDiagnosis");
-        QVERIFY(running());
+        showPage();
+        if (QTest::currentTestFailed())
+            return;
+        startRun();
         QQuickItem *first = row(0);
         QQuickItem *gaugeArea = part(first, "gaugeArea");
         QTRY_COMPARE_WITH_TIMEOUT(gaugeArea->opacity(), 1.0, 10000);
@@ -240,9 +279,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(part(first, "gauge")->property("value").toDouble() > 500000, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(part(first, "chart")->property("valueArray").toList().size() >= 3, 15000);
         QCOMPARE(first->property("averageBps").toDouble(), 0.0);
-        QTest::qWait(1000);  // the box's colour change and the needle's spring settle
 
-        const QImage screen = fixture().screenshot(QStringLiteral("diagnosis-running"));
+        // The open row's box has taken its colour.
+        const QImage screen = fixture().screenshotWhen(QStringLiteral("diagnosis-running"), [this](const QImage &image) {
+            return donutsDrawn(image) && boxesShown(image, 0);
+        });
         checkLayout(screen);
         checkRow(screen, 0, true);
         for (int i = 1; i < 6; ++i)
@@ -260,6 +301,13 @@ private slots:
 
     void afterRun()
     {
+        // The run of the step before, or one of its own.
+        if (!running() && USystemInfoCollector().diagnosisData().isEmpty()) {
+            showPage();
+            if (QTest::currentTestFailed())
+                return;
+            startRun();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!running(), 120000);
         // The run's end brings the editor in; the user clicks beside it.
         QTRY_COMPARE_WITH_TIMEOUT(editor()->x(), 0.0, 10000);
@@ -268,9 +316,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(editor()->x(), -editor()->width(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!fixture().item(QStringLiteral("mask"))->isVisible(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(row(5)->height(), part(row(5), "title")->height() + 77 + 30, 10000);
-        QTest::qWait(1200);  // the status boxes' colour change
 
-        const QImage screen = fixture().screenshot(QStringLiteral("diagnosis-finished"));
+        // Every box back in the row colour, the pictures in theirs.
+        const QImage screen = fixture().screenshotWhen(QStringLiteral("diagnosis-finished"), [this](const QImage &image) {
+            return donutsDrawn(image) && boxesShown(image, -1)
+                   && WindowFixture::count(image, rectOf(part(row(2), "statusBox")), QColor("#E5534B"), 10) > 50
+                   && WindowFixture::count(image, rectOf(part(row(3), "statusBox")), QColor("#F2A93B"), 10) > 50
+                   && WindowFixture::count(image, rectOf(part(row(0), "statusBox")), QColor("#3CDBA3"), 10) > 50;
+        });
         checkLayout(screen);
         for (int i = 0; i < 6; ++i)
             checkRow(screen, i, false);
@@ -290,8 +343,14 @@ private slots:
     // question, "No", the restart message, and the editor over the run.
     void startDiagnosisFromStartPage()
     {
-        fixture().click(part(pagePart("titleBar"), "backButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
+        // The run of the step before, or one kept here, and the start page.
+        USystemInfoCollector collector;
+        if (collector.diagnosisData().isEmpty())
+            collector.keepDiagnosisData({{QStringLiteral("bandwidths"), QVariantList()}});
+        if (fixture().shownPage() != QLatin1String("qrc:/UMainPage.qml")) {
+            fixture().click(part(pagePart("titleBar"), "backButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
+        }
         QCOMPARE(fixture().shownPage(), QStringLiteral("qrc:/UMainPage.qml"));
 
         fixture().click(fixture().pageItem(QStringLiteral("startDiagnosisButton")));
@@ -300,8 +359,12 @@ private slots:
         QCOMPARE(fixture().shownPage(), QStringLiteral("qrc:/UDiagnosisPage.qml"));
         QCOMPARE(box->property("text").toString(),
                  QCoreApplication::translate("main", "Do you want to use last diagnostic?"));
-        QTest::qWait(500);  // the mask fades in
-        fixture().screenshot(QStringLiteral("diagnosis-ask-last"));
+        // The mask has faded in over the page's title bar.
+        const QPoint titleBar(700, 24);
+        const QColor masked = WindowFixture::blend(QColor("#1E1E1E"), 0.8, QColor("#01B286"));
+        fixture().screenshotWhen(QStringLiteral("diagnosis-ask-last"), [&](const QImage &image) {
+            return WindowFixture::near(image.pixelColor(titleBar), masked);
+        });
 
         fixture().click(part(box, "cancelButton"));
         QTRY_COMPARE(box->property("text").toString(),
@@ -309,7 +372,7 @@ private slots:
         QVERIFY(running());
         // The lone "BACK" button takes the whole row once laid out again.
         QTRY_COMPARE(part(box, "cancelButton")->width(), 300.0);
-        QTest::qWait(300);
+        fixture().waitForFrame();
         fixture().screenshot(QStringLiteral("diagnosis-restarted"));
         fixture().click(part(box, "cancelButton"));
         QTRY_VERIFY(!box->isVisible());
@@ -338,7 +401,7 @@ private slots:
         QTRY_COMPARE(fixture().shownPage(), QStringLiteral("qrc:/repair/URepairList.qml"));
         QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
         QCOMPARE(page(), runningPage);
-        QTest::qWait(300);
+        fixture().waitForFrame();
         fixture().screenshot(QStringLiteral("diagnosis-left-running"));
         // Back through the start page: the same run, and the editor over it.
         fixture().click(fixture().pageItem(QStringLiteral("backButton")));
@@ -351,7 +414,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!running(), 120000);
         QTRY_VERIFY(editor()->property("dataReady").toBool());
         QCOMPARE(editor()->x(), 0.0);
-        QTest::qWait(500);
+        fixture().waitForFrame();
         fixture().screenshot(QStringLiteral("diagnosis-editor-ready"));
         QCOMPARE(USystemInfoCollector().diagnosisData().value(QStringLiteral("bandwidths")).toList().size(), 6);
     }

@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QQuickWidget>
 #include <QtTest>
 
@@ -17,8 +16,9 @@
 // The repair editor in the program's own window, filled by keyboard and
 // mouse: its errors on an empty form, the waiting and sending masks, a
 // filing with the kept diagnosis data, the masks that follow it, and the
-// marks of games under maintenance. The steps run in order on one window;
-// each saves a screenshot.
+// marks of games under maintenance. The steps share one window, and each
+// also runs alone: it takes over what the step before left or sets it up.
+// Each saves a screenshot.
 class TestWindowEditor : public QObject
 {
     Q_OBJECT
@@ -58,21 +58,56 @@ class TestWindowEditor : public QObject
     void typeText(const QString &text) const { QTest::keyClicks(m_fixture.view(), text); }
     void press(Qt::Key key) const { QTest::keyClick(m_fixture.view(), key); }
 
-    // Waits until the screen shows what the step expects, then saves it.
-    QImage screenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shown) const
+    // The editor slid in: over the diagnosis page "Start Diagnosis" brings,
+    // or, once that page is up, called back.
+    void openEditor()
     {
-        // The step's change reaches the screen only with the next frame;
-        // a grab before it would still find the previous step there.
-        QQuickWindow *scene = m_fixture.view()->quickWindow();
-        QSignalSpy rendered(scene, &QQuickWindow::afterRendering);
-        scene->update();
-        rendered.wait(5000);
-        // The widget then paints that frame into the window.
-        QCoreApplication::processEvents();
-        // The step's own checks then fail on what was saved.
-        if (!QTest::qWaitFor([&] { return shown(m_fixture.grab()); }, 10000))
-            qWarning("%s: the screen did not show the step", qPrintable(name));
-        return m_fixture.screenshot(name);
+        if (editor()->property("expansion").toBool())
+            return;
+        if (m_fixture.shownPage() == QLatin1String("qrc:/UMainPage.qml"))
+            m_fixture.click(m_fixture.pageItem(QStringLiteral("startDiagnosisButton")));
+        else
+            QVERIFY(QMetaObject::invokeMethod(editor(), "show"));
+        QTRY_VERIFY_WITH_TIMEOUT(editor()->property("expansion").toBool(), 10000);
+        QTRY_COMPARE(editor()->x(), 0.0);
+    }
+
+    // Keys for the texts and the category, the mouse for the game.
+    void fillForm()
+    {
+        m_fixture.click(editorPart("urlInput"));
+        QTRY_VERIFY(editorPart("urlInput")->property("inputFocus").toBool());
+        typeText(QStringLiteral("http://www.example.com/game"));
+        press(Qt::Key_Tab);
+        QVERIFY(editorPart("accountInput")->property("inputFocus").toBool());
+        typeText(QStringLiteral("player_1"));
+        press(Qt::Key_Tab);
+        typeText(QStringLiteral("player@mail.example.com"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        press(Qt::Key_Return);
+        QCOMPARE(editor()->property("category").toInt(), 3);
+        QVERIFY(!editorPart("categoryError")->isVisible());
+        m_fixture.click(editorPart("gameButton5"));
+        QCOMPARE(editor()->property("gameCategory").toInt(), 5);
+        m_fixture.click(editorPart("narrativeEdit"));
+        typeText(QStringLiteral("The game stays black."));
+        QTRY_VERIFY_WITH_TIMEOUT(errorOf("urlInput").isNull(), 30000);
+    }
+
+    // A filled form sent before the diagnosis data are in: the order waits.
+    void sendWithoutData()
+    {
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        if (editor()->property("url").toString().isEmpty())
+            fillForm();
+        if (QTest::currentTestFailed())
+            return;
+        m_fixture.click(editorPart("sendButton"));
+        QCOMPARE(editorState(), 1);
     }
 
     bool maskShown(const QImage &screen) const
@@ -114,7 +149,7 @@ class TestWindowEditor : public QObject
         if (!QTest::qWaitFor([bubble] { return bubble->opacity() == 1.0; }, 5000))
             qWarning("%s: the bubble did not show", bubbleName);
         const QRect area = m_fixture.rectOf(bubble);
-        return screenshotWhen(name, [&](const QImage &image) {
+        return m_fixture.screenshotWhen(name, [&](const QImage &image) {
             return WindowFixture::count(image, area, QColor(fill), 3) > area.width() * area.height() / 3;
         });
     }
@@ -122,7 +157,8 @@ class TestWindowEditor : public QObject
     // The mask covers the form with the background, its text in the middle.
     QImage maskScreenshot(const QString &name)
     {
-        return screenshotWhen(name, [this](const QImage &image) { return maskShown(image) && stateTextDrawn(image); });
+        return m_fixture.screenshotWhen(name,
+                                        [this](const QImage &image) { return maskShown(image) && stateTextDrawn(image); });
     }
 
     void checkMask(const QImage &screen, const QString &text)
@@ -161,9 +197,9 @@ private slots:
 
     void emptyFormErrors()
     {
-        m_fixture.click(m_fixture.pageItem(QStringLiteral("startDiagnosisButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(editor()->property("expansion").toBool(), 10000);
-        QTRY_COMPARE(editor()->x(), 0.0);
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!editor()->property("dataReady").toBool());
 
         m_fixture.click(editorPart("sendButton"));
@@ -180,7 +216,7 @@ private slots:
 
         const QColor red("#CB5249");
         const QRect url = m_fixture.rectOf(editorPart("urlInput"));
-        const QImage screen = screenshotWhen(QStringLiteral("editor-empty-form"), [&](const QImage &image) {
+        const QImage screen = m_fixture.screenshotWhen(QStringLiteral("editor-empty-form"), [&](const QImage &image) {
             return WindowFixture::near(image.pixelColor(url.left(), url.center().y()), red, 10);
         });
         for (const char *name : {"urlInput", "accountInput"}) {
@@ -205,29 +241,14 @@ private slots:
         QCOMPARE(m_fixture.rectOf(editorPart("sendButton")), QRect(512 - 26 - 94, 768 - 30 - 34, 94, 34));
     }
 
-    // Keys for the texts and the category, the mouse for the game.
     void fillByKeyboardAndMouse()
     {
-        m_fixture.click(editorPart("urlInput"));
-        QTRY_VERIFY(editorPart("urlInput")->property("inputFocus").toBool());
-        typeText(QStringLiteral("http://www.example.com/game"));
-        press(Qt::Key_Tab);
-        QVERIFY(editorPart("accountInput")->property("inputFocus").toBool());
-        typeText(QStringLiteral("player_1"));
-        press(Qt::Key_Tab);
-        typeText(QStringLiteral("player@mail.example.com"));
-        press(Qt::Key_Tab);
-        press(Qt::Key_Right);
-        press(Qt::Key_Right);
-        press(Qt::Key_Return);
-        QCOMPARE(editor()->property("category").toInt(), 3);
-        QVERIFY(!editorPart("categoryError")->isVisible());
-        m_fixture.click(editorPart("gameButton5"));
-        QCOMPARE(editor()->property("gameCategory").toInt(), 5);
-        m_fixture.click(editorPart("narrativeEdit"));
-        typeText(QStringLiteral("The game stays black."));
-
-        QTRY_VERIFY_WITH_TIMEOUT(errorOf("urlInput").isNull(), 30000);
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
+        fillForm();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(editor()->property("url").toString(), QStringLiteral("http://www.example.com/game"));
         QCOMPARE(editor()->property("account").toString(), QStringLiteral("player_1"));
         QCOMPARE(editor()->property("email").toString(), QStringLiteral("player@mail.example.com"));
@@ -236,14 +257,15 @@ private slots:
         const auto chosenShown = [&](const QImage &image) {
             return WindowFixture::near(image.pixelColor(chosen.left() + 3, chosen.top() + 3), QColor("#727272"), 10);
         };
-        QVERIFY(chosenShown(screenshotWhen(QStringLiteral("editor-filled"), chosenShown)));
+        QVERIFY(chosenShown(m_fixture.screenshotWhen(QStringLiteral("editor-filled"), chosenShown)));
     }
 
     // Without the diagnosis data the order waits, showing the time left.
     void waitingMask()
     {
-        m_fixture.click(editorPart("sendButton"));
-        QCOMPARE(editorState(), 1);
+        sendWithoutData();
+        if (QTest::currentTestFailed())
+            return;
         // The diagnosis page reports the time left, through the frame.
         QQuickItem *page = m_fixture.loadedPage(QStringLiteral("qrc:/UDiagnosisPage.qml"));
         QVERIFY(page);
@@ -260,6 +282,11 @@ private slots:
     // the order goes with the form's values and the data.
     void filingWithKeptData()
     {
+        // The waiting order of the step before, or one sent here.
+        if (editorState() != 1)
+            sendWithoutData();
+        if (QTest::currentTestFailed())
+            return;
         USystemInfoCollector().keepDiagnosisData({{QStringLiteral("cpubrand"), QStringLiteral("kept processor")}});
         // Long enough to see the sending mask, in the sanitizer build too.
         m_fixture.service().delayNext(8, QStringLiteral("^/api/v1/maintenance$"));
@@ -317,6 +344,16 @@ private slots:
     // A new order blocks the next one.
     void disableSendMask()
     {
+        // The order filed in the step before, or one filed here.
+        if (editorState() != 3) {
+            sendWithoutData();
+            if (QTest::currentTestFailed())
+                return;
+            USystemInfoCollector().keepDiagnosisData({{QStringLiteral("cpubrand"), QStringLiteral("kept processor")}});
+            QVERIFY(QMetaObject::invokeMethod(m_fixture.view()->rootObject(), "loadLastDiagnostic"));
+            QTRY_COMPARE_WITH_TIMEOUT(editorState(), 3, 30000);
+            QTRY_VERIFY(!editor()->property("expansion").toBool());
+        }
         QVERIFY(QMetaObject::invokeMethod(editor(), "show"));
         QTRY_COMPARE(editor()->x(), 0.0);
         const QImage screen = maskScreenshot(QStringLiteral("editor-disable-send"));
@@ -328,6 +365,9 @@ private slots:
     // answers would otherwise decide the mask in the order they arrive).
     void portalMaintenanceMask()
     {
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
         m_fixture.service().setRecentIds({});
         m_fixture.service().setGameMaintenance({QJsonObject{{"category", 1000},
                                                             {"start", "2031-06-01 23:00:00"},
@@ -353,6 +393,9 @@ private slots:
     // then one game's times while the pointer is over it.
     void gameMaintenanceMarks()
     {
+        openEditor();
+        if (QTest::currentTestFailed())
+            return;
         QJsonArray games;
         for (int id : {1, 27, 99})
             games.append(QJsonObject{{"category", id}, {"start", "2031-06-01 23:00:00"}, {"end", "2031-06-02 01:00:00"}});

@@ -13,8 +13,8 @@
 #include <QtTest>
 
 // The frame in the program's own window: the start page, the message box in
-// its four uses, the maintenance page and the editor panel. The steps run in
-// order on one window; each saves a screenshot.
+// its four uses, the maintenance page and the editor panel. The steps share
+// one window, and each also runs alone; each saves a screenshot.
 class TestWindowFrame : public QObject
 {
     Q_OBJECT
@@ -68,6 +68,21 @@ class TestWindowFrame : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(WindowFixture::near(m_fixture.pixel(point), masked), 10000);
     }
 
+    // The service finds the program too old; the box says so, over
+    // whatever page is shown.
+    void showTooOldBox()
+    {
+        const QPoint plain(700, 24);
+        const QColor under = m_fixture.pixel(plain);
+        auto *controller = m_fixture.window()->findChild<UHelvaneController *>();
+        QSignalSpy answered(controller, &UHelvaneController::inquireMinimumVersionSupportSucceed);
+        m_fixture.service().setMinimumVersion(QStringLiteral("1.6.5"));
+        controller->inquireMinimumVersionSupport();
+        QTRY_VERIFY_WITH_TIMEOUT(answered.count() == 1, 30000);
+        QTRY_VERIFY(messageBox()->isVisible());
+        waitForMask(plain, under);
+    }
+
     void waitUntilBoxGone()
     {
         QTRY_VERIFY(!messageBox()->isVisible());
@@ -81,6 +96,10 @@ private slots:
         QVERIFY(m_fixture.start());
         m_startPage = m_fixture.grab();
     }
+
+    // The pointer starts each step away from where the box's buttons come,
+    // which it would light up.
+    void init() { m_fixture.moveTo(QPoint(1000, 740)); }
 
     void startPage()
     {
@@ -287,13 +306,9 @@ private slots:
 
     void tooOldBox()
     {
-        auto *controller = m_fixture.window()->findChild<UHelvaneController *>();
-        QSignalSpy answered(controller, &UHelvaneController::inquireMinimumVersionSupportSucceed);
-        m_fixture.service().setMinimumVersion(QStringLiteral("1.6.5"));
-        controller->inquireMinimumVersionSupport();
-        QTRY_VERIFY_WITH_TIMEOUT(answered.count() == 1, 30000);
-        QTRY_VERIFY(messageBox()->isVisible());
-        waitForMask(QPoint(700, 24), QColor("#01B286"));
+        showTooOldBox();
+        if (QTest::currentTestFailed())
+            return;
         const QImage screen = m_fixture.screenshot(QStringLiteral("frame-too-old"));
         checkButtons(screen, true, false);
         QCOMPARE(messageBox()->property("text").toString(),
@@ -303,8 +318,15 @@ private slots:
     // A later message waits behind the too-old box: it stays as it was.
     void tooOldBoxStays()
     {
+        // The box of the step before, or one shown here.
+        if (!messageBox()->isVisible()) {
+            showTooOldBox();
+            if (QTest::currentTestFailed())
+                return;
+        }
         const QImage before = m_fixture.grab();
         emit URepairController::instance()->error(3002, QStringLiteral("A later message"));
+        // The box would take the message at once.
         QTest::qWait(300);
         const QImage screen = m_fixture.screenshot(QStringLiteral("frame-too-old-stays"));
         QCOMPARE(messageBox()->property("text").toString(),

@@ -23,7 +23,8 @@
 // own window, driven by mouse and keys: stored tickets listed and one
 // opened, a text and a picture sent, the engineer's answer with a link and
 // a picture, a ping the engineer asks for and remote support run and
-// captured. The steps run in order on one window; each saves a screenshot.
+// captured. The steps share one window, and each also runs alone: it takes
+// over the page the step before left or opens it. Each saves a screenshot.
 class TestWindowRepair : public QObject
 {
     Q_OBJECT
@@ -122,14 +123,45 @@ class TestWindowRepair : public QObject
         }
     }
 
-    // Waits until the screen shows what the step expects, then saves it.
+    // Waits until the scene is in the state the step expects and that state
+    // has reached the screen, then saves it.
     QImage screenshotWhen(const QString &name, const std::function<bool()> &shown) const
     {
         if (!QTest::qWaitFor(shown, 30000))
-            qWarning("%s: the screen did not show the step", qPrintable(name));
-        // Let the scene reach the screen.
-        QTest::qWait(300);
-        return m_fixture.screenshot(name);
+            qWarning("%s: the scene did not reach the step", qPrintable(name));
+        return m_fixture.screenshotWhen(name, [](const QImage &) { return true; });
+    }
+
+    // The list of stored tickets, as the start page's button shows it.
+    void showList()
+    {
+        const QString list = QStringLiteral("qrc:/repair/URepairList.qml");
+        if (m_fixture.shownPage() != list) {
+            m_fixture.click(m_fixture.pageItem(QStringLiteral("repairInquiryButton")));
+            QTRY_COMPARE(m_fixture.shownPage(), list);
+            QTRY_VERIFY(m_fixture.slideFinished());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(items(page(), QStringLiteral("repairRow")).size(), 2, 30000);
+    }
+
+    // The newer ticket's page, opened from the list, with its conversation.
+    void openTicket()
+    {
+        if (m_fixture.shownPage() == QLatin1String("qrc:/repair/URepairInfo.qml"))
+            return;
+        showList();
+        if (QTest::currentTestFailed())
+            return;
+        const QList<QQuickItem *> rows = items(page(), QStringLiteral("repairRow"));
+        m_fixture.click(rows.first());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairInfo.qml"), 10000);
+        QTRY_VERIFY(m_fixture.slideFinished());
+        QTRY_VERIFY(shownTicket());
+        QCOMPARE(shownTicket()->id(), m_ticketId);
+        QVERIFY(shownTicket()->isReading());
+        QTRY_VERIFY_WITH_TIMEOUT(!messageRows().isEmpty(), 30000);
+        // Quicker reloads than the program's; they still come from its timer.
+        shownTicket()->reloadTimer()->setInterval(2000);
     }
 
     // The next reload of the shown ticket brings the service's new events.
@@ -186,10 +218,9 @@ private slots:
 
     void ticketsListed()
     {
-        m_fixture.click(m_fixture.pageItem(QStringLiteral("repairInquiryButton")));
-        QTRY_COMPARE(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairList.qml"));
-        QTRY_VERIFY(m_fixture.slideFinished());
-        QTRY_COMPARE_WITH_TIMEOUT(items(page(), QStringLiteral("repairRow")).size(), 2, 30000);
+        showList();
+        if (QTest::currentTestFailed())
+            return;
         const QList<QQuickItem *> rows = items(page(), QStringLiteral("repairRow"));
         QCOMPARE(first(rows.first(), "id")->property("text").toString(), m_ticketId);
         screenshotWhen(QStringLiteral("repair-list"), [&] { return !part("loading")->isVisible(); });
@@ -200,6 +231,9 @@ private slots:
     // list until the number is edited.
     void numberNotFound()
     {
+        showList();
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *field = part("searchField");
         m_fixture.click(field);
         QTest::keyClicks(m_fixture.view(), QStringLiteral("19999"));
@@ -224,16 +258,9 @@ private slots:
 
     void ticketOpened()
     {
-        const QList<QQuickItem *> rows = items(page(), QStringLiteral("repairRow"));
-        m_fixture.click(rows.first());
-        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/repair/URepairInfo.qml"), 10000);
-        QTRY_VERIFY(m_fixture.slideFinished());
-        QTRY_VERIFY(shownTicket());
-        QCOMPARE(shownTicket()->id(), m_ticketId);
-        QVERIFY(shownTicket()->isReading());
-        QTRY_VERIFY_WITH_TIMEOUT(!messageRows().isEmpty(), 30000);
-        // Quicker reloads than the program's; they still come from its timer.
-        shownTicket()->reloadTimer()->setInterval(2000);
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
         screenshotWhen(QStringLiteral("repair-ticket"), [] { return true; });
         QCOMPARE(part("repairId")->property("text").toString(), m_ticketId);
         checkTextsFit(page());
@@ -241,6 +268,9 @@ private slots:
 
     void textSent()
     {
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
         const int before = messageRows().size();
         m_fixture.click(part("input"));
         QTRY_VERIFY(part("input")->hasActiveFocus());
@@ -260,6 +290,9 @@ private slots:
     // the system's browser.
     void answerWithLinkAndPicture()
     {
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
         QImage picture(480, 320, QImage::Format_RGB32);
         picture.fill(QColor("#3A7BD5"));
         QByteArray png;
@@ -302,6 +335,9 @@ private slots:
     // on the right; a click enlarges it.
     void pictureSentAndEnlarged()
     {
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
         QImage picture(640, 400, QImage::Format_RGB32);
         picture.fill(QColor("#E3A21A"));
         const QString path = QDir::homePath() + QStringLiteral("/my screen.png");
@@ -338,6 +374,9 @@ private slots:
     // answer is posted.
     void pingRow()
     {
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
         m_tools.setStdout("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.05 ms\n");
         m_tools.setSleep(3);
         const int before = messageRows().size();
@@ -371,6 +410,9 @@ private slots:
     // be sent, and nothing is posted again.
     void pingAnswerRefused()
     {
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
         m_tools.setSleep(0);
         const int before = messageRows().size();
         const int posted = comments().size();
@@ -396,6 +438,9 @@ private slots:
     // its window captured and posted.
     void remoteSupport()
     {
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
         m_programName = QStringLiteral("Remotewindow%1").arg(QCoreApplication::applicationPid());
         const QVariantMap program = m_remote.serveWindowProgram(m_programName);
         QVERIFY(!program.value("url").toString().isEmpty());
@@ -450,6 +495,9 @@ private slots:
     // is fetched beside it and run from there.
     void remoteSupportBesideUsersFile()
     {
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
         m_staleName = QStringLiteral("helper%1.sh").arg(QCoreApplication::applicationPid());
         const QString content = QStringLiteral("#!/bin/sh\n: > %1.ran\n").arg(m_staleName);
         QVERIFY(m_remote.writeHomeFile(m_staleName, QStringLiteral("the user's own file\n")));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickWidget>
 #include <QScreen>
 #include <QtTest>
@@ -126,6 +127,26 @@ QImage WindowFixture::screenshot(const QString &name) const
     QDir().mkpath(folder);
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     return image;
+}
+
+void WindowFixture::waitForFrame() const
+{
+    // A change reaches the screen only with the next frame; a grab before it
+    // would still find the previous state there.
+    QQuickWindow *scene = m_view->quickWindow();
+    QSignalSpy rendered(scene, &QQuickWindow::afterRendering);
+    scene->update();
+    rendered.wait(5000);
+    // The widget then paints that frame into the window.
+    QCoreApplication::processEvents();
+}
+
+QImage WindowFixture::screenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shown) const
+{
+    waitForFrame();
+    if (!QTest::qWaitFor([&] { return shown(grab()); }, 10000))
+        qWarning("%s: the screen did not show the step", qPrintable(name));
+    return screenshot(name);
 }
 
 bool WindowFixture::near(const QColor &actual, const QColor &expected, int tolerance)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 class QQuickItem;
@@ -53,6 +54,13 @@ public:
     QColor pixel(const QPoint &point) const;
     // Grabs the window and saves it as <name>.png; returns the picture.
     QImage screenshot(const QString &name) const;
+    // Renders a frame of the scene as it stands and lets the widget paint it
+    // into the window: a grab after it shows every change made before.
+    void waitForFrame() const;
+    // Waits for that frame, then until the screen shows what the step
+    // expects, and saves it either way: the step's own checks then fail on
+    // what was saved.
+    QImage screenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shown) const;
 
     static bool near(const QColor &actual, const QColor &expected, int tolerance = 3);
     // What a colour at that opacity shows over another.
