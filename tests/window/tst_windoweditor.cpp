@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(box->property("text").toString(),
                  QCoreApplication::translate("main", "You have unresolved repair orders, do you want to close Helvane?"));
         const QRect boxArea = m_fixture.rectOf(box);
-        const QImage question = screenshotWhen(QStringLiteral("editor-close-while-filing"), [&](const QImage &image) {
+        const QImage question = m_fixture.screenshotWhen(QStringLiteral("editor-close-while-filing"), [&](const QImage &image) {
             return WindowFixture::count(image, boxArea, Qt::white) > boxArea.width() * boxArea.height() / 2;
         });
         QVERIFY(WindowFixture::count(question, boxArea, Qt::white) > boxArea.width() * boxArea.height() / 2);
