@@ -9,6 +9,7 @@
 #include "urepaircontroller.h"
 #include "urepairitem.h"
 #include "urequireanalyze.h"
+#include "urequirementruns.h"
 #include "usuggestanalyze.h"
 
 #include <QApplication>
@@ -287,7 +288,7 @@ void TestRequirementRuns::bandwidthOneAfterTheOther()
     bool nearMeasuredFirst = false;
     connect(far, &URequireAnalyze::downloadSpeedTestStarted, this,
             [&] { nearMeasuredFirst = near->average() > 0 && far->sampleValues().size() == 1; });
-    QVERIFY(item->hasWaitingAutomaticMessage());
+    QVERIFY(item->requirementRuns()->hasWaitingAnswer());
 
     // Dropped from the list while measuring: it stays until both answers are
     // posted, then goes.
@@ -476,11 +477,11 @@ void TestRequirementRuns::failedAnswer()
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(require->operatingStatus(), URequireAnalyze::Failed, Patience);
-    QTRY_VERIFY(!item->hasWaitingAutomaticMessage());
+    QTRY_VERIFY(!item->requirementRuns()->hasWaitingAnswer());
     QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
 
-    // A new opening does not start it again either.
-    item->createOperatingMessage(asked, require);
+    // Nor does anything start it again.
+    QVERIFY(!item->requirementRuns()->start(require));
     QTest::qWait(500);
     QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
     QCOMPARE(require->operatingStatus(), URequireAnalyze::Failed);
@@ -503,12 +504,12 @@ void TestRequirementRuns::timedOutAnswerNotRepeated()
     URequireAnalyze *require = requirement(item, asked, 0);
     QVERIFY(require);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(id).value("events").toArray().size(), 2, Patience);
-    QVERIFY(item->hasWaitingAutomaticMessage());
+    QVERIFY(item->requirementRuns()->hasWaitingAnswer());
 
     // The reload brings the service's copy of the answer.
     item->reload();
     QTRY_COMPARE_WITH_TIMEOUT(require->operatingStatus(), URequireAnalyze::Success, Patience);
-    QTRY_VERIFY(!item->hasWaitingAutomaticMessage());
+    QTRY_VERIFY(!item->requirementRuns()->hasWaitingAnswer());
     QCOMPARE(m_fixture.comments(id).size(), 1);
 }
 
