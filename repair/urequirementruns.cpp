@@ -147,12 +147,12 @@ bool URequirementRuns::start(URequireAnalyze *require)
     return true;
 }
 
-int URequirementRuns::messageIdOf(const URequireAnalyze *require) const
+int URequirementRuns::messageIdOf(URequireAnalyze *require) const
 {
     if (!require)
         return -1;
     for (UMessageItem *message : m_conversation->requireMessages()) {
-        if (message->raw()->requireItems().contains(const_cast<URequireAnalyze *>(require)))
+        if (message->raw()->requireItems().contains(require))
             return message->id();
     }
     return -1;

@@ -77,7 +77,7 @@ private:
     void applySuggestReply(UReplyAnalyze *reply);
     void run(int messageId, URequireAnalyze *require);
     // The message whose requirement this is; -1 for none of this ticket.
-    int messageIdOf(const URequireAnalyze *require) const;
+    int messageIdOf(URequireAnalyze *require) const;
     // The first requirement of the list equal to the pending one that was
     // neither started nor settled; null when there is none.
     URequireAnalyze *waitingRequire(const URequireAnalyze &pending, const QList<URequireAnalyze *> &requires);
