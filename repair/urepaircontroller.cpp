@@ -398,7 +398,7 @@ void URepairController::uploadTeamviewerScreenShot(URepairItem *item, const QStr
     message->setUser(UMessageItem::TestingTool);
     message->raw()->setMessage(path.isEmpty() ? tr("Remote is screenshot failed")
                                               : tr("Remote is screenshot success"));
-    item->adoptAutomaticAnswer(message);
+    item->requirementRuns()->adoptAnswer(message);
     connect(message, &UMessageItem::sendStatusChanged, message, [message] {
         if (message->sendStatus() == UMessageItem::Fail)
             message->deleteLater();

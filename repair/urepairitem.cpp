@@ -1,16 +1,8 @@
 #include "urepairitem.h"
 
-#include "ubandwidthqueue.h"
 #include "uconversation.h"
 #include "umessageitem.h"
-#include "unetworktaskalignment.h"
-#include "uraw.h"
 #include "urepairstatusinfo.h"
-#include "ureplyanalyze.h"
-#include "urequireanalyze.h"
-#include "urequirerunner.h"
-#include "usuggestanalyze.h"
-#include "usuggestrunner.h"
 
 #include <QTimer>
 
@@ -18,13 +10,6 @@ namespace {
 
 const QString ShortDateFormat = QStringLiteral("MM-dd");
 const QString LongDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-// Only the service's own senders may ask the client to run tasks or change
-// its settings; anything else could be the user's own comment replayed.
-bool maySendTasks(int source)
-{
-    return source == UMessageItem::System || source == UMessageItem::CustomerService;
-}
 
 template<typename T>
 void setText(URepairItem *item, QString &field, const QString &value,
@@ -49,12 +34,9 @@ URepairItem::URepairItem(const UTroubleshootingContainer::Troubleshooting &recor
 {
     initialise();
     m_token = record.token;
-    // Whoever makes the item wires it up only once it exists: an answer
-    // made at once, by a task that fails before it runs, would reach no one.
-    // The events' requirements run from the event loop instead.
-    m_runsPostponed = true;
+    // Whoever makes the item wires it up only once it exists.
+    m_runs->holdUntilEventLoop();
     settingContent(record);
-    QMetaObject::invokeMethod(this, &URepairItem::runPostponedRequires, Qt::QueuedConnection);
     if (!m_createTime.isEmpty())
         startTimers();
 }
@@ -72,10 +54,8 @@ void URepairItem::initialise()
     connect(m_conversation, &UConversation::moved, this, &URepairItem::moveMessage);
     connect(m_conversation, &UConversation::removed, this, &URepairItem::removeMessage);
     connect(m_conversation, &UConversation::sendRequested, this, &URepairItem::sendMessage);
-    m_taskAlignment = new UNetworkTaskAlignment(this);
-    m_bandwidthQueue = new UBandwidthQueue(this);
-    connect(m_bandwidthQueue, &UBandwidthQueue::measured, this, &URepairItem::handleBandwidthMeasured);
-    connect(m_bandwidthQueue, &UBandwidthQueue::idle, this, &URepairItem::releaseIfIdle);
+    m_runs = new URequirementRuns(m_conversation, this);
+    connect(m_runs, &URequirementRuns::retired, this, &QObject::deleteLater);
 }
 
 void URepairItem::startTimers()
@@ -86,38 +66,9 @@ void URepairItem::startTimers()
 
 void URepairItem::retire()
 {
-    m_retired = true;
     m_reloadTimer->stop();
     m_clockTimer->stop();
-    // Watch the answers still on their way; each one that goes may be the last.
-    for (QObject *child : children()) {
-        auto *message = qobject_cast<UMessageItem *>(child);
-        if (message && !m_conversation->contains(message))
-            connect(message, &QObject::destroyed, this, &URepairItem::releaseIfIdle,
-                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    }
-    releaseIfIdle();
-}
-
-bool URepairItem::hasWaitingAutomaticMessage() const
-{
-    // A measurement's answer is made only when the measurement ends.
-    if (m_runsPostponed || m_bandwidthQueue->isRunning())
-        return true;
-    for (QObject *child : children()) {
-        auto *message = qobject_cast<UMessageItem *>(child);
-        if (message && message->user() == UMessageItem::TestingTool
-            && message->sendStatus() != UMessageItem::Success
-            && !m_conversation->contains(message))
-            return true;
-    }
-    return false;
-}
-
-void URepairItem::releaseIfIdle()
-{
-    if (m_retired && !hasWaitingAutomaticMessage())
-        deleteLater();
+    m_runs->retire();
 }
 
 QString URepairItem::updateTime() const
@@ -230,8 +181,7 @@ void URepairItem::settingMessages(const QList<UTroubleshootingContainer::Event> 
 
     for (const UTroubleshootingContainer::Event &event : events)
         messageFromEvent(event);
-    if (!m_runsPostponed)
-        runPendingRequires();
+    m_runs->runPending();
     m_conversation->merge();
 }
 
@@ -242,215 +192,23 @@ void URepairItem::notePosting(UMessageItem *messageItem)
 
 UMessageItem *URepairItem::messageFromEvent(const UTroubleshootingContainer::Event &event)
 {
-    UTroubleshootingContainer::Event accepted = event;
-    if (!maySendTasks(event.source)) {
-        accepted.raw.remove(QStringLiteral("require"));
-        accepted.raw.remove(QStringLiteral("suggest"));
-    }
-    m_taskAlignment->align(accepted.id, accepted.raw);
-
-    auto *message = new UMessageItem(accepted, this);
-    URaw *raw = message->raw();
-    // The client's own answers come back as events: they settle what they
-    // answer and are not shown.
-    UReplyAnalyze *reply = raw->reply();
-    if (!reply->suggest().isEmpty()) {
-        applySuggestReply(reply);
+    auto *message = new UMessageItem(m_runs->admit(event), this);
+    if (m_runs->settles(message)) {
         message->deleteLater();
         return nullptr;
     }
-    if (!reply->require().isEmpty()) {
-        applyRequireReply(reply);
-        message->deleteLater();
-        return nullptr;
-    }
-    if (!raw->message().isEmpty()) {
-        message->deleteLater();
-        return nullptr;
-    }
-
     m_conversation->append(message);
     return message;
 }
 
-void URepairItem::runPendingRequires()
+void URepairItem::optimizeDns(int id, USuggestAnalyze *suggest)
 {
-    const QVariantMap pending = m_taskAlignment->tasks();
-    m_taskAlignment->clear();
-    for (auto message = pending.cbegin(); message != pending.cend(); ++message) {
-        const QVariantMap types = message.value().toMap();
-        for (auto type = types.cbegin(); type != types.cend(); ++type)
-            runPendingRequire(message.key().toInt(nullptr, 10), type.value());
-    }
-}
-
-void URepairItem::runPostponedRequires()
-{
-    m_runsPostponed = false;
-    runPendingRequires();
-    releaseIfIdle();
-}
-
-void URepairItem::runPendingRequire(int messageId, const QVariant &targets)
-{
-    if (targets.type() != QVariant::Map)
-        return;
-    UMessageItem *message = m_conversation->requireMessageOf(messageId);
-    if (!message)
-        return;
-    const QList<URequireAnalyze *> requires = message->raw()->requireItems();
-    if (requires.isEmpty())
-        return;
-
-    const QVariantMap entries = targets.toMap();
-    for (const QVariant &entry : entries) {
-        // Each entry on its own: a field one entry lacks must not take the
-        // value of the entry before it.
-        URequireAnalyze pending;
-        if (!pending.setMap(entry))
-            continue;
-        // The ticket page starts these when it shows them; the entries
-        // after one are still ours.
-        if (pending.foreground())
-            continue;
-        if (URequireAnalyze *held = waitingRequire(pending, requires))
-            createOperatingMessage(messageId, held);
-    }
-}
-
-URequireAnalyze *URepairItem::waitingRequire(const URequireAnalyze &pending,
-                                             const QList<URequireAnalyze *> &requires)
-{
-    // Equal requirements are answered one each. An answer read back in this
-    // very merge settles its requirement but leaves one without a target in
-    // the register: that one is passed over, as is one whose answer failed.
-    m_startedRequires.removeAll(QPointer<URequireAnalyze>());
-    for (URequireAnalyze *candidate : requires) {
-        if (candidate->isSame(pending) && candidate->operatingStatus() == URequireAnalyze::Sending
-            && !m_startedRequires.contains(candidate))
-            return candidate;
-    }
-    return nullptr;
-}
-
-void URepairItem::applyRequireReply(UReplyAnalyze *reply)
-{
-    if (reply->id().isEmpty() || reply->require().isEmpty())
-        return;
-    const int id = reply->id().toInt();
-    const QVariantMap echo = reply->require();
-    // The answer carries the requirement as the client wrote it, which
-    // leaves out fields the sameness test needs: compare what was written.
-    for (UMessageItem *message : m_conversation->requireMessages()) {
-        if (message->id() != id)
-            continue;
-        for (URequireAnalyze *require : message->raw()->requireItems()) {
-            if (require->isEchoedBy(echo)) {
-                require->setOperatingStatus(URequireAnalyze::Success);
-                return;
-            }
-        }
-    }
-}
-
-void URepairItem::applySuggestReply(UReplyAnalyze *reply)
-{
-    if (reply->id().isEmpty() || reply->suggest().isEmpty())
-        return;
-    const int id = reply->id().toInt();
-    USuggestAnalyze echo;
-    echo.setMap(reply->suggest());
-    const bool success = reply->result().value(QStringLiteral("result")).toString() == QLatin1String("Success");
-    for (UMessageItem *message : m_conversation->suggestMessages()) {
-        if (message->id() != id)
-            continue;
-        for (USuggestAnalyze *suggest : message->raw()->suggestItems()) {
-            if (suggest->isSame(echo)) {
-                suggest->setSettingStatus(success ? USuggestAnalyze::Success : USuggestAnalyze::Fail);
-                m_conversation->settleSuggestMessage(message);
-                return;
-            }
-        }
-    }
-}
-
-bool URepairItem::markStarted(URequireAnalyze *require)
-{
-    m_startedRequires.removeAll(QPointer<URequireAnalyze>());
-    if (m_startedRequires.contains(require))
-        return false;
-    m_startedRequires.append(require);
-    return true;
-}
-
-void URepairItem::createOperatingMessage(int id, URequireAnalyze *requireAnalyze)
-{
-    // The ticket page starts a foreground requirement each time it shows it;
-    // running it again would post a second answer.
-    if (!requireAnalyze || !markStarted(requireAnalyze))
-        return;
-    requireAnalyze->setOperatingStatus(URequireAnalyze::Sending);
-    if (requireAnalyze->requireType() == URequireType::Bandwidth) {
-        requireAnalyze->setMessageId(id);
-        m_bandwidthQueue->append(requireAnalyze);
-        return;
-    }
-    // Remote support runs in its panel; other types have nothing to run.
-    if (!URequireRunner::hasTask(requireAnalyze->requireType()))
-        return;
-
-    UMessageItem *answer =
-        URequireRunner::createAnswer(id, requireAnalyze, URequireRunner::title(requireAnalyze), this);
-    answer->setId(id);
-    settleWithAnswer(requireAnalyze, answer, true);
-    adoptAutomaticAnswer(answer);
-    URequireRunner::start(requireAnalyze, answer, this);
-}
-
-void URepairItem::settleWithAnswer(URequireAnalyze *require, UMessageItem *answer, bool postedIsDone)
-{
-    connect(answer, &UMessageItem::sendStatusChanged, require, [require, answer, postedIsDone] {
-        if (answer->sendStatus() == UMessageItem::Fail)
-            require->setOperatingStatus(URequireAnalyze::Failed);
-        else if (answer->sendStatus() == UMessageItem::Success && postedIsDone)
-            require->setOperatingStatus(URequireAnalyze::Success);
-    });
-}
-
-void URepairItem::handleBandwidthMeasured(URequireAnalyze *require, bool success)
-{
-    UMessageItem *answer = URequireRunner::createBandwidthAnswer(require, success, this);
-    // A measurement counts as answered once the service shows it has it.
-    settleWithAnswer(require, answer, false);
-    adoptAutomaticAnswer(answer);
-    sendingMessage(answer);
+    m_runs->optimizeDns(id, suggest);
 }
 
 void URepairItem::handleRemoteDownloadFinished(int id, URequireAnalyze *require, const QString &result)
 {
-    if (!require)
-        return;
-    UMessageItem *answer = URequireRunner::createRemoteAnswer(id, require, result, this);
-    settleWithAnswer(require, answer, false);
-    adoptAutomaticAnswer(answer);
-    sendingMessage(answer);
-}
-
-void URepairItem::optimizeDns(int id, USuggestAnalyze *suggest)
-{
-    if (!suggest)
-        return;
-    UMessageItem *answer = USuggestRunner::createAnswer(id, suggest, this);
-    adoptAutomaticAnswer(answer);
-    USuggestRunner::start(suggest, answer, this);
-}
-
-void URepairItem::adoptAutomaticAnswer(UMessageItem *answer)
-{
-    m_conversation->adoptAnswer(answer);
-    // A dropped item goes once its last answer has been posted.
-    connect(answer, &QObject::destroyed, this, &URepairItem::releaseIfIdle,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    m_runs->remoteDownloadFinished(id, require, result);
 }
 
 UMessageItem *URepairItem::createMessage()

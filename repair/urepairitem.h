@@ -3,27 +3,26 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QQmlListProperty>
 #include <QSize>
 #include <QString>
 #include <QVariant>
 
+#include "urequirementruns.h"
 #include "utroubleshootingcontainer.h"
 
 class QQuickItem;
 class QTimer;
-class UBandwidthQueue;
 class UConversation;
 class UMessageItem;
-class UNetworkTaskAlignment;
-class UReplyAnalyze;
 class URequireAnalyze;
+class URequirementRuns;
 class USuggestAnalyze;
 
 // One ticket as the client holds it: its fields as display texts, its
 // conversation, a reload timer that keeps it fresh and a clock that keeps
-// the "last updated" text current. The item never calls the service itself:
+// the "last updated" text current. What the service asks of the machine is
+// left to its requirement runs. The item never calls the service itself:
 // requests leave as signals that the repair-order controller answers.
 class URepairItem : public QObject
 {
@@ -39,6 +38,7 @@ class URepairItem : public QObject
     Q_PROPERTY(QString resolveTime READ resolveTime NOTIFY resolveTimeChanged)
     Q_PROPERTY(bool isReading READ isReading WRITE setReading NOTIFY readingChanged)
     Q_PROPERTY(QQmlListProperty<UMessageItem> messages READ messages NOTIFY messagesChanged)
+    Q_PROPERTY(URequirementRuns *requirementRuns READ requirementRuns CONSTANT)
 
 public:
     static constexpr int OpenReloadInterval = 15000;
@@ -80,7 +80,7 @@ public:
     // suggestions.
     QList<UMessageItem *> requireMessageItems() const;
     QList<UMessageItem *> suggestMessageItems() const;
-    UNetworkTaskAlignment *taskAlignment() const { return m_taskAlignment; }
+    URequirementRuns *requirementRuns() const { return m_runs; }
 
     QTimer *reloadTimer() const { return m_reloadTimer; }
     QTimer *clockTimer() const { return m_clockTimer; }
@@ -89,7 +89,6 @@ public:
     // deletes itself as soon as none of its automatic answers still waits
     // to be posted or, for a bandwidth measurement, to be made.
     void retire();
-    bool hasWaitingAutomaticMessage() const;
 
 public slots:
     void reload();
@@ -102,14 +101,8 @@ public slots:
     UMessageItem *createMessage();
     void sendingMessage(UMessageItem *messageItem);
     void removeMessageItem(UMessageItem *messageItem);
-    // An automatic answer, a child of the item, is posted through the item,
-    // also again after a failed post, and a dropped item waits for it.
-    void adoptAutomaticAnswer(UMessageItem *answer);
 
-    // Runs one requirement of the message with this id and posts what the
-    // task found. Bandwidth measurements wait for their turn. A requirement
-    // runs at most once in the item's life.
-    void createOperatingMessage(int id, URequireAnalyze *requireAnalyze);
+    // The ticket page's requests, passed on to the requirement runs.
     // Sets the suggested DNS servers and posts the outcome.
     void optimizeDns(int id, USuggestAnalyze *suggest);
     // Posts what the remote-support panel reported of its download.
@@ -145,36 +138,14 @@ signals:
     // A shown message left the conversation: its row goes.
     void removeMessage(UMessageItem *messageItem);
 
-protected:
-    // After each merge that kept events, the requirements no answer has
-    // named yet arrive one message id and type at a time: targets maps each
-    // target to its requirement element. Background ones are run.
-    virtual void runPendingRequire(int messageId, const QVariant &targets);
-    // The service's copy of one of the client's own answers marks what it
-    // answers as done.
-    virtual void applyRequireReply(UReplyAnalyze *reply);
-    virtual void applySuggestReply(UReplyAnalyze *reply);
-
 private slots:
     void updateCurrentTime();
-    void releaseIfIdle();
-    void handleBandwidthMeasured(URequireAnalyze *require, bool success);
 
 private:
     void initialise();
     void setStatusCode(int code);
     // The message an event is shown as, or null when the event is consumed.
     UMessageItem *messageFromEvent(const UTroubleshootingContainer::Event &event);
-    void runPendingRequires();
-    void runPostponedRequires();
-    // Records the start; false when the requirement had been started before.
-    bool markStarted(URequireAnalyze *require);
-    // A failed answer leaves its requirement failed; a posted one settles it
-    // when postedIsDone.
-    void settleWithAnswer(URequireAnalyze *require, UMessageItem *answer, bool postedIsDone);
-    // The first requirement of the list equal to the pending one that is
-    // neither started nor settled; null when there is none.
-    URequireAnalyze *waitingRequire(const URequireAnalyze &pending, const QList<URequireAnalyze *> &requires);
 
     bool m_isResolved = false;
     QString m_id;
@@ -188,12 +159,8 @@ private:
     QString m_resolveTime;
     QDateTime m_updateDateTime;
     bool m_isReading = false;
-    bool m_retired = false;
-    bool m_runsPostponed = false;
     QTimer *m_reloadTimer = nullptr;
     QTimer *m_clockTimer = nullptr;
     UConversation *m_conversation = nullptr;
-    UNetworkTaskAlignment *m_taskAlignment = nullptr;
-    UBandwidthQueue *m_bandwidthQueue = nullptr;
-    QList<QPointer<URequireAnalyze>> m_startedRequires;
+    URequirementRuns *m_runs = nullptr;
 };

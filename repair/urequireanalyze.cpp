@@ -290,3 +290,9 @@ void URequireAnalyze::setOperatingStatus(OperatingStatus operatingStatus)
     if (changeValue(m_operatingStatus, operatingStatus))
         emit operatingStatusChanged();
 }
+
+void URequireAnalyze::setRunning(bool running)
+{
+    if (changeValue(m_running, running))
+        emit runningChanged(m_running);
+}

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantList>
@@ -35,6 +36,11 @@ class URequireAnalyze : public QObject
     Q_PROPERTY(QString hash READ hash NOTIFY hashChanged)
     Q_PROPERTY(bool foreground READ foreground NOTIFY foregroundChanged)
     Q_PROPERTY(int samples READ samples WRITE setSamples NOTIFY samplesChanged)
+    // The task asked for is under way on this machine.
+    Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
+    // How the ticket page words the requirement's row; see URequireType.
+    Q_PROPERTY(QStringList wording READ wording NOTIFY typeChanged)
+    Q_PROPERTY(QString aspectColour READ aspectColour NOTIFY typeChanged)
 
 public:
     // Failed: the answer could not be posted and is not tried again.
@@ -81,6 +87,9 @@ public:
     double average() const { return m_average; }
     QVariantList sampleValues() const { return m_sampleValues; }
     OperatingStatus operatingStatus() const { return m_operatingStatus; }
+    bool isRunning() const { return m_running; }
+    QStringList wording() const { return URequireType::wording(m_requireType); }
+    QString aspectColour() const { return URequireType::aspectColour(m_requireType); }
 
     void setCount(int count);
     void setIp(const QString &ip);
@@ -99,6 +108,7 @@ public:
     void setSamples(int samples);
     void setMessageId(int messageId);
     void setOperatingStatus(OperatingStatus operatingStatus);
+    void setRunning(bool running);
 
 public slots:
     // The automatic answer was posted.
@@ -127,6 +137,7 @@ signals:
                                 const QString &errorMessage);
     void samplesChanged(int samples);
     void messageIdChanged(int messageId);
+    void runningChanged(bool running);
 
 private slots:
     void handleNotifyCurrentDownloadBps(double bps, double percentage);
@@ -157,4 +168,5 @@ private:
     int m_notifyCount = 0;
     QVariantList m_sampleValues;
     OperatingStatus m_operatingStatus = Sending;
+    bool m_running = false;
 };

@@ -179,13 +179,13 @@ bool URequireRunner::hasTask(URequireType::Type type)
     return taskOf(type).start != nullptr;
 }
 
-bool URequireRunner::start(const URequireAnalyze *require, UMessageItem *answer, QObject *item)
+bool URequireRunner::start(const URequireAnalyze *require, UMessageItem *answer, QObject *owner)
 {
     if (!require || !answer)
         return false;
     const Task &task = taskOf(require->requireType());
     if (!task.start)
         return false;
-    task.start(*require, answer, item);
+    task.start(*require, answer, owner);
     return true;
 }

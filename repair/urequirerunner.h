@@ -10,8 +10,8 @@ class UMessageItem;
 class URequireAnalyze;
 
 // Starts the diagnostic task that a requirement asks for and gathers the
-// task's output into the requirement's automatic answer. Its texts belong to
-// the ticket item, which owns the runs.
+// task's output into the requirement's automatic answer. Its texts keep the
+// ticket item's catalogue context.
 class URequireRunner
 {
     Q_DECLARE_TR_FUNCTIONS(URepairItem)
@@ -32,9 +32,9 @@ public:
     static QString title(const URequireAnalyze *require);
     // Whether the client runs a task of its own for this type here.
     static bool hasTask(URequireType::Type type);
-    // Starts the task of the requirement's type with the item as parent
-    // where the task takes one. Its output is appended to the answer, which
+    // Starts the task of the requirement's type with owner as parent where
+    // the task takes one. Its output is appended to the answer, which
     // emits send() once when the task has ended, also when it could not
     // run at all. False, and nothing starts, for a type without a task.
-    static bool start(const URequireAnalyze *require, UMessageItem *answer, QObject *item);
+    static bool start(const URequireAnalyze *require, UMessageItem *answer, QObject *owner);
 };

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The kinds of requirement the ticket service sends, read once from the text
-// of a requirement's "type" member, and the members of each on the wire.
+// of a requirement's "type" member, the members of each on the wire and how a
+// requirement of each kind is worded on the ticket page.
 class URequireType
 {
     Q_GADGET
@@ -21,4 +22,9 @@ public:
     static QString targetKey(Type type);
     // The members besides "type" that an answer echoes of its requirement.
     static QStringList echoedKeys(Type type);
+    // The translated words of the row line "<action> <name> <subject>
+    // <aspect>": action, subject and aspect; the empty ones are not shown.
+    static QStringList wording(Type type);
+    // The colour of the aspect word; empty where the row has none.
+    static QString aspectColour(Type type);
 };

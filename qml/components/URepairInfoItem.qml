@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Canvas 1.0 as C
 import UCheckUrl 1.0
 import UMessageItem 1.0
+import URepairItem 1.0
 import URequireAnalyze 1.0
 import USuggestAnalyze 1.0
 import "../helvane_style.js" as StyleConfig
@@ -16,6 +17,9 @@ Item {
 
     /// The message shown; null once it has gone.
     property UMessageItem messageItem: null
+    /// The message's ticket, whose requirement runs hear of each shown
+    /// requirement row.
+    property URepairItem repair: null
     property color anchorPointColor: "#646472"
     property string dateText
     property string messageText
@@ -39,8 +43,6 @@ Item {
     signal uploadImageFile(var path)
     signal teamviewerDownloadFinished(var require, var result)
     signal teamviewerScreenShotFinished(var path)
-    /// A foreground requirement's row was made: run the requirement.
-    signal createOperatingMessage(var require)
 
     // A round button beside a message whose post failed.
     component RoundButton: Rectangle {
@@ -154,16 +156,8 @@ Item {
             if (kind === "suggest")
                 return rawInfo.type === "DNS" ? [qsTr("Please click") + " ", "", qsTr(" for DNS optimization"), "", ""]
                                               : null
-            var name = rawInfo.name
-            switch (rawInfo.type) {
-            case "bandwidth": return [qsTr("Request network test speed"), name, "", "", ""]
-            case "nslookup": return [qsTr("Query"), name, qsTr("network"), qsTr("information"), "#709AD1"]
-            case "fetch-ipl": return [qsTr("Detect"), name, qsTr("web page"), qsTr("connection"), "#709AD1"]
-            case "mg_connect_source": return [qsTr("Detect"), name, qsTr("game server"), qsTr("connection"), "#709AD1"]
-            case "trace": return [qsTr("Detect"), name, qsTr("connection"), qsTr("path"), "#709AD1"]
-            case "ping": return [qsTr("Detect"), name, qsTr("connection"), qsTr("rate"), "#FF7E01"]
-            default: return [qsTr("Detect"), name, qsTr("connection"), qsTr("connection"), "#709AD1"]
-            }
+            var words = rawInfo.wording
+            return [words[0], rawInfo.name, words[1], words[2], rawInfo.aspectColour]
         }
 
         // The status mark and its text: { colour, icon, text }.
@@ -189,13 +183,6 @@ Item {
                 return { colour: "#FFFFFF", icon: "qrc:/source/image/redCross.png",
                          text: qsTr("The test results could not be sent") }
             return { colour: "#3E97CF", icon: "qrc:/source/image/icon_check.png", text: qsTr("Detecting") }
-        }
-
-        // A requirement to run when its row is made: neither answered nor
-        // failed, meant for the foreground, and not a DNS entry.
-        function startsWithRow(rawInfo) {
-            return rawInfo && rawInfo.operatingStatus === URequireAnalyze.Sending && rawInfo.foreground
-                   && rawInfo.type !== "DNS"
         }
     }
 
@@ -284,9 +271,12 @@ Item {
                     height: kind === "remote" ? 420 : textBox.height
                     visible: kind === "remote" || heading !== "" || pieces !== null
 
+                    // The runs start what starts with its row; remote
+                    // support runs in its panel.
                     Component.onCompleted: {
-                        if (kind !== "remote" && _private.startsWithRow(rawInfo))
-                            root.createOperatingMessage(rawInfo)
+                        if ((kind === "require" || kind === "remote") && root.repair
+                                && root.repair.requirementRuns.rowShown(rawInfo) && remoteLoader.item)
+                            remoteLoader.item.start()
                     }
 
                     Loader {
@@ -312,10 +302,6 @@ Item {
                             onTeamviewerScreenShotFinished: function (path) {
                                 root.teamviewerScreenShotFinished(path)
                             }
-                        }
-                        onLoaded: {
-                            if (_private.startsWithRow(subRow.rawInfo))
-                                item.start()
                         }
                     }
 

@@ -206,6 +206,7 @@ UHelvanePage {
         width: root.width - 2 * 37
         height: inputBar.y - 30 - y
         model: listModel
+        repair: root.repair
         onReleaseMessageItem: function (messageItem) {
             _private.removeMessage(messageItem)
         }
@@ -231,10 +232,6 @@ UHelvanePage {
         onTeamviewerScreenShotFinished: function (path) {
             if (root.repair)
                 root.repair.uploadTeamviewerScreenShot(path)
-        }
-        onCreateOperatingMessage: function (id, require) {
-            if (root.repair)
-                root.repair.createOperatingMessage(id, require)
         }
     }
 

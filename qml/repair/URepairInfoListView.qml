@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import UMessageItem 1.0
+import URepairItem 1.0
 import "../components"
 
 // A ticket's conversation, one bubble per message. Every row stays made
@@ -11,6 +12,8 @@ Flickable {
 
     /// Rows with the role messageItem, in display order.
     property var model: null
+    /// The ticket shown.
+    property URepairItem repair: null
 
     signal releaseMessageItem(var messageItem)
     signal showImage(var imageSource)
@@ -19,7 +22,6 @@ Flickable {
     signal uploadImageFile(var path)
     signal teamviewerDownloadFinished(var id, var require, var result)
     signal teamviewerScreenShotFinished(var path)
-    signal createOperatingMessage(var id, var require)
 
     function positionViewAtEnd() {
         contentY = originY + Math.max(0, contentHeight - height)
@@ -57,6 +59,7 @@ Flickable {
                 // Not a required property: a message C++ deletes turns it
                 // null, which a required one reports as a broken binding.
                 messageItem: model.messageItem
+                repair: root.repair
                 width: rows.width
                 // The ticket's first message takes no space without a text.
                 visible: !(index === 0 && messageText === "")
@@ -95,10 +98,6 @@ Flickable {
                 }
                 onTeamviewerScreenShotFinished: function (path) {
                     root.teamviewerScreenShotFinished(path)
-                }
-                onCreateOperatingMessage: function (require) {
-                    if (messageItem)
-                        root.createOperatingMessage(messageItem.id, require)
                 }
             }
         }

@@ -377,46 +377,6 @@
         <translation> 进行DNS优化</translation>
     </message>
     <message>
-        <source>Request network test speed</source>
-        <translation>请求测试网速</translation>
-    </message>
-    <message>
-        <source>Query</source>
-        <translation>查询</translation>
-    </message>
-    <message>
-        <source>network</source>
-        <translation>网络</translation>
-    </message>
-    <message>
-        <source>information</source>
-        <translation>信息</translation>
-    </message>
-    <message>
-        <source>Detect</source>
-        <translation>检测</translation>
-    </message>
-    <message>
-        <source>web page</source>
-        <translation>网页</translation>
-    </message>
-    <message>
-        <source>connection</source>
-        <translation>连接</translation>
-    </message>
-    <message>
-        <source>game server</source>
-        <translation>游戏服务器</translation>
-    </message>
-    <message>
-        <source>path</source>
-        <translation>路径</translation>
-    </message>
-    <message>
-        <source>rate</source>
-        <translation>速率</translation>
-    </message>
-    <message>
         <source>DNS has been optimized</source>
         <translation>DNS已优化</translation>
     </message>

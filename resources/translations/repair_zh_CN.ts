@@ -71,6 +71,71 @@
     </message>
 </context>
 <context>
+    <name>URepairInfoItem</name>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="32"/>
+        <location filename="../../repair/urequiretype.cpp" line="38"/>
+        <location filename="../../repair/urequiretype.cpp" line="50"/>
+        <location filename="../../repair/urequiretype.cpp" line="56"/>
+        <location filename="../../repair/urequiretype.cpp" line="67"/>
+        <location filename="../../repair/urequiretype.cpp" line="72"/>
+        <source>Detect</source>
+        <translation>检测</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="33"/>
+        <location filename="../../repair/urequiretype.cpp" line="39"/>
+        <location filename="../../repair/urequiretype.cpp" line="52"/>
+        <location filename="../../repair/urequiretype.cpp" line="58"/>
+        <location filename="../../repair/urequiretype.cpp" line="68"/>
+        <location filename="../../repair/urequiretype.cpp" line="69"/>
+        <location filename="../../repair/urequiretype.cpp" line="73"/>
+        <location filename="../../repair/urequiretype.cpp" line="74"/>
+        <source>connection</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="34"/>
+        <source>rate</source>
+        <translation>速率</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="40"/>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="44"/>
+        <source>Query</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="45"/>
+        <source>network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="46"/>
+        <source>information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="51"/>
+        <source>web page</source>
+        <translation>网页</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="57"/>
+        <source>game server</source>
+        <translation>游戏服务器</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequiretype.cpp" line="62"/>
+        <source>Request network test speed</source>
+        <translation>请求测试网速</translation>
+    </message>
+</context>
+<context>
     <name>URepairItem</name>
     <message>
         <location filename="../../repair/urequirerunner.cpp" line="21"/>

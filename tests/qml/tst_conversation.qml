@@ -402,23 +402,31 @@ SpyTestCase {
         compare(Repair.parts(rows()[0], "subRow").length, 0)
     }
 
-    // A foreground requirement runs when its row is made, and once only,
-    // however often the ticket is shown again.
+    // A foreground requirement runs when the page shows its row, and once
+    // only, however often the ticket is shown again.
     function test_foregroundRequirementRunsOnce() {
         testSupport.setToolSleep(2)
-        var item = showTicket([{ "message": "ping please", "raw": {
-            "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } }])
-        var conversation = Repair.part(testCase, page, "conversation")
-        var starts = spy(conversation, "createOperatingMessage")
+        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, {}, [
+            { "message": "ping please", "raw": {
+                "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } }])
+        var item = ticket.item
+        var require = item.messages[0].raw.requireList[0]
+        var running = spy(require, "runningChanged")
+        // Nothing runs while no page shows it.
+        wait(200)
+        compare(running.count, 0)
+        compare(testSupport.toolArguments(), [])
+
+        page = Repair.createPage(testCase, Repair.infoPage)
         page.settingRepair(item)
-        compare(starts.count, 1)
-        var require = starts.signalArguments[0][1]
-        compare(starts.signalArguments[0][0], ticket.events[0])
+        compare(running.count, 1)
+        verify(require.running)
         compare(require.operatingStatus, URequireAnalyze.Sending)
         var subRow = Repair.parts(rows()[0], "subRow")[0]
         compare(statusOf(subRow), { mark: "#3e97cf", text: "Detecting" })
 
         // Scrolled away and back: the same row.
+        var conversation = Repair.part(testCase, page, "conversation")
         conversation.contentY = conversation.originY + 400
         conversation.contentY = conversation.originY
         compare(Repair.parts(rows()[0], "subRow")[0], subRow)
@@ -426,17 +434,19 @@ SpyTestCase {
         // Shown again while the ping still runs.
         Repair.click(testCase, Repair.part(testCase, page, "backButton"))
         page.settingRepair(item)
-        compare(starts.count, 2)
         tryVerify(function () { return require.operatingStatus === URequireAnalyze.Success }, 30000)
+        compare(running.count, 2)
+        verify(!require.running)
         subRow = Repair.parts(rows()[0], "subRow")[0]
         compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
         page.settingRepair(item)
-        compare(starts.count, 2)
+        compare(running.count, 2)
         // A second answer would be posted as soon as its run ended.
         wait(500)
         var answers = Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
         compare(answers.length, 1)
         compare(answers[0].raw.reply.require.name, "front")
+        compare(answers[0].raw.reply.id, String(ticket.events[0]))
     }
 
     // An answer the service refuses is not posted again: its row says so,
@@ -452,10 +462,9 @@ SpyTestCase {
         compare(statusOf(subRow), { mark: "#ffffff", text: "The test results could not be sent" })
         compare(String(findChild(subRow, "statusMark").children[0].source), "qrc:/source/image/redCross.png")
 
-        var conversation = Repair.part(testCase, page, "conversation")
-        var starts = spy(conversation, "createOperatingMessage")
+        var running = spy(require, "runningChanged")
         page.settingRepair(item)
-        compare(starts.count, 0)
+        compare(running.count, 0)
         compare(Repair.comments(standIn, ticket.id).length, 1)
     }
 
@@ -477,10 +486,12 @@ SpyTestCase {
             var message = item.messages[2]
             return message && message.raw.requireList[0].operatingStatus === URequireAnalyze.Success
         }, 30000)
-        var conversation = Repair.part(testCase, page, "conversation")
-        var starts = spy(conversation, "createOperatingMessage")
+        var background = item.messages[0].raw.requireList[0]
+        tryVerify(function () { return background.operatingStatus === URequireAnalyze.Success }, 30000)
+        var runs = [spy(background, "runningChanged"), spy(item.messages[2].raw.requireList[0], "runningChanged")]
         page.settingRepair(item)
         compare(rows().length, 3)
-        compare(starts.count, 0)
+        compare(runs[0].count, 0)
+        compare(runs[1].count, 0)
     }
 }

@@ -84,7 +84,7 @@ SpyTestCase {
 
     function test_uploadReadsTheFile(data) {
         showTicket([{ "message": "send a picture" }])
-        var errors = createTemporaryObject(spyComponent, testCase, { target: repairController, signalName: "error" })
+        var errors = spy(repairController, "error")
         var answered = testSupport.fileDialogsAnswered()
         testSupport.answerFileDialog(data.write())
         Repair.click(testCase, part("uploadButton"))

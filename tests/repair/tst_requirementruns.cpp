@@ -9,6 +9,7 @@
 #include "urepaircontroller.h"
 #include "urepairitem.h"
 #include "urequireanalyze.h"
+#include "urequirementruns.h"
 #include "usuggestanalyze.h"
 
 #include <QApplication>
@@ -308,7 +309,7 @@ void TestRequirementRuns::bandwidthOneAfterTheOther()
     bool nearMeasuredFirst = false;
     connect(far, &URequireAnalyze::downloadSpeedTestStarted, this,
             [&] { nearMeasuredFirst = near->average() > 0 && far->sampleValues().size() == 1; });
-    QVERIFY(item->hasWaitingAutomaticMessage());
+    QVERIFY(item->requirementRuns()->hasWaitingAnswer());
 
     // Dropped from the list while measuring: it stays until both answers are
     // posted, then goes.
@@ -502,12 +503,12 @@ void TestRequirementRuns::failedAnswer()
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(require->operatingStatus(), URequireAnalyze::Failed, Patience);
-    QTRY_VERIFY(!item->hasWaitingAutomaticMessage());
+    QTRY_VERIFY(!item->requirementRuns()->hasWaitingAnswer());
     QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
 
-    // A new opening does not start it again either.
-    item->createOperatingMessage(asked, require);
-    // A start would post at once: the service fails the post at once.
+    // Nor does anything start it again; a start would post at once, and
+    // the service fails the post at once.
+    QVERIFY(!item->requirementRuns()->start(require));
     QTest::qWait(500);
     QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
     QCOMPARE(require->operatingStatus(), URequireAnalyze::Failed);
@@ -530,12 +531,12 @@ void TestRequirementRuns::timedOutAnswerNotRepeated()
     URequireAnalyze *require = requirement(item, asked, 0);
     QVERIFY(require);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().ticket(id).value("events").toArray().size(), 2, Patience);
-    QVERIFY(item->hasWaitingAutomaticMessage());
+    QVERIFY(item->requirementRuns()->hasWaitingAnswer());
 
     // The reload brings the service's copy of the answer.
     item->reload();
     QTRY_COMPARE_WITH_TIMEOUT(require->operatingStatus(), URequireAnalyze::Success, Patience);
-    QTRY_VERIFY(!item->hasWaitingAutomaticMessage());
+    QTRY_VERIFY(!item->requirementRuns()->hasWaitingAnswer());
     QCOMPARE(m_fixture.comments(id).size(), 1);
 }
 

@@ -1,9 +1,8 @@
 #include "postedreply.h"
 #include "umessageitem.h"
-#include "unetworktaskalignment.h"
 #include "urepairitem.h"
-#include "ureplyanalyze.h"
 #include "urequireanalyze.h"
+#include "urequirementruns.h"
 #include "usuggestanalyze.h"
 
 #include <QtTest>
@@ -55,6 +54,22 @@ QVariantMap ping(const QString &ip)
     return {{"type", "ping"}, {"ip", ip}, {"name", "gateway"}};
 }
 
+// A ping as the client's answer echoes it.
+QVariantMap echoedPing(const QString &ip)
+{
+    QVariantMap requirement = ping(ip);
+    requirement.insert("count", "4");
+    return requirement;
+}
+
+// Started by the ticket page only, so that nothing runs here.
+QVariantMap shownPing(const QString &ip)
+{
+    QVariantMap requirement = ping(ip);
+    requirement.insert("foreground", true);
+    return requirement;
+}
+
 QVariantMap requires(const QVariantMap &requirement)
 {
     return {{"require", QVariantList{requirement}}};
@@ -80,35 +95,6 @@ QVariantMap suggestEcho(int id)
                                   {"result", "Success"},
                                   {"suggest", suggestDns().value("suggest").toList().value(0)}}}};
 }
-
-// Records what the merge hands over to requirement runs.
-class RecordingItem : public URepairItem
-{
-public:
-    using URepairItem::URepairItem;
-
-    QStringList pending;
-    QStringList requireEchoes;
-    QStringList suggestEchoes;
-
-protected:
-    void runPendingRequire(int messageId, const QVariant &targets) override
-    {
-        pending << QStringLiteral("%1:%2").arg(messageId).arg(targets.toMap().keys().join(','));
-    }
-    void applyRequireReply(UReplyAnalyze *reply) override { requireEchoes << reply->id(); }
-    void applySuggestReply(UReplyAnalyze *reply) override { suggestEchoes << reply->id(); }
-};
-
-// Runs nothing in the background, so that echoes can be tried alone.
-class QuietItem : public URepairItem
-{
-public:
-    using URepairItem::URepairItem;
-
-protected:
-    void runPendingRequire(int, const QVariant &) override {}
-};
 
 QStringList postedTitles(const QSignalSpy &spy)
 {
@@ -541,15 +527,18 @@ void TestURepairItem::typedMessageStaysLast()
 
 void TestURepairItem::consumedEchoesAgainOnReload()
 {
-    RecordingItem item;
-    const QList<Event> events{ticketEvent(1, Morning, requires(ping("10.0.0.1"))),
-                              ticketEvent(2, Morning, requireEcho(1, ping("10.0.0.1")), 4),
+    URepairItem item;
+    QVariantMap raw = requires(shownPing("10.0.0.1"));
+    raw.insert(suggestDns());
+    const QList<Event> events{ticketEvent(1, Morning, raw),
+                              ticketEvent(2, Morning, requireEcho(1, echoedPing("10.0.0.1")), 4),
                               ticketEvent(3, Morning, suggestEcho(1), 4)};
     QSignalSpy insert(&item, &URepairItem::insertMessage);
     item.settingMessages(events);
     item.settingMessages(events);
-    QCOMPARE(item.requireEchoes, (QStringList{"1", "1"}));
-    QCOMPARE(item.suggestEchoes, (QStringList{"1", "1"}));
+    URaw *settled = item.messageItems().at(0)->raw();
+    QCOMPARE(settled->requireItems().at(0)->operatingStatus(), URequireAnalyze::Success);
+    QCOMPARE(settled->suggestItems().at(0)->settingStatus(), USuggestAnalyze::Success);
     QCOMPARE(ids(item.messageItems()), QList<int>{1});
     QCOMPARE(insert.count(), 1);
 }
@@ -572,8 +561,10 @@ void TestURepairItem::senderDecidesTasks()
     QFETCH(int, source);
     QFETCH(bool, accepted);
 
-    RecordingItem item;
-    QVariantMap raw = requires(ping("10.0.0.1"));
+    // A target taken for an option is answered at once, without a tool.
+    URepairItem item;
+    QSignalSpy send(&item, &URepairItem::sendMessage);
+    QVariantMap raw = requires(ping("-a"));
     raw.insert(suggestDns());
     item.settingMessages({ticketEvent(5, Morning, raw, source)});
 
@@ -583,33 +574,37 @@ void TestURepairItem::senderDecidesTasks()
     QCOMPARE(message->raw()->suggestItems().size(), accepted ? 1 : 0);
     QCOMPARE(item.requireMessageItems().size(), accepted ? 1 : 0);
     QCOMPARE(item.suggestMessageItems().size(), accepted ? 1 : 0);
-    QCOMPARE(item.pending, accepted ? QStringList{"5:10.0.0.1"} : QStringList());
+    QCOMPARE(postedTitles(send), accepted ? QStringList{"ping gateway"} : QStringList());
 
     // Echoes count from any sender.
-    item.settingMessages({ticketEvent(6, Morning, requireEcho(5, ping("10.0.0.1")), source)});
-    QCOMPARE(item.requireEchoes, QStringList{"5"});
+    item.settingMessages({ticketEvent(6, Morning, requireEcho(5, echoedPing("-a")), source)});
+    if (accepted)
+        QCOMPARE(message->raw()->requireItems().at(0)->operatingStatus(), URequireAnalyze::Success);
     QCOMPARE(item.messageItems().size(), 1);
 }
 
 void TestURepairItem::pendingRegisterHandedOver()
 {
-    RecordingItem item;
-    const QVariantMap lookup{{"type", "nslookup"}, {"domainname", "a.test"}};
-    item.settingMessages({ticketEvent(9, Morning, requires(ping("10.0.0.9"))),
-                          ticketEvent(10, Morning, {{"require", QVariantList{ping("10.0.0.1"),
-                                                                       ping("10.0.0.2"), lookup}}})});
-    // Ids in text order, then types in key order.
-    QCOMPARE(item.pending, (QStringList{"10:a.test", "10:10.0.0.1,10.0.0.2", "9:10.0.0.9"}));
-    QVERIFY(item.taskAlignment()->tasks().isEmpty());
+    // Targets taken for options: each is answered at once, in the order run.
+    URepairItem item;
+    QSignalSpy send(&item, &URepairItem::sendMessage);
+    const QVariantMap lookup{{"type", "nslookup"}, {"domainname", "-a.test"}, {"name", "look"}};
+    QVariantMap second = ping("-2");
+    second.insert("name", "second");
+    item.settingMessages({ticketEvent(9, Morning, requires(ping("-9"))),
+                          ticketEvent(10, Morning, {{"require", QVariantList{ping("-1"), second, lookup}}})});
+    // Ids in text order, then types in key order, then targets.
+    QCOMPARE(postedTitles(send), (QStringList{"nslookup look", "ping gateway", "ping second", "ping gateway"}));
+    QCOMPARE(postedReply(send.at(3).at(0).value<UMessageItem *>()).value("id").toString(), QStringLiteral("9"));
     QCOMPARE(ids(item.requireMessageItems()), (QList<int>{9, 10}));
 
     // Held events are not registered again; an answer in the same merge as
     // its requirement leaves nothing to run.
-    item.pending.clear();
-    item.settingMessages({ticketEvent(9, Morning, requires(ping("10.0.0.9"))),
-                          ticketEvent(11, Morning, requires(ping("10.0.0.11"))),
-                          ticketEvent(12, Morning, requireEcho(11, ping("10.0.0.11")), 4)});
-    QVERIFY(item.pending.isEmpty());
+    send.clear();
+    item.settingMessages({ticketEvent(9, Morning, requires(ping("-9"))),
+                          ticketEvent(11, Morning, requires(ping("-11"))),
+                          ticketEvent(12, Morning, requireEcho(11, ping("-11")), 4)});
+    QCOMPARE(send.count(), 0);
     QCOMPARE(ids(item.requireMessageItems()), (QList<int>{9, 10, 11}));
 }
 
@@ -639,8 +634,8 @@ void TestURepairItem::createAndSend()
 
 void TestURepairItem::removeAndRelease()
 {
-    QuietItem item;
-    QVariantMap raw = requires(ping("10.0.0.1"));
+    URepairItem item;
+    QVariantMap raw = requires(shownPing("10.0.0.1"));
     raw.insert(suggestDns());
     item.settingMessages({ticketEvent(1, Morning, raw), ticketEvent(2, Morning)});
     UMessageItem *first = item.messageItems().at(0);
@@ -668,7 +663,8 @@ void TestURepairItem::retireWaitsForAutomaticMessages()
     QPointer<URepairItem> busy(new URepairItem(record({ticketEvent(1, Morning, {}, 4)}), nullptr));
     auto *answer = new UMessageItem(busy);
     answer->setUser(UMessageItem::TestingTool);
-    QVERIFY(busy->hasWaitingAutomaticMessage());
+    busy->requirementRuns()->adoptAnswer(answer);
+    QVERIFY(busy->requirementRuns()->hasWaitingAnswer());
     busy->retire();
     QVERIFY(!busy->reloadTimer()->isActive());
     QVERIFY(!busy->clockTimer()->isActive());
@@ -739,7 +735,8 @@ void TestURepairItem::requireEchoMarksDone_data()
     QTest::addColumn<QVariantMap>("echo");
     QTest::addColumn<bool>("done");
 
-    const QVariantMap held{{"type", "ping"}, {"ip", "10.0.0.1"}, {"name", "gateway"}, {"count", 4}};
+    const QVariantMap held{{"type", "ping"}, {"ip", "10.0.0.1"}, {"name", "gateway"}, {"count", 4},
+                           {"foreground", true}};
     // The service returns every scalar as text.
     const QVariantMap posted{{"type", "ping"}, {"ip", "10.0.0.1"}, {"name", "gateway"}, {"count", "4"}};
     QVariantMap otherCount = posted;
@@ -772,7 +769,7 @@ void TestURepairItem::requireEchoMarksDone()
     QFETCH(QVariantMap, echo);
     QFETCH(bool, done);
 
-    QuietItem item;
+    URepairItem item;
     item.settingMessages({ticketEvent(5, Morning, requires(held)), ticketEvent(6, Morning)});
     URequireAnalyze *require = item.requireMessageItems().at(0)->raw()->requireItems().at(0);
     QCOMPARE(require->operatingStatus(), URequireAnalyze::Sending);
@@ -797,7 +794,7 @@ void TestURepairItem::suggestEchoSetsStatus()
     QFETCH(QString, preferred);
     QFETCH(int, status);
 
-    QuietItem item;
+    URepairItem item;
     item.settingMessages({ticketEvent(3, Morning, suggestDns())});
     UMessageItem *message = item.suggestMessageItems().value(0);
     QVERIFY(message);
@@ -867,18 +864,19 @@ void TestURepairItem::requirementStartsOnce()
     URequireAnalyze *require = item.requireMessageItems().at(0)->raw()->requireItems().at(0);
     QCOMPARE(send.count(), 0);
 
-    item.createOperatingMessage(5, require);
-    item.createOperatingMessage(5, require);
+    URequirementRuns *runs = item.requirementRuns();
+    runs->rowShown(require);
+    runs->rowShown(require);
     QTRY_COMPARE(send.count(), 1);
     QCOMPARE(postedTitles(send), QStringList{posted});
     // The answer is not posted yet; showing the row again runs nothing.
-    item.createOperatingMessage(5, require);
+    runs->rowShown(require);
     QTest::qWait(200);
     QCOMPARE(send.count(), 1);
 
     // The same requirement in another message is a requirement of its own.
     item.settingMessages({ticketEvent(6, Morning, requires(requirement))});
-    item.createOperatingMessage(6, item.requireMessageItems().at(1)->raw()->requireItems().at(0));
+    runs->rowShown(item.requireMessageItems().at(1)->raw()->requireItems().at(0));
     QTRY_COMPARE(send.count(), 2);
 }
 

@@ -1,5 +1,6 @@
 #include "urequireanalyze.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 class TestURequireAnalyze : public QObject
@@ -21,6 +22,8 @@ private slots:
     void settersEmitOnlyOnChange();
     void isSame_data();
     void isSame();
+    void wording_data();
+    void wording();
 };
 
 void TestURequireAnalyze::initialValues()
@@ -316,6 +319,47 @@ void TestURequireAnalyze::isSame()
     URequireAnalyze b{other, nullptr};
     QCOMPARE(a.isSame(b), same);
     QCOMPARE(b.isSame(a), same);
+}
+
+void TestURequireAnalyze::wording_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("english");
+    QTest::addColumn<QStringList>("chinese");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("ping") << "ping" << QStringList{"Detect", "connection", "rate"}
+                          << QStringList{"\u68C0\u6D4B", "\u8FDE\u63A5", "\u901F\u7387"} << "#FF7E01";
+    QTest::newRow("nslookup") << "nslookup" << QStringList{"Query", "network", "information"}
+                              << QStringList{"\u67E5\u8BE2", "\u7F51\u7EDC", "\u4FE1\u606F"} << "#709AD1";
+    QTest::newRow("bandwidth") << "bandwidth" << QStringList{"Request network test speed", "", ""}
+                               << QStringList{"\u8BF7\u6C42\u6D4B\u8BD5\u7F51\u901F", "", ""} << "";
+    QTest::newRow("unknown") << "whois" << QStringList{"Detect", "connection", "connection"}
+                             << QStringList{"\u68C0\u6D4B", "\u8FDE\u63A5", "\u8FDE\u63A5"} << "#709AD1";
+}
+
+// The words of a requirement's row on the ticket page, in the page's
+// catalogue context.
+void TestURequireAnalyze::wording()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, english);
+    QFETCH(QStringList, chinese);
+    QFETCH(QString, colour);
+
+    URequireAnalyze require;
+    QSignalSpy typeChanged(&require, &URequireAnalyze::typeChanged);
+    QVERIFY(require.setMap(QVariantMap{{"type", type}}));
+    QCOMPARE(typeChanged.count(), 1);
+    QCOMPARE(require.wording(), english);
+    QCOMPARE(require.aspectColour(), colour);
+
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/zv_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    const QStringList translated = require.wording();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(translated, chinese);
 }
 
 QTEST_GUILESS_MAIN(TestURequireAnalyze)
