@@ -11,6 +11,9 @@ Flickable {
 
     /// Rows with the role messageItem, in display order.
     property var model: null
+    /// Free space above the first row, where the page lays its banners
+    /// while the view is at its top.
+    property real headroom: 0
 
     signal releaseMessageItem(var messageItem)
     signal showImage(var imageSource)
@@ -26,7 +29,7 @@ Flickable {
     }
 
     contentWidth: width
-    contentHeight: rows.height
+    contentHeight: rows.y + rows.height
     clip: true
     boundsBehavior: Flickable.StopAtBounds
 
@@ -41,6 +44,7 @@ Flickable {
     Column {
         id: rows
         objectName: "conversationRows"
+        y: root.headroom
         width: root.width
         spacing: 19
 
