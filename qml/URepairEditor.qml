@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 import URepairOrderChecker 1.0
 import "helvane_style.js" as StyleConfig
 import "components"
@@ -23,6 +24,9 @@ Image {
     property bool dataReady: false
     /// 0 normal, 1 waiting, 2 sending, 3 disableSend, 4 portalSiteMaintenance.
     property int repairEditorState: 0
+    /// The panel is out or coming out. While it is put away, its mask keeps
+    /// what it showed: a state set meanwhile does not flash on the way out.
+    property bool expansion: true
 
     signal closeButtonClicked()
     /// A repair order goes now.
@@ -89,6 +93,26 @@ Image {
         readonly property color fieldBorderColor: "#B0B0B0"
         readonly property var emailPattern:
             /^[_a-zA-Z0-9-]+([.][_a-zA-Z0-9-]+)*@[a-zA-Z0-9-]+((\.|-)[A-Za-z0-9]+)*[.][A-Za-z]+$/
+
+        /// The state the mask shows.
+        property int maskState: normal
+
+        /// The narrative field shows a few lines, and its error, beside its
+        /// top, clears the SEND button below it.
+        readonly property real minimumNarrativeHeight:
+            Math.max(3 * narrativeMetrics.lineSpacing + 2, sendButton.height + narrativeMetrics.height + 4)
+        /// The sections stand 23 apart unless the narrative field would then
+        /// be smaller: a maintenance note makes the game selector taller.
+        readonly property real sectionGap: Math.max(8, Math.min(23, (root.height - fixedHeight()
+                                                                     - minimumNarrativeHeight) / 5))
+
+        // All the form takes from top to bottom but the five section gaps
+        // and the narrative field.
+        function fixedHeight() {
+            return 28 + urlLabel.height + 10 + urlInput.height + accountLabel.height + 10 + accountInput.height
+                    + emailLabel.height + 10 + emailInput.height + categoryLabel.height + 10
+                    + categoryButtons.height + gameSelector.height + narrativeLabel.height + 10 + 30
+        }
 
         /// The text the service last accepted; the URL is verified only
         /// while the field holds that text.
@@ -256,6 +280,14 @@ Image {
         }
     }
 
+    Binding {
+        target: _private
+        property: "maskState"
+        value: root.repairEditorState
+        when: root.expansion
+        restoreMode: Binding.RestoreNone
+    }
+
     URepairOrderChecker {
         id: checker
         objectName: "orderChecker"
@@ -326,7 +358,7 @@ Image {
         font: _private.labelFont
         color: _private.labelColor
         anchors.top: urlInput.bottom
-        anchors.topMargin: 23
+        anchors.topMargin: _private.sectionGap
         text: qsTr("Account")
     }
 
@@ -356,7 +388,7 @@ Image {
         font: _private.labelFont
         color: _private.labelColor
         anchors.top: accountInput.bottom
-        anchors.topMargin: 23
+        anchors.topMargin: _private.sectionGap
         text: qsTr("E-mail")
     }
 
@@ -387,7 +419,7 @@ Image {
         font: _private.labelFont
         color: _private.labelColor
         anchors.top: emailInput.bottom
-        anchors.topMargin: 23
+        anchors.topMargin: _private.sectionGap
         text: qsTr("Category")
     }
 
@@ -462,7 +494,7 @@ Image {
         x: 26
         z: 1
         anchors.top: categoryButtons.bottom
-        anchors.topMargin: 23
+        anchors.topMargin: _private.sectionGap
         titleText: qsTr("Game Type")
         titleTextColor: "#7D7D7D"
         titleTextFont.pixelSize: 18
@@ -477,7 +509,7 @@ Image {
         font: _private.labelFont
         color: _private.labelColor
         anchors.top: gameSelector.bottom
-        anchors.topMargin: 23
+        anchors.topMargin: _private.sectionGap
         text: qsTr("Narrative")
     }
 
@@ -500,7 +532,13 @@ Image {
         onInputFocusChanged: _private.checkNarrative()
     }
 
+    FontMetrics {
+        id: narrativeMetrics
+        font: narrativeEdit.font
+    }
+
     UButton {
+        id: sendButton
         objectName: "sendButton"
         anchors.right: parent.right
         anchors.rightMargin: 26
@@ -525,7 +563,7 @@ Image {
         z: 2
         anchors.fill: parent
         source: root.source
-        visible: root.repairEditorState !== _private.normal
+        visible: _private.maskState !== _private.normal
 
         MouseArea {
             anchors.fill: parent
@@ -588,25 +626,25 @@ Image {
         states: [
             State {
                 name: "waiting"
-                when: root.repairEditorState === _private.waiting
+                when: _private.maskState === _private.waiting
                 PropertyChanges { target: stateText; text: qsTr("Wait for diagnosis finished.") }
                 PropertyChanges { target: loadingImage; visible: true }
                 PropertyChanges { target: remainingTimeText; visible: true }
             },
             State {
                 name: "sending"
-                when: root.repairEditorState === _private.sending
+                when: _private.maskState === _private.sending
                 PropertyChanges { target: stateText; text: qsTr("Repair is sending now...") }
                 PropertyChanges { target: loadingImage; visible: true }
             },
             State {
                 name: "disableSend"
-                when: root.repairEditorState === _private.disableSend
+                when: _private.maskState === _private.disableSend
                 PropertyChanges { target: stateText; text: qsTr("You can't send repair order again for an hour.") }
             },
             State {
                 name: "portalSiteMaintenance"
-                when: root.repairEditorState === _private.portalSiteMaintenance
+                when: _private.maskState === _private.portalSiteMaintenance
                 PropertyChanges { target: stateText; text: qsTr("Portal site under maintenance:") }
                 PropertyChanges { target: portalTimeText; visible: true }
             }

@@ -126,6 +126,8 @@ Item {
 
         property string startMaintenanceTime: "00:00"
         property string endMaintenanceTime: "00:00"
+        /// The service said it is under maintenance: its page is on show.
+        property bool serviceUnderMaintenance: false
         /// The diagnosis data of the next repair order.
         property var rawMap: ({})
         /// The loaded ticket page and ticket list page; null when gone.
@@ -231,11 +233,10 @@ Item {
             id: uRepairEditor
             objectName: "repairEditor"
 
-            property bool expansion: false
-
-            // Nothing is used behind the too-old box.
+            // Nothing is used behind the too-old box, nor while the service
+            // is under maintenance.
             function show() {
-                if (!messageBox.versionGate)
+                if (!messageBox.versionGate && !repairInfo.serviceUnderMaintenance)
                     expansion = true
             }
 
@@ -243,6 +244,7 @@ Item {
                 expansion = false
             }
 
+            expansion: false
             x: expansion ? 0 : -width
             width: root.width / 2
             height: root.height
@@ -253,9 +255,14 @@ Item {
             onTroubleshootingSystemUnderMaintenance: {
                 repairInfo.startMaintenanceTime = start
                 repairInfo.endMaintenanceTime = end
+                repairInfo.serviceUnderMaintenance = true
+                hide()
                 mainLoader.loadPage("qrc:/UMaintenancePage.qml", "right")
             }
-            onTroubleshootingSystemMaintenanceFinished: mainLoader.loadPage("qrc:/UMainPage.qml", "left")
+            onTroubleshootingSystemMaintenanceFinished: {
+                repairInfo.serviceUnderMaintenance = false
+                mainLoader.loadPage("qrc:/UMainPage.qml", "left")
+            }
 
             Behavior on x { NumberAnimation { duration: 250 } }
         }
@@ -366,8 +373,9 @@ Item {
             repairInfo.handleGetRepairListSuccess()
         }
         function onAddRepairSuccess(repairItem) {
-            uRepairEditor.setNormalState()
+            // Put away first: the editor slides out as it was.
             uRepairEditor.hide()
+            uRepairEditor.setNormalState()
             uRepairEditor.clear()
             root.clearDiagnosisData()
             messageBox.hide()

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../helvane_style.js" as StyleConfig
+import "clauselines.js" as ClauseLines
 
 // A message with up to two buttons or a loading animation. The box neither
 // hides itself nor acts on its buttons: its user does.
@@ -18,11 +19,11 @@ Rectangle {
     signal okClicked()
     signal cancelClicked()
 
-    // Width left for the message beside the margins and the warning icon.
+    // Width left for the message inside the margins, beside the warning icon.
     function availableTextWidth() {
-        var used = 4 * margin + messageRow.spacing
+        var used = 2 * margin
         if (warningIcon.visible)
-            used += warningIcon.width
+            used += warningIcon.width + messageRow.spacing
         return width - used
     }
 
@@ -30,6 +31,12 @@ Rectangle {
     height: 354
     color: StyleConfig.backgroundColorLight()
     radius: 3
+
+    // Measures the message's lines.
+    FontMetrics {
+        id: metrics
+        font: message.font
+    }
 
     Column {
         anchors.verticalCenter: parent.verticalCenter
@@ -66,10 +73,11 @@ Rectangle {
             // One line is as wide as it paints; a longer text wraps at the
             // width that is left.
             Text {
+                id: message
                 objectName: "message"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, root.availableTextWidth())
-                text: root.text
+                text: ClauseLines.laidOut(root.text, root.availableTextWidth(), metrics)
                 font.pixelSize: 23
                 font.family: StyleConfig.fontFamily()
                 color: "#727272"

@@ -268,7 +268,7 @@ Item {
 
                     objectName: "subRow"
                     width: column.width
-                    height: kind === "remote" ? 420 : textBox.height
+                    height: kind === "remote" ? remoteLoader.height : textBox.height
                     visible: kind === "remote" || heading !== "" || pieces !== null
 
                     // The runs start what starts with its row; remote
@@ -283,7 +283,7 @@ Item {
                         id: remoteLoader
                         active: subRow.kind === "remote"
                         width: subRow.width
-                        height: 420
+                        height: item ? item.implicitHeight : 420
                         sourceComponent: UTeamviewerExplanationPage {
                             objectName: "remotePanel"
                             url: subRow.rawInfo ? subRow.rawInfo.file : ""

@@ -3,6 +3,7 @@ import UDownload 1.0
 import UScreenshotControler 1.0
 import "../helvane_style.js" as StyleConfig
 import "toolfunctions.js" as Tools
+import "clauselines.js" as ClauseLines
 
 // Remote support asked for by the service: explains it, downloads and runs
 // the remote-support program, and after a run of its own captures the
@@ -50,7 +51,9 @@ Rectangle {
     }
 
     width: 750
-    height: 420
+    // Taller only when the explanation needs it.
+    implicitHeight: Math.max(420, box.y + box.height + 27)
+    height: implicitHeight
     color: "#FBFBFB"
     radius: 10
 
@@ -62,9 +65,17 @@ Rectangle {
     QtObject {
         id: _private
 
+        /// Space kept free at the panel's right edge.
+        readonly property int edge: 10
+
         /// This panel carries the requirement out: its own report answers
         /// the requirement, and a copy fetched after a failed run still runs.
         property bool carryingOut: false
+
+        // Texts shown as styled text keep their own < and &.
+        function escaped(text) {
+            return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+        }
 
         function readyState() {
             controlButton.canExecute = false
@@ -195,68 +206,56 @@ Rectangle {
         color: "#A57704"
     }
 
-    Text {
-        objectName: "explanation1"
+    // The explanation wraps inside the panel; a part of one line stands 30
+    // below the part before.
+    Column {
+        id: explanation
         x: 350
         y: 115
-        text: qsTr("After the download is complete, then click execution, the software will generate a set of ID and password")
-        font.pixelSize: 18
-        font.family: StyleConfig.fontFamily()
-        color: "#80879A"
+        width: root.width - x - _private.edge
+
+        Repeater {
+            model: [
+                { "name": "explanation1", "styled": false,
+                  "text": qsTr("After the download is complete, then click execution, the software will generate a set of ID and password") },
+                // The three parts in one flow, the codes to give in bold orange.
+                { "name": "explanation2", "styled": true,
+                  "text": _private.escaped(qsTr("if you need the remote service, please"))
+                          + " <b><font color=\"#FF7D16\">" + _private.escaped(qsTr("ID and password")) + "</font></b> "
+                          + _private.escaped(qsTr("provide to us")) },
+                { "name": "explanation4", "styled": false,
+                  "text": qsTr("Later the program will help you deal with the problem remotely via a secure connection") }
+            ]
+
+            Text {
+                required property var modelData
+
+                objectName: modelData.name
+                width: explanation.width
+                height: Math.max(30, implicitHeight)
+                textFormat: modelData.styled ? Text.StyledText : Text.PlainText
+                text: modelData.styled ? modelData.text
+                                       : ClauseLines.laidOut(modelData.text, width, explanationMetrics)
+                wrapMode: Text.Wrap
+                font: explanationMetrics.font
+                color: "#80879A"
+            }
+        }
     }
 
-    Text {
-        id: askText
-        objectName: "explanation2"
-        x: 350
-        y: 145
-        text: qsTr("if you need the remote service, please")
+    FontMetrics {
+        id: explanationMetrics
         font.pixelSize: 18
         font.family: StyleConfig.fontFamily()
-        color: "#80879A"
-    }
-
-    Text {
-        id: codesText
-        objectName: "explanationCodes"
-        anchors.left: askText.right
-        anchors.leftMargin: 3
-        y: askText.y
-        text: qsTr("ID and password")
-        font.pixelSize: 18
-        font.bold: true
-        font.family: StyleConfig.fontFamily()
-        color: "#FF7D16"
-    }
-
-    // 80 past the first part, or past a longer middle part.
-    Text {
-        objectName: "explanation3"
-        anchors.left: askText.right
-        anchors.leftMargin: Math.max(80, 3 + codesText.implicitWidth + 3)
-        y: askText.y
-        text: qsTr("provide to us")
-        font.pixelSize: 18
-        font.family: StyleConfig.fontFamily()
-        color: "#80879A"
-    }
-
-    Text {
-        objectName: "explanation4"
-        x: 350
-        y: 175
-        text: qsTr("Later the program will help you deal with the problem remotely via a secure connection")
-        font.pixelSize: 18
-        font.family: StyleConfig.fontFamily()
-        color: "#80879A"
     }
 
     Rectangle {
         id: box
         objectName: "box"
         x: demo.x + demo.paintedWidth + 20
-        y: demo.y + demo.height - 7 - height
-        width: 400
+        y: Math.max(demo.y + demo.height - 7 - height, explanation.y + explanation.height + 10)
+        // Within the panel, its frame and button clear of the edge.
+        width: Math.min(400, root.width - x - _private.edge)
         height: 140
         color: "transparent"
         border.color: "#DCE2E4"
@@ -288,7 +287,7 @@ Rectangle {
 
             anchors.horizontalCenter: parent.horizontalCenter
             y: 85
-            width: 370
+            width: parent.width - 30
             height: 9
             color: "#FFFFFF"
             border.color: "#DCE2E4"

@@ -205,6 +205,8 @@ UHelvanePage {
         y: header.y + header.height + 4
         width: root.width - 2 * 37
         height: inputBar.y - 30 - y
+        // The first message starts below the banners.
+        headroom: 70
         model: listModel
         repair: root.repair
         onReleaseMessageItem: function (messageItem) {
@@ -300,8 +302,9 @@ UHelvanePage {
             objectName: "category"
             anchors.left: repairId.right
             anchors.leftMargin: 28
-            anchors.baseline: lineCount > 1 ? undefined : repairId.baseline
-            anchors.verticalCenter: lineCount > 1 ? parent.verticalCenter : undefined
+            // On the id's baseline, or centred once it wraps. A place, not
+            // anchors: two anchors swapped one by one would clash between.
+            y: lineCount > 1 ? (parent.height - height) / 2 : repairId.y + repairId.baselineOffset - baselineOffset
             width: Math.min(implicitWidth, statusRow.x - 20 - x)
             wrapMode: TextEdit.Wrap
             text: !root.repair ? ""

@@ -14,6 +14,9 @@ Flickable {
     property var model: null
     /// The ticket shown.
     property URepairItem repair: null
+    /// Free space above the first row, where the page lays its banners
+    /// while the view is at its top.
+    property real headroom: 0
 
     signal releaseMessageItem(var messageItem)
     signal showImage(var imageSource)
@@ -28,7 +31,7 @@ Flickable {
     }
 
     contentWidth: width
-    contentHeight: rows.height
+    contentHeight: rows.y + rows.height
     clip: true
     boundsBehavior: Flickable.StopAtBounds
 
@@ -43,6 +46,7 @@ Flickable {
     Column {
         id: rows
         objectName: "conversationRows"
+        y: root.headroom
         width: root.width
         spacing: 19
 

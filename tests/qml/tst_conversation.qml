@@ -249,6 +249,14 @@ SpyTestCase {
         compare(creation.y, 124)
         compare(notice.y, 160)
         compare(Repair.part(testCase, creation, "bannerText").text, "Creation time : " + rows()[0].messageItem.time)
+        // The first message starts 70 below the conversation's top, clear
+        // of both banners.
+        var firstTop = rows()[0].mapToItem(page, 0, 0).y
+        compare(firstTop, conversation.y + 70)
+        verify(firstTop >= notice.y + notice.height, firstTop)
+        // Scrolled the least bit, the banners go and free the rows beneath.
+        conversation.contentY += 1
+        tryVerify(function () { return !creation.visible && !notice.visible })
 
         // A row above moves the view to its end; back at the top they show.
         var message = createTemporaryObject(messageComponent, testCase, { "message": "above" })
@@ -322,9 +330,13 @@ SpyTestCase {
         for (var i = 0; i < expected.length; ++i) {
             var row = subRows[i]
             if (expected[i] === "remote") {
-                compare(row.height, 420)
-                verify(findChild(row, "remotePanel") !== null)
-                compare(findChild(row, "remotePanel").url, "http://127.0.0.1:9/helper.bin")
+                var panel = findChild(row, "remotePanel")
+                verify(panel !== null)
+                // 420 high, or taller where a long explanation needs it.
+                compare(row.height, panel.height)
+                compare(panel.height, Math.max(420, panel.implicitHeight))
+                compare(panel.width, row.width)
+                compare(panel.url, "http://127.0.0.1:9/helper.bin")
                 continue
             }
             compare(heading(row), expected[i][0], "row " + i)

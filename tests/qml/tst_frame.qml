@@ -224,6 +224,34 @@ SpyTestCase {
         compare(closing.count, 0)
     }
 
+    // The editor slides out of a successful filing as it was: the block on
+    // the next filing shows only when it is opened again.
+    function test_filingLeavesEditorAsItWas() {
+        makeFrame()
+        fillEditor()
+        editor.show()
+        tryCompare(editor, "x", 0)
+        var stateMask = findChild(editor, "stateMask")
+        var stateText = findChild(editor, "stateText")
+        var shownOnTheWayOut = []
+        var watch = function () {
+            if (!editor.expansion && stateMask.visible)
+                shownOnTheWayOut.push(stateText.text)
+        }
+        editor.xChanged.connect(watch)
+        var added = spy(repairController, "addRepairSuccess")
+        editor.sendRepair()
+        tryCompare(added, "count", 1, 30000)
+        tryCompare(editor, "x", -editor.width)
+        editor.xChanged.disconnect(watch)
+        compare(shownOnTheWayOut, [])
+        compare(editor.repairEditorState, 3)
+
+        editor.show()
+        verify(stateMask.visible)
+        compare(stateText.text, "You can't send repair order again for an hour.")
+    }
+
     // A box that replaces the question drops the question's answers.
     function test_replacedQuestion_data() {
         return [
@@ -491,11 +519,25 @@ SpyTestCase {
             return times[0] + "~" + times[1]
         }
 
+        // An editor open on the portal's maintenance goes with the page.
+        standIn.setGameMaintenance([{ "category": 1000, "start": "2031-03-04 09:00:00",
+                                      "end": "2031-03-04 11:00:00" }])
+        checker.periodicCheckTask()
+        tryCompare(editor, "repairEditorState", 4, 30000)
+        editor.show()
+        tryCompare(editor, "x", 0)
+
         standIn.setServiceMaintenance("2031-03-04 10:00:00", "2031-03-04 12:30:00")
         checker.periodicCheckTask()
         tryVerify(function () { return underMaintenance.count > 0 }, 30000)
         compare(Frame.shownSource(testCase, frame), Frame.maintenancePage)
         tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        verify(!editor.expansion)
+        tryCompare(editor, "x", -editor.width)
+        // Nor does it come back over the page, asked or when a diagnosis ends.
+        editor.show()
+        repairInfo.handleDiagnoseFinished({ "cpubrand": "measured" })
+        verify(!editor.expansion)
         page = Frame.loadedPage(testCase, frame, Frame.maintenancePage)
         var shownTimes = latestTimes()
         verify(shownTimes.endsWith("~12:30"), shownTimes)
@@ -513,6 +555,8 @@ SpyTestCase {
         checker.periodicCheckTask()
         tryCompare(finished, "count", 1, 30000)
         compare(Frame.shownSource(testCase, frame), Frame.mainPage)
+        editor.show()
+        verify(editor.expansion)
     }
 
     function test_mask() {

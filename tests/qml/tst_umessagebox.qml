@@ -22,8 +22,8 @@ SpyTestCase {
         return [
             { tag: "one short line", text: "Done.", icon: false, wraps: false },
             { tag: "one short line beside the icon", text: "Done.", icon: true, wraps: false },
-            { tag: "long text", text: longText, icon: false, wraps: true, width: 348 - 4 * 24 - 10 },
-            { tag: "long text beside the icon", text: longText, icon: true, wraps: true, width: 348 - 4 * 24 - 10 - 30 }
+            { tag: "long text", text: longText, icon: false, wraps: true, width: 348 - 2 * 24 },
+            { tag: "long text beside the icon", text: longText, icon: true, wraps: true, width: 348 - 2 * 24 - 10 - 30 }
         ]
     }
 
@@ -43,17 +43,48 @@ SpyTestCase {
     function test_textWidthFollowsChanges() {
         var box = createTemporaryObject(boxComponent, testCase, { text: longText })
         var message = findChild(box, "message")
-        compare(message.width, 242)
+        compare(message.width, 300)
 
         box.showWarningIcon = true
-        compare(message.width, 212)
+        compare(message.width, 260)
 
         box.text = "OK?"
         compare(message.lineCount, 1)
         compare(message.width, message.paintedWidth)
 
         box.text = longText
-        compare(message.width, 212)
+        compare(message.width, 260)
+    }
+
+    // The program's questions in Chinese: a line may break between any two
+    // characters, so lines end after a clause where the clauses fit.
+    function test_chineseLines_data() {
+        return [
+            { tag: "fits one line", text: "是否使用上次的诊断结果？", icon: false, lines: ["是否使用上次的诊断结果？"] },
+            { tag: "two clauses", text: "您还有未解决的报修单，确定要关闭赫尔瓦内吗？", icon: false,
+              lines: ["您还有未解决的报修单，", "确定要关闭赫尔瓦内吗？"] },
+            { tag: "a short last clause", text: "赫尔瓦内版本过旧，请下载最新版本。", icon: false,
+              lines: ["赫尔瓦内版本过旧，", "请下载最新版本。"] },
+            { tag: "two clauses on one line", text: "诊断已重新开始。请稍候。", icon: false,
+              lines: ["诊断已重新开始。请稍候。"] },
+            { tag: "beside the icon", text: "已跳过诊断步骤，请提交报修单。", icon: true,
+              lines: ["已跳过诊断步骤，", "请提交报修单。"] },
+            // Too long for any line: it fills the line it starts on.
+            { tag: "a clause longer than a line", text: "报修单无法保存在本机：磁盘已满或数据文件夹无法写入。请释放磁盘空间。",
+              icon: false, lines: ["报修单无法保存在本机：磁盘已满或数据文件夹无法写入。", "请释放磁盘空间。"], count: 3 }
+        ]
+    }
+
+    function test_chineseLines(data) {
+        var box = createTemporaryObject(boxComponent, testCase, { text: data.text, showWarningIcon: data.icon })
+        var message = findChild(box, "message")
+        compare(message.text.split("\n"), data.lines)
+        // Qt breaks no line of its own, except in the clause too long.
+        compare(message.lineCount, data.count || data.lines.length)
+        verify(message.width <= box.availableTextWidth())
+        compare(box.text, data.text)
+        compare(box.width, 348)
+        compare(box.height, 354)
     }
 
     function test_buttons_data() {

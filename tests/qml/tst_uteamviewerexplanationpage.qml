@@ -87,7 +87,6 @@ SpyTestCase {
     function test_layout() {
         makePanel({})
         compare(panel.width, 750)
-        compare(panel.height, 420)
         compare(String(panel.color), "#fbfbfb")
         compare(panel.radius, 10)
         var demo = part("demo")
@@ -96,12 +95,24 @@ SpyTestCase {
         compare(demo.height, 380)
         compare(demo.paintedWidth, 300)
         compare(part("title").x, 20 + 300 + 35)
-        compare(part("explanation1").x, 350)
-        compare(part("explanation1").y, 115)
-        compare(part("explanation4").y, 175)
+        var texts = ["explanation1", "explanation2", "explanation4"].map(part)
+        compare(texts[0].mapToItem(panel, 0, 0), Qt.point(350, 115))
+        // The English explanation is longer than the panel is wide: it
+        // wraps inside it, each part below the one before, the box below.
+        for (var i = 0; i < texts.length; ++i) {
+            var at = texts[i].mapToItem(panel, 0, 0)
+            compare(at.x, 350)
+            verify(at.x + texts[i].width <= panel.width - 10)
+            verify(texts[i].contentWidth <= texts[i].width)
+            if (i > 0)
+                compare(at.y, texts[i - 1].mapToItem(panel, 0, 0).y + Math.max(30, texts[i - 1].implicitHeight))
+        }
+        verify(texts[0].lineCount > 1)
         var box = part("box")
         compare(box.x, 20 + 300 + 20)
-        compare(box.y + box.height, 20 + 380 - 7)
+        var below = texts[2].mapToItem(panel, 0, 0).y + texts[2].height
+        compare(box.y, Math.max(20 + 380 - 7 - 140, below + 10))
+        compare(panel.height, Math.max(420, box.y + box.height + 27))
         compare(box.width, 400)
         compare(box.height, 140)
         var bar = part("progressBar")
@@ -116,6 +127,14 @@ SpyTestCase {
         verify(!part("executeTip").visible)
         compare(part("tipText").text, "")
         compare(panel.url, "")
+
+        // As wide as a bubble's row: the box keeps 10 to the panel's edge.
+        panel.width = 950 * 0.77
+        compare(box.width, panel.width - 340 - 10)
+        compare(bar.width, box.width - 30)
+        compare(box.width - button.x - button.width, 10)
+        for (var j = 0; j < texts.length; ++j)
+            verify(texts[j].mapToItem(panel, 0, 0).x + texts[j].width <= panel.width - 10)
     }
 
     function test_start_data() {

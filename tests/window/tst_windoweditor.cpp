@@ -182,6 +182,36 @@ class TestWindowEditor : public QObject
         }
         // The close button stays above the mask.
         QVERIFY(WindowFixture::count(screen, m_fixture.rectOf(editorPart("closeButton")), QColor("#CB5246"), 40) > 10);
+        m_fixture.verifyReadable(mask);
+    }
+
+    // The narrative field, beside the form's other parts: its error clear
+    // of the SEND button, and room for three lines of a longer text.
+    void checkNarrativeField(const QString &name)
+    {
+        QQuickItem *narrative = editorPart("narrativeEdit");
+        m_fixture.click(editorPart("categoryButton4"));
+        QTRY_VERIFY(narrative->property("showErrorMessage").toBool());
+        const QRect error = m_fixture.rectOf(findItem(narrative, QStringLiteral("errorText")));
+        screenshotWhen(name + QStringLiteral("-error"), [&](const QImage &image) {
+            return WindowFixture::count(image, error, QColor("#CB5249"), 40) > 20;
+        });
+        m_fixture.verifyReadable(editor());
+        QVERIFY2(!error.intersects(m_fixture.rectOf(editorPart("sendButton"))), "the error clears SEND");
+
+        m_fixture.click(narrative);
+        QTRY_VERIFY(narrative->property("inputFocus").toBool());
+        for (const char *line : {"The game stays black,", "the sound plays on,", "and then it closes."}) {
+            typeText(QLatin1String(line));
+            press(Qt::Key_Return);
+        }
+        QQuickItem *flick = findItem(narrative, QStringLiteral("flick"));
+        QQuickItem *edit = findItem(narrative, QStringLiteral("edit"));
+        const qreal lineHeight = edit->property("contentHeight").toReal() / edit->property("lineCount").toInt();
+        QVERIFY2(flick->height() >= 3 * lineHeight, "three lines show at once");
+        screenshotWhen(name, [](const QImage &) { return true; });
+        m_fixture.verifyReadable(editor());
+        QVERIFY(QMetaObject::invokeMethod(editor(), "clear"));
     }
 
 private slots:
@@ -239,6 +269,7 @@ private slots:
             QVERIFY(m_fixture.rectOf(editorPart(name.constData())).right() < 512);
         }
         QCOMPARE(m_fixture.rectOf(editorPart("sendButton")), QRect(512 - 26 - 94, 768 - 30 - 34, 94, 34));
+        m_fixture.verifyReadable(editor());
     }
 
     void fillByKeyboardAndMouse()
@@ -258,6 +289,7 @@ private slots:
             return WindowFixture::near(image.pixelColor(chosen.left() + 3, chosen.top() + 3), QColor("#727272"), 10);
         };
         QVERIFY(chosenShown(m_fixture.screenshotWhen(QStringLiteral("editor-filled"), chosenShown)));
+        m_fixture.verifyReadable(editor());
     }
 
     // Without the diagnosis data the order waits, showing the time left.
@@ -383,10 +415,32 @@ private slots:
         QVERIFY2(area.left() >= 0 && area.right() < 512, "the portal times fit the panel");
         QVERIFY(WindowFixture::count(screen, area, QColor("#CB5246"), 40) > 30);
 
+        // The service itself goes under maintenance: its page shows, and
+        // the editor with the portal's times goes.
+        m_fixture.service().setServiceMaintenance(QStringLiteral("2031-06-01 22:00:00"),
+                                                  QStringLiteral("2031-06-02 02:00:00"));
+        checker()->periodicCheckTask();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/UMaintenancePage.qml"), 30000);
+        QVERIFY(!editor()->property("expansion").toBool());
+        QTRY_VERIFY(m_fixture.slideFinished());
+        QTRY_COMPARE(editor()->x(), -512.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.item(QStringLiteral("mask"))->isVisible(), 10000);
+        const QRect timeBox = m_fixture.rectOf(m_fixture.pageItem(QStringLiteral("timeBox")));
+        const QImage page = m_fixture.screenshotWhen(QStringLiteral("editor-service-maintenance"), [&](const QImage &image) {
+            return WindowFixture::near(image.pixelColor(timeBox.topLeft() + QPoint(8, 30)), QColor("#59B6A9"));
+        });
+        QCOMPARE(WindowFixture::count(page, QRect(0, 0, 512, 768), QColor("#CB5246"), 10), 0);
+        m_fixture.verifyReadable(m_fixture.pageItem(QStringLiteral("timeBox")));
+
+        m_fixture.service().endServiceMaintenance();
         m_fixture.service().setGameMaintenance({});
         checker()->periodicCheckTask();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.shownPage(), QStringLiteral("qrc:/UMainPage.qml"), 30000);
+        checker()->periodicCheckTask();
         QTRY_COMPARE_WITH_TIMEOUT(editorState(), 0, 30000);
-        QTRY_VERIFY(!editorPart("stateMask")->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(editor(), "show"));
+        QTRY_COMPARE(editor()->x(), 0.0);
+        QVERIFY(!editorPart("stateMask")->isVisible());
     }
 
     // Three games under maintenance: the note with "Detail" and its list,
@@ -424,6 +478,9 @@ private slots:
         QTRY_COMPARE(editorPart("detailBubble")->opacity(), 0.0);
 
         m_fixture.moveTo(QPoint(700, 700));
+        QTRY_COMPARE(editorPart("maintenanceBubble")->opacity(), 0.0);
+        checkNarrativeField(QStringLiteral("editor-game-maintenance-narrative"));
+
         m_fixture.service().setGameMaintenance({});
         checker()->periodicCheckTask();
         QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), 30000);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWidget>
 #include <QtTest>
 
@@ -59,6 +60,26 @@ class TestWindowFrame : public QObject
         QVERIFY(WindowFixture::near(screen.pixelColor(button.left() + 4, button.center().y()), QColor("#07A479")));
         if (ok && cancel)
             QCOMPARE(boxPart("cancelButton").left() - boxPart("okButton").right() - 1, 24);
+    }
+
+    // The box's Chinese text breaks its lines after a clause, as wide as
+    // the box allows: a clause that fits a line is not split.
+    void checkChineseLines()
+    {
+        auto *message = messageBox()->findChild<QQuickItem *>(QStringLiteral("message"));
+        const QString text = messageBox()->property("text").toString();
+        const QStringList lines = message->property("text").toString().split(QLatin1Char('\n'));
+        QCOMPARE(lines.join(QString()), text);
+        QCOMPARE(message->property("lineCount").toInt(), lines.size());
+        const QFontMetricsF metrics(message->property("font").value<QFont>());
+        const QRegularExpression clauseEnd(QStringLiteral("[，。；：！？、]"));
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            QVERIFY2(clauseEnd.match(lines.at(i).right(1)).hasMatch(), qPrintable(lines.at(i)));
+            // The next clause would not have fitted behind it.
+            const QString next = lines.at(i + 1).left(lines.at(i + 1).indexOf(clauseEnd) + 1);
+            QVERIFY2(metrics.horizontalAdvance(lines.at(i) + next) > 348 - 2 * 24, qPrintable(lines.at(i) + next));
+        }
+        m_fixture.verifyReadable(messageBox());
     }
 
     // The mask has faded in over what lay at that point.
@@ -205,15 +226,46 @@ private slots:
         const QImage screen = m_fixture.screenshot(QStringLiteral("frame-question"));
         checkMessageBox(screen);
         checkButtons(screen, true, true);
-        // A long question wraps inside the box.
+        // A long question wraps inside the box's margins, after its comma:
+        // no word is split.
         const QRect message = boxPart("message");
         QVERIFY(message.height() > 40);
-        QVERIFY(message.width() <= 348 - 4 * 24 - 10);
+        QVERIFY(message.width() <= 348 - 2 * 24);
+        checkChineseLines();
 
         QSignalSpy closing(controller, &UHelvaneController::sendCloseApplication);
         m_fixture.click(boxPart("cancelButton").center());
         waitUntilBoxGone();
         QCOMPARE(closing.count(), 0);
+    }
+
+    // The program's questions and messages in Chinese, each in the real box.
+    void chineseTexts()
+    {
+        const char *texts[] = {"Do you want to use last diagnostic?",
+                               "Skipped diagnostic step, please send repair order.",
+                               "You have unresolved repair orders, do you want to close Helvane?",
+                               "Helvane version is too old, please download the latest version."};
+        int shown = 0;
+        for (const char *source : texts) {
+            const QString text = QCoreApplication::translate("main", source);
+            QMetaObject::invokeMethod(messageBox(), "showAsk", Q_ARG(QVariant, text), Q_ARG(QVariant, QVariant()),
+                                      Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()),
+                                      Q_ARG(QVariant, QVariant()));
+            QTRY_VERIFY(messageBox()->isVisible());
+            waitForMask(QPoint(100, 100), m_startPage.pixelColor(100, 100));
+            auto *message = messageBox()->findChild<QQuickItem *>(QStringLiteral("message"));
+            QTRY_COMPARE(message->property("text").toString().remove(QLatin1Char('\n')), text);
+            const QImage screen = m_fixture.screenshot(QStringLiteral("frame-chinese-text-%1").arg(++shown));
+            checkMessageBox(screen);
+            // One line where it fits the box inside its margins.
+            const QFontMetricsF metrics(message->property("font").value<QFont>());
+            if (metrics.horizontalAdvance(text) <= 348 - 2 * 24)
+                QCOMPARE(message->property("lineCount").toInt(), 1);
+            checkChineseLines();
+            m_fixture.click(boxPart("cancelButton").center());
+            waitUntilBoxGone();
+        }
     }
 
     void loadingBox()

@@ -101,28 +101,6 @@ class TestWindowRepair : public QObject
         return QCoreApplication::translate(context, source);
     }
 
-    // Every text on show fits its box: none elided, none wider than its item.
-    void checkTextsFit(QQuickItem *root) const
-    {
-        QList<QQuickItem *> pending{root};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeFirst();
-            if (!item->isVisible() || item->opacity() == 0)
-                continue;
-            pending << item->childItems();
-            if (qstrcmp(item->metaObject()->className(), "QQuickText") != 0
-                || item->property("text").toString().isEmpty())
-                continue;
-            const QString shown = item->property("text").toString();
-            QVERIFY2(!item->property("truncated").toBool(), qPrintable(shown + " is elided"));
-            QVERIFY2(item->property("contentWidth").toReal() <= item->width() + 1,
-                     qPrintable(shown + " is wider than its box"));
-            const QRect area = m_fixture.rectOf(item);
-            QVERIFY2(area.left() >= 0 && area.right() < m_fixture.window()->width(),
-                     qPrintable(shown + " leaves the window"));
-        }
-    }
-
     // Waits until the scene is in the state the step expects and that state
     // has reached the screen, then saves it.
     QImage screenshotWhen(const QString &name, const std::function<bool()> &shown) const
@@ -168,6 +146,30 @@ class TestWindowRepair : public QObject
     void waitForRows(int count)
     {
         QTRY_COMPARE_WITH_TIMEOUT(messageRows().size(), count, 30000);
+    }
+
+    // Every text of the page can be read once the ticket page's banners
+    // have come or gone: on their way they slide under the header.
+    void checkReadable() const
+    {
+        for (const char *name : {"creationTimeBanner", "noticeBanner"}) {
+            if (QQuickItem *banner = first(page(), name))
+                QTRY_VERIFY_WITH_TIMEOUT(banner->opacity() == 0.0 || banner->opacity() == 1.0, 10000);
+        }
+        m_fixture.verifyReadable(page());
+    }
+
+    // The remote-support panel keeps its box, framed all round, and the
+    // box's button clear of the panel's edge; every text can be read.
+    void checkPanelLayout(QQuickItem *panel) const
+    {
+        const QRect area = m_fixture.rectOf(panel);
+        const QRect box = m_fixture.rectOf(first(panel, "box"));
+        QVERIFY2(area.adjusted(10, 0, -10, 0).contains(box), "the box stands inside the panel");
+        QQuickItem *button = first(panel, "controlButton");
+        if (button->isVisible())
+            QVERIFY2(box.adjusted(1, 1, -1, -1).contains(m_fixture.rectOf(button)), "the button stands inside the box");
+        m_fixture.verifyReadable(panel);
     }
 
     // The conversation shows its end, where new rows arrive.
@@ -224,7 +226,7 @@ private slots:
         const QList<QQuickItem *> rows = items(page(), QStringLiteral("repairRow"));
         QCOMPARE(first(rows.first(), "id")->property("text").toString(), m_ticketId);
         screenshotWhen(QStringLiteral("repair-list"), [&] { return !part("loading")->isVisible(); });
-        checkTextsFit(page());
+        checkReadable();
     }
 
     // A number not found: the service's word in the box, and under the
@@ -247,7 +249,7 @@ private slots:
         QCOMPARE(message->property("text").toString(), text("URepairList", "Number does not exist or has expired"));
         QVERIFY(!part("footer")->isVisible());
         screenshotWhen(QStringLiteral("repair-list-not-found"), [&] { return part("repairList")->isVisible(); });
-        checkTextsFit(page());
+        checkReadable();
 
         m_fixture.click(field);
         for (int i = 0; i < 5; ++i)
@@ -261,9 +263,26 @@ private slots:
         openTicket();
         if (QTest::currentTestFailed())
             return;
-        screenshotWhen(QStringLiteral("repair-ticket"), [] { return true; });
+        // At the conversation's top both banners show, the first message
+        // wholly below them.
+        QQuickItem *creation = part("creationTimeBanner");
+        QQuickItem *notice = part("noticeBanner");
+        const auto bannersShown = [&] { return creation->opacity() == 1.0 && notice->opacity() == 1.0; };
+        QTRY_VERIFY_WITH_TIMEOUT(bannersShown(), 10000);
+        screenshotWhen(QStringLiteral("repair-ticket"), bannersShown);
         QCOMPARE(part("repairId")->property("text").toString(), m_ticketId);
-        checkTextsFit(page());
+        QQuickItem *firstMessage = nullptr;
+        for (QQuickItem *row : messageRows()) {
+            if (row->isVisible()) {
+                firstMessage = row;
+                break;
+            }
+        }
+        QVERIFY(firstMessage);
+        const QRect message = m_fixture.rectOf(firstMessage);
+        QVERIFY2(message.top() > m_fixture.rectOf(creation).bottom() && message.top() > m_fixture.rectOf(notice).bottom(),
+                 "the first message lies below the banners");
+        checkReadable();
     }
 
     void textSent()
@@ -283,7 +302,7 @@ private slots:
         checkLastRowShown();
         QQuickItem *badge = first(messageRows().last(), "sendingBadge");
         screenshotWhen(QStringLiteral("repair-text-sent"), [&] { return !badge->isVisible(); });
-        checkTextsFit(page());
+        checkReadable();
     }
 
     // The engineer answers with a link and a picture; the link opens in
@@ -312,7 +331,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, 30000);
         checkLastRowShown();
         screenshotWhen(QStringLiteral("repair-engineer-answer"), [] { return true; });
-        checkTextsFit(page());
+        checkReadable();
 
         QQuickItem *message = first(row, "messageText");
         QString shown;
@@ -394,7 +413,7 @@ private slots:
         QCOMPARE(status->property("text").toString(), text("URepairInfoItem", "Detecting"));
         checkLastRowShown();
         screenshotWhen(QStringLiteral("repair-ping-detecting"), [] { return true; });
-        checkTextsFit(page());
+        checkReadable();
 
         QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
                                   text("URepairInfoItem", "GM has received test results"), 30000);
@@ -403,7 +422,7 @@ private slots:
         const QJsonObject raw = QJsonDocument::fromJson(partBody(comments().last(), QStringLiteral("raw")).toUtf8()).object();
         QCOMPARE(raw["reply"]["require"]["name"].toString(), QStringLiteral("game server"));
         screenshotWhen(QStringLiteral("repair-ping-answered"), [] { return true; });
-        checkTextsFit(page());
+        checkReadable();
     }
 
     // A ping whose answer the service refuses: the row says it could not
@@ -431,7 +450,7 @@ private slots:
         QCOMPARE(comments().size(), posted + 1);
         checkLastRowShown();
         screenshotWhen(QStringLiteral("repair-ping-refused"), [] { return true; });
-        checkTextsFit(page());
+        checkReadable();
     }
 
     // Remote support the engineer asks for: downloaded with progress, run,
@@ -472,6 +491,7 @@ private slots:
         // The conversation follows the new row down.
         checkLastRowShown();
         screenshotWhen(QStringLiteral("repair-remote-download"), midway);
+        checkPanelLayout(panel);
         QTRY_COMPARE_WITH_TIMEOUT(first(panel, "tipText")->property("text").toString(),
                                   text("UTeamviewerExplanationPage", "Download finish"), 30000);
 
@@ -488,7 +508,7 @@ private slots:
         QCOMPARE(raw["reply"]["require"]["type"].toString(), QStringLiteral("remote"));
         QVERIFY(hasFile(all[posted + 1], QStringLiteral("Teamviewer.png")));
         screenshotWhen(QStringLiteral("repair-remote-executed"), [] { return true; });
-        checkTextsFit(panel);
+        checkPanelLayout(panel);
     }
 
     // The user's own file of the program's name is left alone: the program
@@ -524,7 +544,7 @@ private slots:
         QCOMPARE(TestFiles::readFile(QDir::home().filePath(m_staleName)), QByteArray("the user's own file\n"));
         checkLastRowShown();
         screenshotWhen(QStringLiteral("repair-remote-beside-users-file"), [tip] { return tip->isVisible(); });
-        checkTextsFit(panel);
+        checkPanelLayout(panel);
     }
 };
 

@@ -11,6 +11,129 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+
+namespace {
+
+bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
+}
+
+// The opacity the item is drawn with, its parents' included.
+qreal shownOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+bool shown(const QQuickItem *item)
+{
+    return item->isVisible() && shownOpacity(item) > 0.05;
+}
+
+// Draws something over what lies below it: a text, a picture, a filled or
+// framed rectangle. Rows, mouse areas and transparent boxes draw nothing.
+bool paints(const QQuickItem *item)
+{
+    if (!(item->flags() & QQuickItem::ItemHasContents))
+        return false;
+    if (isText(item))
+        return !item->property("text").toString().isEmpty();
+    if (item->inherits("QQuickRectangle")) {
+        const auto *border = item->property("border").value<QObject *>();
+        const bool framed = border && border->property("width").toReal() > 0
+                            && border->property("color").value<QColor>().alpha() > 0;
+        return item->property("color").value<QColor>().alpha() > 0 || framed;
+    }
+    if (item->inherits("QQuickImageBase"))
+        return item->property("status").toInt() == 1;
+    return true;
+}
+
+// The shown items below item in the order the scene graph draws them:
+// children with a negative z before their parent, the others after it,
+// each group by z and then in the order of creation.
+void collectPaintOrder(QQuickItem *item, QList<QQuickItem *> &order)
+{
+    if (!shown(item))
+        return;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (QQuickItem *child : children) {
+        if (child->z() < 0)
+            collectPaintOrder(child, order);
+    }
+    order << item;
+    for (QQuickItem *child : children) {
+        if (child->z() >= 0)
+            collectPaintOrder(child, order);
+    }
+}
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Where a text's lines lie in the item, by their size and alignment. (The
+// bounding rectangle of a text makes room for a cursor or adds the spacing
+// of a last line.)
+QRectF textRect(const QQuickItem *text)
+{
+    const qreal width = text->property("contentWidth").toReal();
+    const qreal height = text->property("contentHeight").toReal();
+    const int horizontal = text->property("effectiveHorizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    const qreal x = horizontal & Qt::AlignRight ? text->width() - width
+                    : horizontal & Qt::AlignHCenter ? (text->width() - width) / 2 : 0;
+    const qreal y = vertical & Qt::AlignBottom ? text->height() - height
+                    : vertical & Qt::AlignVCenter ? (text->height() - height) / 2 : 0;
+    return QRectF(x, y, width, height);
+}
+
+// Where a text's lines lie, or the whole item for anything else.
+QRectF drawnRect(const QQuickItem *item)
+{
+    return isText(item) ? item->mapRectToScene(textRect(item)) : sceneRect(item);
+}
+
+// The part of the scene the item may draw on: the window cut by every
+// clipping item on its way up, its own clip included.
+QRectF clipOf(const QQuickItem *item, const QRectF &window, const QQuickItem **scroller = nullptr)
+{
+    QRectF clip = window;
+    for (const QQuickItem *up = item; up; up = up->parentItem()) {
+        if (!up->clip())
+            continue;
+        const QRectF area = sceneRect(up);
+        if (scroller && !*scroller && up->inherits("QQuickFlickable") && !area.contains(drawnRect(item)))
+            *scroller = up;
+        clip &= area;
+    }
+    return clip;
+}
+
+bool isAncestor(const QQuickItem *ancestor, const QQuickItem *item)
+{
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// Inside with a pixel to spare for rounding.
+bool inside(const QRectF &inner, const QRectF &outer)
+{
+    return outer.adjusted(-1, -1, 1, 1).contains(inner);
+}
+
+} // namespace
+
 WindowFixture::WindowFixture()
 {
     m_service.useAsServiceHost();
@@ -107,6 +230,64 @@ void WindowFixture::click(const QPoint &point) const
 void WindowFixture::click(const QQuickItem *item) const
 {
     click(rectOf(item).center());
+}
+
+QStringList WindowFixture::unreadableTexts(QQuickItem *root) const
+{
+    QQuickItem *scene = m_view->quickWindow()->contentItem();
+    const QRectF window(0, 0, m_view->width(), m_view->height());
+    QList<QQuickItem *> order;
+    collectPaintOrder(scene, order);
+    QStringList problems;
+    for (int i = 0; i < order.size(); ++i) {
+        QQuickItem *text = order.at(i);
+        if (!isText(text) || !paints(text) || (text != root && !isAncestor(root, text)))
+            continue;
+        const QString name = QLatin1Char('"') + text->property("text").toString() + QLatin1Char('"');
+        const QRectF drawn = drawnRect(text);
+        const QQuickItem *scroller = nullptr;
+        const QRectF clip = clipOf(text, window, &scroller);
+        const QRectF seen = drawn & clip;
+        // Wholly scrolled or slid away: not on show.
+        if (seen.isEmpty())
+            continue;
+        if (text->property("truncated").toBool())
+            problems << name + QStringLiteral(" is elided");
+        // An input field scrolls its line; every other text fits its item.
+        if (!text->inherits("QQuickTextInput") && !inside(drawn, sceneRect(text)))
+            problems << name + QStringLiteral(" runs out of its box");
+        // Cut by a clip, unless the user scrolled it partly out of a view.
+        if (!inside(drawn, clip) && !scroller)
+            problems << name + QStringLiteral(" is cut by its clip or the window");
+        // A text that starts on a surface (a filled box, a picture) ends on it.
+        for (const QQuickItem *up = text->parentItem(); up; up = up->parentItem()) {
+            const QRectF surface = sceneRect(up);
+            if (!paints(up) || !surface.contains(drawn.topLeft()))
+                continue;
+            if (!inside(drawn, surface))
+                problems << name + QStringLiteral(" runs off the %1 it stands on").arg(up->objectName());
+            break;
+        }
+        // Nothing drawn later lies over the lines shown; a veil that lets
+        // them show through (a cool-down pie) does not hide them.
+        for (int j = i + 1; j < order.size(); ++j) {
+            const QQuickItem *over = order.at(j);
+            if (!paints(over) || isAncestor(over, text) || shownOpacity(over) < 0.6)
+                continue;
+            const QRectF covered = seen & drawnRect(over) & clipOf(over, window);
+            if (covered.width() > 1 && covered.height() > 1) {
+                problems << name + QStringLiteral(" lies under %1 %2")
+                                       .arg(QString::fromLatin1(over->metaObject()->className()), over->objectName());
+            }
+        }
+    }
+    return problems;
+}
+
+void WindowFixture::verifyReadable(QQuickItem *root) const
+{
+    const QStringList problems = unreadableTexts(root);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 QImage WindowFixture::grab() const

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,13 @@ public:
     void moveTo(const QPoint &point) const;
     void click(const QPoint &point) const;
     void click(const QQuickItem *item) const;
+
+    // Every shown text under root that cannot be read whole: cut or elided,
+    // running out of its box, its clip or the window, or lying under an
+    // item drawn after it. Empty when all can be read.
+    QStringList unreadableTexts(QQuickItem *root) const;
+    // Fails the running test with the list above unless it is empty.
+    void verifyReadable(QQuickItem *root) const;
 
     // The window as the X server shows it.
     QImage grab() const;
