@@ -193,7 +193,7 @@ class TestWindowEditor : public QObject
         m_fixture.click(editorPart("categoryButton4"));
         QTRY_VERIFY(narrative->property("showErrorMessage").toBool());
         const QRect error = m_fixture.rectOf(findItem(narrative, QStringLiteral("errorText")));
-        screenshotWhen(name + QStringLiteral("-error"), [&](const QImage &image) {
+        m_fixture.screenshotWhen(name + QStringLiteral("-error"), [&](const QImage &image) {
             return WindowFixture::count(image, error, QColor("#CB5249"), 40) > 20;
         });
         m_fixture.verifyReadable(editor());
@@ -209,7 +209,7 @@ class TestWindowEditor : public QObject
         QQuickItem *edit = findItem(narrative, QStringLiteral("edit"));
         const qreal lineHeight = edit->property("contentHeight").toReal() / edit->property("lineCount").toInt();
         QVERIFY2(flick->height() >= 3 * lineHeight, "three lines show at once");
-        screenshotWhen(name, [](const QImage &) { return true; });
+        m_fixture.screenshotWhen(name, [](const QImage &) { return true; });
         m_fixture.verifyReadable(editor());
         QVERIFY(QMetaObject::invokeMethod(editor(), "clear"));
     }
