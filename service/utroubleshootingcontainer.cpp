@@ -1,6 +1,7 @@
 #include "utroubleshootingcontainer.h"
 
 #include "udatetimeparser.h"
+#include "utimezonepin.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ UTroubleshootingContainer::parseTroubleshooting(const QByteArray &body)
 {
     Troubleshooting troubleshooting;
     {
+        const UTimeZonePin zone;
         const QScriptValue root = m_parser.parse(body);
         troubleshooting.id = readText(root, "id");
         troubleshooting.category = readInt(root, "category");
@@ -68,6 +70,7 @@ UTroubleshootingContainer::parseTroubleshooting(const QByteArray &body)
 
 QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(const QByteArray &body)
 {
+    const UTimeZonePin zone;
     const QList<Event> events = parseEvents(m_parser.parse(body));
     m_parser.releaseUnused();
     return events;
@@ -120,6 +123,7 @@ UTroubleshootingContainer::parseRequirements(const QScriptValue &array)
 QList<UTroubleshootingContainer::MaintenanceInfo>
 UTroubleshootingContainer::parseMaintenanceInfoList(const QByteArray &body)
 {
+    const UTimeZonePin zone;
     return readList<MaintenanceInfo>(m_parser.parse(body), [](const QScriptValue &element) {
         MaintenanceInfo info;
         info.category = readInt(element, "category");
