@@ -1,7 +1,6 @@
 #include "utroubleshootingcontainer.h"
 
 #include "udatetimeparser.h"
-#include "utimezonepin.h"
 
 namespace {
 
@@ -49,7 +48,6 @@ UTroubleshootingContainer::parseTroubleshooting(const QByteArray &body)
 {
     Troubleshooting troubleshooting;
     {
-        const UTimeZonePin zone;
         const QScriptValue root = m_parser.parse(body);
         troubleshooting.id = readText(root, "id");
         troubleshooting.category = readInt(root, "category");
@@ -70,7 +68,6 @@ UTroubleshootingContainer::parseTroubleshooting(const QByteArray &body)
 
 QList<UTroubleshootingContainer::Event> UTroubleshootingContainer::parseEvents(const QByteArray &body)
 {
-    const UTimeZonePin zone;
     const QList<Event> events = parseEvents(m_parser.parse(body));
     m_parser.releaseUnused();
     return events;
@@ -123,7 +120,6 @@ UTroubleshootingContainer::parseRequirements(const QScriptValue &array)
 QList<UTroubleshootingContainer::MaintenanceInfo>
 UTroubleshootingContainer::parseMaintenanceInfoList(const QByteArray &body)
 {
-    const UTimeZonePin zone;
     return readList<MaintenanceInfo>(m_parser.parse(body), [](const QScriptValue &element) {
         MaintenanceInfo info;
         info.category = readInt(element, "category");

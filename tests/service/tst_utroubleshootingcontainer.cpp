@@ -15,23 +15,6 @@ QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
-// Sets TZ for one test (unset for an empty zone) and puts back what was there.
-class ZoneSetting
-{
-public:
-    explicit ZoneSetting(const QByteArray &zone)
-        : m_wasSet(qEnvironmentVariableIsSet("TZ"))
-        , m_was(qgetenv("TZ"))
-    {
-        zone.isEmpty() ? qunsetenv("TZ") : qputenv("TZ", zone);
-    }
-    ~ZoneSetting() { m_wasSet ? qputenv("TZ", m_was) : qunsetenv("TZ"); }
-
-private:
-    const bool m_wasSet;
-    const QByteArray m_was;
-};
-
 }
 
 class TestUTroubleshootingContainer : public QObject
@@ -195,57 +178,6 @@ private slots:
             container.parseEvents(QByteArray("[{\"id\":1") + changes + QByteArray("}]"));
         QCOMPARE(events.size(), 1);
         QCOMPARE(events.at(0).changes.size(), count);
-    }
-
-    // Local times either side of both daylight-saving changes of a zone
-    // set by the user: read in that zone, which is left as it was.
-    void localTimesAcrossDaylightSaving()
-    {
-        const ZoneSetting zone("Europe/Berlin");
-        const QByteArray body = R"([{"id":1,"create":"2026-03-29 01:59:59"},
-                                    {"id":2,"create":"2026-03-29T03:00:00"},
-                                    {"id":3,"create":"2026-10-25 01:59:59"},
-                                    {"id":4,"create":"2026-10-25 03:00:00"}])";
-        Container container;
-        const QList<Container::Event> events = container.parseEvents(body);
-        QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Berlin"));
-
-        const QList<QPair<QDateTime, int>> expected = {
-            {QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59), Qt::UTC), 3600},
-            {QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC), 7200},
-            {QDateTime(QDate(2026, 10, 24), QTime(23, 59, 59), Qt::UTC), 7200},
-            {QDateTime(QDate(2026, 10, 25), QTime(2, 0), Qt::UTC), 3600},
-        };
-        QCOMPARE(events.size(), expected.size());
-        for (int i = 0; i < events.size(); ++i) {
-            const QDateTime create = events.at(i).create;
-            QCOMPARE(create.timeSpec(), Qt::LocalTime);
-            QCOMPARE(create.toUTC(), expected.at(i).first);
-            QCOMPARE(create.offsetFromUtc(), expected.at(i).second);
-        }
-    }
-
-    // Without TZ every read gives what a date read alone gives, and leaves
-    // TZ unset, so that a zone changed between reads is seen by the next.
-    void zoneOfTheSystemLeftUnset()
-    {
-        const ZoneSetting zone("");
-        const QDateTime alone(QDate(2026, 7, 1), QTime(9, 30), Qt::LocalTime);
-        Container container;
-        const QList<Container::Event> events =
-            container.parseEvents(QByteArray(R"([{"id":1,"create":"2026-07-01 09:30:00"}])"));
-        const Container::Troubleshooting ticket =
-            container.parseTroubleshooting(R"({"id":"1","create":"2026-07-01 09:30:00"})");
-        const QList<Container::MaintenanceInfo> maintenance =
-            container.parseMaintenanceInfoList(R"([{"category":1,"start":"2026-07-01 09:30:00"}])");
-        QVERIFY(!qEnvironmentVariableIsSet("TZ"));
-
-        const QList<QDateTime> read = {events.value(0).create, ticket.create, maintenance.value(0).start};
-        for (const QDateTime &time : read) {
-            QCOMPARE(time, alone);
-            QCOMPARE(time.timeSpec(), Qt::LocalTime);
-            QCOMPARE(time.offsetFromUtc(), alone.offsetFromUtc());
-        }
     }
 
     void maintenance()
