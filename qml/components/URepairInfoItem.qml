@@ -458,21 +458,55 @@ Item {
                         }
                     }
 
-                    // Exactly the painted picture, without children: "save
-                    // as" paints this item alone.
+                    // Fitted into 380 × 280: a larger picture is decoded at
+                    // that size, a smaller one at its own.
                     Image {
                         id: picture
                         objectName: "picture"
-                        readonly property real fit: sourceSize.width > 0 && sourceSize.height > 0
-                                                    ? Math.min(380 / sourceSize.width, 280 / sourceSize.height) : 0
+                        readonly property real fit: implicitWidth > 0 && implicitHeight > 0
+                                                    ? Math.min(380 / implicitWidth, 280 / implicitHeight) : 0
 
                         y: (280 - height) / 2
-                        width: sourceSize.width * fit
-                        height: sourceSize.height * fit
+                        width: implicitWidth * fit
+                        height: implicitHeight * fit
+                        sourceSize: Qt.size(380, 280)
                         source: pictureRow.modelData
                         fillMode: Image.Stretch
                         asynchronous: true
                         smooth: true
+                    }
+
+                    // "Save as" paints the picture in full, at its own size:
+                    // loaded for that alone, where nothing shows it.
+                    Item {
+                        width: 0
+                        height: 0
+                        clip: true
+
+                        Image {
+                            id: fullPicture
+                            objectName: "fullPicture"
+
+                            function save() {
+                                root.saveImage(fullPicture, fullPicture.sourceSize)
+                                // A grab asked after the one of the save is
+                                // ready after it: then the full picture may go.
+                                if (!fullPicture.grabToImage(fullPicture.release, Qt.size(1, 1)))
+                                    release()
+                            }
+
+                            function release() {
+                                source = ""
+                            }
+
+                            asynchronous: true
+                            onStatusChanged: {
+                                if (status === Image.Ready)
+                                    save()
+                                else if (status === Image.Error)
+                                    release()
+                            }
+                        }
                     }
 
                     MouseArea {
@@ -502,8 +536,8 @@ Item {
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
                             onClicked: {
-                                if (picture.sourceSize.width > 0 && picture.sourceSize.height > 0)
-                                    root.saveImage(picture, picture.sourceSize)
+                                if (picture.status === Image.Ready && fullPicture.status === Image.Null)
+                                    fullPicture.source = pictureRow.modelData
                             }
                         }
                     }
@@ -564,14 +598,17 @@ Item {
     Image {
         id: bigPicture
         objectName: "uploadImage"
-        // 400 on its longer side.
-        readonly property real fit: sourceSize.width > 0 && sourceSize.height > 0
-                                    ? 400 / Math.max(sourceSize.width, sourceSize.height) : 0
+
+        // 400 on its longer side: a larger picture is decoded at that
+        // size, a smaller one at its own.
+        readonly property real fit: implicitWidth > 0 && implicitHeight > 0
+                                    ? 400 / Math.max(implicitWidth, implicitHeight) : 0
 
         x: root.isAlignmentLeft ? 0 : root.width - width
         y: bubble.y
-        width: sourceSize.width * fit
-        height: sourceSize.height * fit
+        width: implicitWidth * fit
+        height: implicitHeight * fit
+        sourceSize: Qt.size(400, 400)
         visible: status === Image.Ready
         source: _private.uploadImage
         fillMode: Image.Stretch

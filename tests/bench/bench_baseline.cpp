@@ -31,6 +31,7 @@ int main(int argc, char *argv[])
         } else if (mode == QLatin1String("memory")) {
             QTimer::singleShot(arguments.value(2).toInt(), &probe, [] {
                 print("peak_kib", statusKiB("VmHWM"));
+                print("rss_kib", statusKiB("VmRSS"));
                 qApp->quit();
             });
         } else {

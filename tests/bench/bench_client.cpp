@@ -109,6 +109,7 @@ int main(int argc, char *argv[])
                 print("listed", URepairController::instance()->repairItemList().size());
                 openTickets(view->rootObject(), arguments.value(1).toInt(), [] {
                     print("peak_kib", statusKiB("VmHWM"));
+                    print("rss_kib", statusKiB("VmRSS"));
                     qApp->quit();
                 });
             });

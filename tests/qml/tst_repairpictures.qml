@@ -47,7 +47,7 @@ SpyTestCase {
     // big on the right from its file, whatever its name holds.
     function test_upload() {
         showTicket([{ "message": "send a picture" }])
-        var path = testSupport.writePicture("a#b?c%d.png", 300, 150, "#3366cc")
+        var path = testSupport.writePicture("a#b?c%d.png", 800, 400, "#3366cc")
         testSupport.answerFileDialog(path)
         Repair.click(testCase, part("uploadButton"))
         tryVerify(function () { return rows().length === 2 }, 30000)
@@ -55,6 +55,8 @@ SpyTestCase {
         var big = loaded(findChild(row, "uploadImage"))
         compare(big.source.toString(), "file://" + testSupport.homePath() + "/Pictures/a%23b%3Fc%25d.png")
         compare(big.visible, true)
+        // Larger than it is drawn: decoded at the size drawn.
+        compare([big.implicitWidth, big.implicitHeight], [400, 200])
         compare([big.width, big.height], [400, 200])
         compare(big.x + big.width, row.width)
         compare(Repair.parts(row, "pictureRow").length, 0)
@@ -177,7 +179,7 @@ SpyTestCase {
         }, 10000, "two rows of pictures")
         var failed = findChild(rowsOfPictures[0], "picture")
         tryCompare(failed, "status", Image.Error, 60000)
-        compare(failed.sourceSize, Qt.size(0, 0))
+        compare([failed.width, failed.height], [0, 0])
         verify(findChild(rowsOfPictures[0], "pictureFailed").visible)
         verify(!findChild(rowsOfPictures[0], "downloadButton").visible)
 
@@ -187,11 +189,14 @@ SpyTestCase {
         verify(findChild(rowsOfPictures[1], "downloadButton").visible)
     }
 
-    // Enlarged by a click, closed by the mask or the close button.
+    // Larger than it is drawn: decoded at the size drawn, not its own;
+    // enlarged by a click in full, closed by the mask or the close button.
     function test_enlarge() {
         var address = standIn.addAttachment(testSupport.writePicture("wide.png", 600, 300, "#ff8800"))
         showTicket([{ "message": "look", "attachmentAddresses": [address] }])
         var picture = loaded(Repair.parts(rows()[0], "picture")[0])
+        compare([picture.implicitWidth, picture.implicitHeight], [380, 190])
+        compare([picture.width, picture.height], [380, 190])
         var mask = part("imageMask")
         var enlarged = part("enlargedImage")
         var close = part("closeImageButton")
@@ -201,6 +206,8 @@ SpyTestCase {
             Repair.click(testCase, picture)
             tryCompare(mask, "opacity", 0.8)
             compare(enlarged.source.toString(), address)
+            loaded(enlarged)
+            compare([enlarged.implicitWidth, enlarged.implicitHeight], [600, 300])
             tryCompare(enlarged, "opacity", 1)
             verify(close.visible)
             Repair.click(testCase, closers[i])
@@ -211,12 +218,15 @@ SpyTestCase {
     }
 
     // "Save as" writes the picture at its own size, without the button
-    // that lies on it.
+    // that lies on it, though it is shown smaller; the full picture is let
+    // go once written.
     function test_saveAs() {
         var address = standIn.addAttachment(testSupport.writePicture("save.png", 500, 250, "#22aa44"))
         showTicket([{ "message": "keep", "attachmentAddresses": [address] }])
         var row = Repair.parts(rows()[0], "pictureRow")[0]
-        loaded(findChild(row, "picture"))
+        var shown = loaded(findChild(row, "picture"))
+        compare([shown.implicitWidth, shown.implicitHeight], [380, 190])
+        var full = findChild(row, "fullPicture")
         var target = testSupport.homePath() + "/saved copy.png"
         testSupport.answerFileDialog(target)
         var button = findChild(row, "downloadButton")
@@ -228,5 +238,7 @@ SpyTestCase {
         // Where the button lies on the screen.
         compare(testSupport.pixelColour(target, 490, 240), "#22aa44")
         compare(testSupport.pixelColour(target, 250, 125), "#22aa44")
+        tryCompare(full, "status", Image.Null, 30000)
+        compare(shown.status, Image.Ready)
     }
 }

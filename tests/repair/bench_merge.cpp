@@ -1,10 +1,13 @@
 // Times the conversation merge of a long ticket: 2,000 events into an empty
 // conversation, then a reload that brings the same 2,000 and 20 new ones.
 // Then reads an events reply of about 10 MB as the client does and merges
-// it, against QJsonDocument::fromJson of the same bytes as the baseline.
-// Prints wall-clock milliseconds and peak memory; not a ctest test.
+// it. Baselines of the read: a QJsonDocument reader that builds the same
+// records, and QJsonDocument::fromJson of the same bytes alone. Prints
+// wall-clock milliseconds and peak memory; not a ctest test.
 //   bench_merge [events, 2000] [reply megabytes, 10]
+#include "udatetimeparser.h"
 #include "urepairitem.h"
+#include "utimezonepin.h"
 #include "utroubleshootingcontainer.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -61,6 +65,61 @@ QByteArray eventsReply(qint64 megabytes)
     }
     body += ']';
     return body;
+}
+
+// The client's records read through QJsonDocument instead of the script
+// engine, with the same conversions of each member.
+QList<UTroubleshootingContainer::Event> readWithJsonDocument(const QByteArray &body)
+{
+    const auto member = [](const QJsonObject &object, const char *key) {
+        return object.value(QLatin1String(key)).toVariant();
+    };
+    const auto text = [&](const QJsonObject &object, const char *key) {
+        return UJsonPaser::toText(member(object, key));
+    };
+    const UTimeZonePin zone;
+    QList<UTroubleshootingContainer::Event> events;
+    for (const QJsonValue &value : QJsonDocument::fromJson(body).array()) {
+        const QJsonObject object = value.toObject();
+        UTroubleshootingContainer::Event event;
+        event.id = member(object, "id").toInt();
+        event.type = member(object, "type").toInt();
+        event.source = member(object, "source").toInt();
+        event.user = text(object, "user");
+        event.message = text(object, "message");
+        event.create = UDateTimeParser::fromVariant(member(object, "create"));
+        event.attachmentAddresses = UJsonPaser::toTextList(member(object, "attachmentAddresses"));
+        event.raw = member(object, "raw").toMap();
+        for (const QJsonValue &element : object.value(QLatin1String("changes")).toArray()) {
+            const QJsonObject changeObject = element.toObject();
+            UTroubleshootingContainer::Change change;
+            change.name = text(changeObject, "name");
+            change.nameString = text(changeObject, "nameString");
+            change.origin = member(changeObject, "origin").toInt();
+            change.originString = text(changeObject, "originString");
+            change.modified = member(changeObject, "modified").toInt();
+            change.modifiedString = text(changeObject, "modifiedString");
+            event.changes << change;
+        }
+        events << event;
+    }
+    return events;
+}
+
+bool sameRecords(const QList<UTroubleshootingContainer::Event> &a,
+                 const QList<UTroubleshootingContainer::Event> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const UTroubleshootingContainer::Event &x = a.at(i);
+        const UTroubleshootingContainer::Event &y = b.at(i);
+        if (x.id != y.id || x.type != y.type || x.source != y.source || x.user != y.user
+            || x.message != y.message || x.create != y.create || x.raw != y.raw
+            || x.attachmentAddresses != y.attachmentAddresses || x.changes.size() != y.changes.size())
+            return false;
+    }
+    return true;
 }
 
 // A size from /proc/self/status in MiB: "VmHWM" the peak resident size
@@ -117,15 +176,24 @@ int main(int argc, char *argv[])
 
     resetPeak();
     clock.restart();
+    const int documentEvents = readWithJsonDocument(body).size();
+    const double documentMs = clock.nsecsElapsed() / 1e6;
+    const double documentPeak = peakMiB();
+
+    resetPeak();
+    clock.restart();
     // The reader lives on through the merge, as it does with its request.
     UTroubleshootingContainer container;
     const QList<UTroubleshootingContainer::Event> list = container.parseEvents(body);
     const double readMs = clock.nsecsElapsed() / 1e6;
     const double readPeak = peakMiB();
-    std::printf("reply_bytes %d events %d fromJson_ms %.1f read_ms %.1f ratio_read_to_fromJson %.1f\n",
-                int(body.size()), int(list.size()), baselineMs, readMs, readMs / baselineMs);
-    std::printf("peak_mib at_start %.0f fromJson %.0f read %.0f resident_after_read %.0f\n", before,
-                baselinePeak, readPeak, statusMiB("VmRSS"));
+    std::printf("reply_bytes %d events %d fromJson_ms %.1f jsondocument_records_ms %.1f read_ms %.1f\n",
+                int(body.size()), int(list.size()), baselineMs, documentMs, readMs);
+    std::printf("ratio_read_to_jsondocument_records %.2f ratio_read_to_fromJson %.2f\n",
+                readMs / documentMs, readMs / baselineMs);
+    std::printf("peak_mib at_start %.0f fromJson %.0f jsondocument_records %.0f read %.0f "
+                "resident_after_read %.0f\n",
+                before, baselinePeak, documentPeak, readPeak, statusMiB("VmRSS"));
     std::fflush(stdout);
 
     URepairItem replyItem;
@@ -134,5 +202,8 @@ int main(int argc, char *argv[])
     const double replyMergeMs = clock.nsecsElapsed() / 1e6;
     std::printf("merge_ms %.1f ratio_read_plus_merge_to_fromJson %.1f peak_mib read_plus_merge %.0f\n",
                 replyMergeMs, (readMs + replyMergeMs) / baselineMs, peakMiB());
+    // The baseline built the same records.
+    if (documentEvents != baselineEvents || !sameRecords(list, readWithJsonDocument(body)))
+        return 1;
     return list.size() == baselineEvents ? 0 : 1;
 }
