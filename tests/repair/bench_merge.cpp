@@ -7,7 +7,6 @@
 //   bench_merge [events, 2000] [reply megabytes, 10]
 #include "udatetimeparser.h"
 #include "urepairitem.h"
-#include "utimezonepin.h"
 #include "utroubleshootingcontainer.h"
 
 #include <QCoreApplication>
@@ -77,7 +76,6 @@ QList<UTroubleshootingContainer::Event> readWithJsonDocument(const QByteArray &b
     const auto text = [&](const QJsonObject &object, const char *key) {
         return UJsonPaser::toText(member(object, key));
     };
-    const UTimeZonePin zone;
     QList<UTroubleshootingContainer::Event> events;
     for (const QJsonValue &value : QJsonDocument::fromJson(body).array()) {
         const QJsonObject object = value.toObject();
