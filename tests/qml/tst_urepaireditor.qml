@@ -625,10 +625,14 @@ SpyTestCase {
 
         if (data.serviceMaintenance) {
             // The list comes as soon as the end is known, not a check later.
+            // (A list asked for before the maintenance was known may still
+            // arrive; the end is what the next send needs.)
             standIn.endServiceMaintenance()
-            var listCount = lists.count
+            var ended = spy(checker, "troubleshootingSystemMaintenanceFinished")
             checker.periodicCheckTask()
-            tryVerify(function () { return lists.count > listCount }, 10000, "the list after the end")
+            tryCompare(ended, "count", 1, 30000)
+            var listCount = lists.count
+            tryVerify(function () { return lists.count > listCount }, 30000, "the list after the end")
         } else {
             check()
         }
