@@ -58,6 +58,7 @@ Flickable {
                 // null, which a required one reports as a broken binding.
                 messageItem: model.messageItem
                 width: rows.width
+                view: root
                 // The ticket's first message takes no space without a text.
                 visible: !(index === 0 && messageText === "")
                 isAlignmentLeft: user !== UMessageItem.User

@@ -3,6 +3,7 @@
 //   bench_client [--store ID:TOKEN,...] start
 //   bench_client [--store ...] idle SETTLE_MS SPAN_MS
 //   bench_client [--store ...] memory SETTLE_MS
+//   bench_client [--store ...] ticket SETTLE_MS SPAN_MS
 //   bench_client conversation MESSAGES
 // --store adds tickets to the local store first, as filing them would.
 #include "conversationrun.h"
@@ -10,7 +11,11 @@
 #include "ucatalogues.h"
 #include "uhelvane.h"
 #include "uhelvanesetting.h"
+#include "umessageitem.h"
+#include "uraw.h"
 #include "urepaircontroller.h"
+#include "urepairitem.h"
+#include "urequireanalyze.h"
 
 #include <QApplication>
 #include <QQuickItem>
@@ -74,6 +79,17 @@ void openTickets(QObject *frame, int settleMs, const std::function<void()> &done
     timer->start();
 }
 
+// The requirements of a ticket's conversation that are answered.
+int answeredRequirements(const URepairItem *ticket)
+{
+    int answered = 0;
+    for (UMessageItem *message : ticket->requireMessageItems()) {
+        for (const URequireAnalyze *require : message->raw()->requireItems())
+            answered += require->operatingStatus() == URequireAnalyze::Success;
+    }
+    return answered;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -110,6 +126,17 @@ int main(int argc, char *argv[])
                 openTickets(view->rootObject(), arguments.value(1).toInt(), [] {
                     print("peak_kib", statusKiB("VmHWM"));
                     qApp->quit();
+                });
+            });
+        } else if (mode == QLatin1String("ticket")) {
+            // The first stored ticket shown in the ticket page, then left alone.
+            listTickets(&probe, [&] {
+                const QList<URepairItem *> tickets = URepairController::instance()->repairItemList();
+                openTickets(view->rootObject(), arguments.value(1).toInt(), [&, tickets] {
+                    measureIdle(&probe, 0, arguments.value(2).toInt(), [tickets] {
+                        print("answered", tickets.isEmpty() ? 0 : answeredRequirements(tickets.constFirst()));
+                        qApp->quit();
+                    });
                 });
             });
         } else if (mode == QLatin1String("conversation")) {
