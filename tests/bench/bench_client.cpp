@@ -71,6 +71,10 @@ void openTickets(QObject *frame, int settleMs, const std::function<void()> &done
             done();
             return;
         }
+        // The page loads asynchronously: a ticket handed over before it is
+        // there would be dropped.
+        if (repairInfo->property("repairInfoPage").value<QObject *>() == nullptr)
+            return;
         QMetaObject::invokeMethod(repairInfo, "loadRepairToRepairInfoPage",
                                   Q_ARG(QVariant, QVariant::fromValue<QObject *>(tickets.at((*opened)++))));
     };
@@ -88,6 +92,17 @@ int answeredRequirements(const URepairItem *ticket)
             answered += require->operatingStatus() == URequireAnalyze::Success;
     }
     return answered;
+}
+
+// The animated pictures under an item that are playing and on show. Items
+// a Repeater made are found only among the visual children.
+int playingAnimations(const QQuickItem *item)
+{
+    int playing = item->inherits("QQuickAnimatedImage") && item->isVisible()
+                  && item->property("playing").toBool() && !item->property("paused").toBool();
+    for (const QQuickItem *child : item->childItems())
+        playing += playingAnimations(child);
+    return playing;
 }
 
 } // namespace
@@ -133,8 +148,9 @@ int main(int argc, char *argv[])
             listTickets(&probe, [&] {
                 const QList<URepairItem *> tickets = URepairController::instance()->repairItemList();
                 openTickets(view->rootObject(), arguments.value(1).toInt(), [&, tickets] {
-                    measureIdle(&probe, 0, arguments.value(2).toInt(), [tickets] {
+                    measureIdle(&probe, 0, arguments.value(2).toInt(), [&, tickets] {
                         print("answered", tickets.isEmpty() ? 0 : answeredRequirements(tickets.constFirst()));
+                        print("playing", playingAnimations(view->rootObject()));
                         qApp->quit();
                     });
                 });
