@@ -71,8 +71,8 @@ void openTickets(QObject *frame, int settleMs, const std::function<void()> &done
             done();
             return;
         }
-        // The page loads asynchronously: a ticket handed over before it is
-        // there would be dropped.
+        // A ticket handed over while the frame has no ticket page is
+        // dropped: wait for the page.
         if (repairInfo->property("repairInfoPage").value<QObject *>() == nullptr)
             return;
         QMetaObject::invokeMethod(repairInfo, "loadRepairToRepairInfoPage",
