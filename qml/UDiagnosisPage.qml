@@ -87,11 +87,10 @@ UHelvanePage {
             "systembrand": collector.systemBrand(),
             "bandwidths": bandwidths
         }
-        // A figure never measured is left out: the charts' defaults are no
-        // measurement.
-        if (_private.memoryMeasured)
+        // A figure never measured is left out.
+        if (memoryChart.measured)
             map["ram"] = { "total": memoryChart.total, "usage": memoryChart.usage }
-        if (_private.hddMeasured)
+        if (hddChart.measured)
             map["hdd"] = { "total": hddChart.total, "usage": hddChart.usage }
         rawMap = map
         diagnoseFinished(map)
@@ -101,13 +100,6 @@ UHelvanePage {
 
     // A run under way keeps the page loaded until its data are out.
     keepLoaded: speedList.started
-
-    QtObject {
-        id: _private
-
-        property bool memoryMeasured: false
-        property bool hddMeasured: false
-    }
 
     component Separator: Rectangle {
         x: systemArea.margin
@@ -127,12 +119,10 @@ UHelvanePage {
         onUpdateMemoryUsage: {
             memoryChart.total = totalPhysicalBytes
             memoryChart.usage = totalPhysicalBytes - availableBytes
-            _private.memoryMeasured = true
         }
         onUpdateHddUsage: {
             hddChart.total = totalBytes
             hddChart.usage = totalBytes - totalFreeBytes
-            _private.hddMeasured = true
         }
     }
 

@@ -453,11 +453,9 @@ Image {
                 { "number": 4, "text": qsTr("Other") }
             ]
 
-            UButton {
+            UChoiceButton {
                 required property int index
                 required property var modelData
-                readonly property bool chosen: root.category === modelData.number
-                readonly property color ownColor: chosen ? "#727272" : StyleConfig.backgroundColorLight()
 
                 // Chooses this problem category.
                 function choose() {
@@ -470,12 +468,7 @@ Image {
                 height: 34
                 text: modelData.text
                 fontPixelSize: 17
-                color: ownColor
-                hoverColor: ownColor
-                textColor: chosen ? StyleConfig.textColorLight() : StyleConfig.textColorDark()
-                textHoverColor: StyleConfig.mainColor()
-                border.width: 1
-                border.color: hovered ? StyleConfig.mainColor() : "#CCCCCC"
+                chosen: root.category === modelData.number
                 // In order with a wrap; Tab leaves the last one for the games.
                 KeyNavigation.tab: index === categoryRepeater.count - 1
                                    ? gameSelector : _private.categoryButton(index + 1)

@@ -78,6 +78,9 @@ QString URepairItem::updateTime() const
 
 QString URepairItem::updateTimeAt(const QDateTime &now) const
 {
+    // A ticket the service no longer knows has no time to tell.
+    if (!m_updateDateTime.isValid())
+        return QString();
     if (m_updateDateTime.daysTo(now) > 0)
         return m_updateDateTime.toString(ShortDateFormat);
     const qint64 seconds = m_updateDateTime.secsTo(now);

@@ -15,6 +15,9 @@ Rectangle {
     /// Set while the pointer is over the button; losing focus clears it.
     property bool hovered: false
     readonly property alias pressed: mouseArea.pressed
+    /// Shows its hover look: under the pointer or with the keyboard focus.
+    /// Keys give the focus to the button itself, a click to its area.
+    readonly property bool highlighted: hovered || activeFocus || mouseArea.activeFocus
     /// False: the button still shows its hover look but takes no clicks.
     property bool acceptedClicked: true
     property real padding: 10
@@ -87,8 +90,7 @@ Rectangle {
         },
         State {
             name: "hovered"
-            // Keys give the focus to the button itself, a click to its area.
-            when: root.hovered || root.activeFocus || mouseArea.activeFocus
+            when: root.highlighted
             PropertyChanges { target: root; color: root.hoverColor }
             PropertyChanges { target: label; color: root.textHoverColor }
         }

@@ -201,7 +201,7 @@ FocusScope {
                     id: rowButtons
                     model: buttonRow.modelData
 
-                    UButton {
+                    UChoiceButton {
                         id: gameButton
 
                         required property int modelData
@@ -210,9 +210,6 @@ FocusScope {
                         property bool maintenance: false
                         property string startTime: _private.clearedTime
                         property string endTime: _private.clearedTime
-                        readonly property bool chosen: root.category === categoryId
-                        // Hovered or not, the same colour; only the border shows the pointer.
-                        readonly property color ownColor: maintenance ? "#CCCCCC" : chosen ? "#727272" : "#FFFFFF"
 
                         function choose() {
                             if (maintenance)
@@ -226,15 +223,9 @@ FocusScope {
                         height: root.buttonHeight
                         text: root.gameLabel(categoryId)
                         fontPixelSize: 14
-                        acceptedClicked: !maintenance
-                        color: ownColor
-                        hoverColor: ownColor
-                        textColor: maintenance ? "#FFFFFF"
-                                               : chosen ? StyleConfig.textColorLight() : StyleConfig.textColorDark()
-                        textHoverColor: maintenance ? "#FFFFFF" : StyleConfig.mainColor()
-                        border.width: 1
-                        border.color: maintenance ? "#CCCCCC"
-                                                  : hovered ? StyleConfig.mainColor() : chosen ? "#727272" : "#CCCCCC"
+                        chosen: root.category === categoryId
+                        available: !maintenance
+                        restBorderColor: chosen ? "#727272" : "#CCCCCC"
                         KeyNavigation.tab: _private.neighbour(categoryId, 0)
                         KeyNavigation.left: _private.neighbour(categoryId, 1)
                         KeyNavigation.right: _private.neighbour(categoryId, 2)

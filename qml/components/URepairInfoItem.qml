@@ -33,6 +33,9 @@ Item {
     property bool isSendFail: false
     property bool isSending: false
     property color dialogBackgroundColor: "#DCE2E4"
+    /// The view the bubble scrolls in; a row's animation runs only while
+    /// the row is in its sight. Null: the bubble is always in sight.
+    property Flickable view: null
 
     signal resendMessage()
     signal removeMessage()
@@ -160,29 +163,45 @@ Item {
             return [words[0], rawInfo.name, words[1], words[2], rawInfo.aspectColour]
         }
 
-        // The status mark and its text: { colour, icon, text }.
+        // The status mark and its text, and whether the row's task is at
+        // work: { colour, icon, text, busy }.
         function status(kind, rawInfo, pressed) {
-            var none = { colour: "#FFFFFF", icon: "", text: "" }
+            var none = { colour: "#FFFFFF", icon: "", text: "", busy: false }
             if (!rawInfo || kind === "change")
                 return none
             if (kind === "suggest") {
                 switch (rawInfo.settingStatus) {
                 case USuggestAnalyze.Success:
-                    return { colour: "#159646", icon: "qrc:/source/image/icon_ok.png", text: qsTr("DNS has been optimized") }
+                    return { colour: "#159646", icon: "qrc:/source/image/icon_ok.png", text: qsTr("DNS has been optimized"),
+                             busy: false }
                 case USuggestAnalyze.Fail:
                     return { colour: "#FFFFFF", icon: "qrc:/source/image/redCross.png",
-                             text: qsTr("The DNS optimization faild") }
+                             text: qsTr("The DNS optimization faild"), busy: false }
                 default:
-                    return pressed ? { colour: "#3E97CF", icon: "qrc:/source/image/icon_check.png", text: qsTr("Optimizing") }
+                    return pressed ? { colour: "#3E97CF", icon: "qrc:/source/image/icon_check.png",
+                                       text: qsTr("Optimizing"), busy: true }
                                    : none
                 }
             }
             if (rawInfo.operatingStatus === URequireAnalyze.Success)
-                return { colour: "#159646", icon: "qrc:/source/image/icon_ok.png", text: qsTr("GM has received test results") }
+                return { colour: "#159646", icon: "qrc:/source/image/icon_ok.png",
+                         text: qsTr("GM has received test results"), busy: false }
             if (rawInfo.operatingStatus === URequireAnalyze.Failed)
                 return { colour: "#FFFFFF", icon: "qrc:/source/image/redCross.png",
-                         text: qsTr("The test results could not be sent") }
-            return { colour: "#3E97CF", icon: "qrc:/source/image/icon_check.png", text: qsTr("Detecting") }
+                         text: qsTr("The test results could not be sent"), busy: false }
+            return { colour: "#3E97CF", icon: "qrc:/source/image/icon_check.png", text: qsTr("Detecting"),
+                     busy: true }
+        }
+
+        // Whether the band of the bubble from top, height high, lies at
+        // least in part inside its view. The bubbles stand in a column at
+        // the top of the view's content.
+        function inSight(top, height) {
+            var view = root.view
+            if (!view)
+                return true
+            var y = root.y + top - view.contentY
+            return y < view.height && y + height > 0
         }
     }
 
@@ -311,10 +330,14 @@ Item {
                         width: subRow.width
                         height: texts.height + 2 * 12
 
+                        // Only while the row's task is at work, and only
+                        // in sight: a hidden animation still costs frames.
                         AnimatedImage {
+                            objectName: "taskAnimation"
                             anchors.centerIn: parent
                             source: "qrc:/source/image/networkTesting.gif"
-                            playing: textBox.visible
+                            visible: subRow.status.busy
+                            playing: visible && _private.inSight(bubble.y + column.y + subRow.y + y, height)
                         }
 
                         Column {

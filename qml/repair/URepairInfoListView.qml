@@ -65,6 +65,7 @@ Flickable {
                 messageItem: model.messageItem
                 repair: root.repair
                 width: rows.width
+                view: root
                 // The ticket's first message takes no space without a text.
                 visible: !(index === 0 && messageText === "")
                 isAlignmentLeft: user !== UMessageItem.User

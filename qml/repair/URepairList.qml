@@ -101,8 +101,13 @@ UHelvanePage {
                 itemModel.remove(itemModel.count - 1)
         }
 
+        // A ticket the service no longer knows has no creation time.
+        function opens(repairItem) {
+            return repairItem !== null && repairItem.createTime !== ""
+        }
+
         function open(repairItem) {
-            if (!repairItem || repairItem.createTime === "" || !listEnabled)
+            if (!opens(repairItem) || !listEnabled)
                 return
             listEnabled = false
             root.switchPage("qrc:/repair/URepairInfo.qml", "left")
@@ -202,11 +207,13 @@ UHelvanePage {
                     // Not a required property: a ticket C++ deletes turns it
                     // null, which a required one reports as a broken binding.
                     property URepairItem repairItem: model.repairItem
+                    readonly property bool opens: _private.opens(repairItem)
 
                     objectName: "repairRow"
                     width: rows.width
                     height: 60
-                    color: rowArea.containsMouse ? "#D8F4EC" : "#FFFFFF"
+                    // Only a row that opens answers the pointer.
+                    color: opens && rowArea.containsMouse ? "#D8F4EC" : "#FFFFFF"
 
                     Behavior on color { ColorAnimation { duration: 250 } }
 
@@ -250,7 +257,7 @@ UHelvanePage {
                     MouseArea {
                         id: rowArea
                         anchors.fill: parent
-                        hoverEnabled: true
+                        hoverEnabled: row.opens
                         onClicked: _private.open(row.repairItem)
                     }
                 }

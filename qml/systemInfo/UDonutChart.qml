@@ -18,15 +18,18 @@ Item {
     property color textColor: StyleConfig.textColorDark()
     property real freelineWidth: 25
     property real usagelineWidth: 21
-    /// Set total before usage: a change of usage redraws the ring.
-    property real total: 100
-    property real usage: 35
+    /// Set total before usage: a change of usage redraws the ring. Both
+    /// start unmeasured (NaN): until then the chart shows no number.
+    property real total: NaN
+    property real usage: NaN
+    /// Both figures arrived and make sense together.
+    readonly property bool measured: _private.measured(total, usage)
     property real iconSize: 15
     /// Follows every figure: "Byte" for byte counts.
     property string unit: ""
 
     function amountText(value) {
-        return Tools.valueToUnitPrefixString(value, 1024, true) + unit
+        return (shown.measured ? Tools.valueToUnitPrefixString(value, 1024, true) : _private.noFigure + " ") + unit
     }
 
     width: 350
@@ -35,10 +38,22 @@ Item {
     // What is drawn follows the figures only while the chart is visible: a
     // change on a hidden chart would still cost the window a frame.
     QtObject {
+        id: _private
+
+        /// Stands for a figure not measured yet, as on the processor chart.
+        readonly property string noFigure: "??"
+
+        function measured(total, usage) {
+            return total > 0 && usage >= 0 && usage <= total
+        }
+    }
+
+    QtObject {
         id: shown
 
-        property real total: 100
-        property real usage: 35
+        property real total: NaN
+        property real usage: NaN
+        readonly property bool measured: _private.measured(total, usage)
 
         onTotalChanged: ring.requestPaint()
         onUsageChanged: ring.requestPaint()
@@ -110,12 +125,15 @@ Item {
             context.strokeStyle = root.freePartColor
             context.stroke()
 
-            context.beginPath()
-            context.arc(c, c, c - root.usagelineWidth / 2, Tools.degreeToRadian(90),
-                        Tools.degreeToRadian(90 - 360 / shown.total * shown.usage), false)
-            context.lineWidth = root.usagelineWidth
-            context.strokeStyle = root.usagePartColor
-            context.stroke()
+            // No used share before there is a figure for it.
+            if (shown.measured) {
+                context.beginPath()
+                context.arc(c, c, c - root.usagelineWidth / 2, Tools.degreeToRadian(90),
+                            Tools.degreeToRadian(90 - 360 / shown.total * shown.usage), false)
+                context.lineWidth = root.usagelineWidth
+                context.strokeStyle = root.usagePartColor
+                context.stroke()
+            }
             context.restore()
         }
     }
@@ -124,7 +142,7 @@ Item {
         id: percentage
         objectName: "percentage"
         anchors.centerIn: ring
-        text: Math.round(shown.usage * 100 / shown.total) + "%"
+        text: (shown.measured ? Math.round(shown.usage * 100 / shown.total) : _private.noFigure) + "%"
         color: root.usagePartColor
         font.pixelSize: 25
         font.bold: true

@@ -29,8 +29,9 @@ Item {
 
         /// The ceiling of the largest value the scale was last made for.
         property int referenceValue: 0
-        /// The latest count, as pushed.
-        property var count: 0
+        /// The latest count, as pushed; "??", as on the processor chart,
+        /// until the first.
+        property var count: "??"
         // Inline components do not see the file's script imports.
         readonly property string fontFamily: StyleConfig.fontFamily()
 

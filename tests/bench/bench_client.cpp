@@ -3,6 +3,7 @@
 //   bench_client [--store ID:TOKEN,...] start
 //   bench_client [--store ...] idle SETTLE_MS SPAN_MS
 //   bench_client [--store ...] memory SETTLE_MS
+//   bench_client [--store ...] ticket SETTLE_MS SPAN_MS
 //   bench_client conversation MESSAGES
 // --store adds tickets to the local store first, as filing them would.
 #include "conversationrun.h"
@@ -10,7 +11,11 @@
 #include "ucatalogues.h"
 #include "uhelvane.h"
 #include "uhelvanesetting.h"
+#include "umessageitem.h"
+#include "uraw.h"
 #include "urepaircontroller.h"
+#include "urepairitem.h"
+#include "urequireanalyze.h"
 
 #include <QApplication>
 #include <QQuickItem>
@@ -66,12 +71,38 @@ void openTickets(QObject *frame, int settleMs, const std::function<void()> &done
             done();
             return;
         }
+        // A ticket handed over while the frame has no ticket page is
+        // dropped: wait for the page.
+        if (repairInfo->property("repairInfoPage").value<QObject *>() == nullptr)
+            return;
         QMetaObject::invokeMethod(repairInfo, "loadRepairToRepairInfoPage",
                                   Q_ARG(QVariant, QVariant::fromValue<QObject *>(tickets.at((*opened)++))));
     };
     QObject::connect(timer, &QTimer::timeout, frame, openNext);
     openNext();
     timer->start();
+}
+
+// The requirements of a ticket's conversation that are answered.
+int answeredRequirements(const URepairItem *ticket)
+{
+    int answered = 0;
+    for (UMessageItem *message : ticket->requireMessageItems()) {
+        for (const URequireAnalyze *require : message->raw()->requireItems())
+            answered += require->operatingStatus() == URequireAnalyze::Success;
+    }
+    return answered;
+}
+
+// The animated pictures under an item that are playing and on show. Items
+// a Repeater made are found only among the visual children.
+int playingAnimations(const QQuickItem *item)
+{
+    int playing = item->inherits("QQuickAnimatedImage") && item->isVisible()
+                  && item->property("playing").toBool() && !item->property("paused").toBool();
+    for (const QQuickItem *child : item->childItems())
+        playing += playingAnimations(child);
+    return playing;
 }
 
 } // namespace
@@ -111,6 +142,18 @@ int main(int argc, char *argv[])
                     print("peak_kib", statusKiB("VmHWM"));
                     print("rss_kib", statusKiB("VmRSS"));
                     qApp->quit();
+                });
+            });
+        } else if (mode == QLatin1String("ticket")) {
+            // The first stored ticket shown in the ticket page, then left alone.
+            listTickets(&probe, [&] {
+                const QList<URepairItem *> tickets = URepairController::instance()->repairItemList();
+                openTickets(view->rootObject(), arguments.value(1).toInt(), [&, tickets] {
+                    measureIdle(&probe, 0, arguments.value(2).toInt(), [&, tickets] {
+                        print("answered", tickets.isEmpty() ? 0 : answeredRequirements(tickets.constFirst()));
+                        print("playing", playingAnimations(view->rootObject()));
+                        qApp->quit();
+                    });
                 });
             });
         } else if (mode == QLatin1String("conversation")) {

@@ -357,6 +357,31 @@ SpyTestCase {
         compare(findChild(donut, "freeLegend").text, data.free)
     }
 
+    // Until it has figures a donut shows the mark of a missing number and
+    // no used share; its first figures draw both.
+    function test_donutBeforeFigures() {
+        var donut = createTemporaryObject(donutComponent, scene)
+        var ring = findChild(donut, "ring")
+        verify(!donut.measured)
+        compare(["total", "percentage", "usageLegend", "freeLegend"].map(function (name) {
+            return findChild(donut, name).text
+        }), ["?? Byte", "??%", "?? Byte", "?? Byte"])
+        var c = ring.height / 2
+        var radius = c - donut.usagelineWidth / 2
+        var x = ring.x + c + radius * Math.cos(Math.PI / 3)
+        var y = ring.y + c - radius * Math.sin(Math.PI / 3)
+        var colourIs = function (colour) {
+            return near(grabImage(donut).pixel(Math.round(x), Math.round(y)), colour)
+        }
+        tryVerify(function () { return colourIs("#EEEEEE") }, 5000, "the free ring alone")
+
+        donut.total = 400
+        donut.usage = 100
+        verify(donut.measured)
+        compare(findChild(donut, "percentage").text, "25%")
+        tryVerify(function () { return colourIs("#5ED7A4") }, 5000, "the used share")
+    }
+
     // At a quarter the used share covers the top right quarter of the ring.
     function test_donutQuarter() {
         var donut = createTemporaryObject(donutComponent, scene)

@@ -480,6 +480,57 @@ SpyTestCase {
         compare(Repair.comments(standIn, ticket.id).length, 1)
     }
 
+    // The animation behind a row plays only while the row's requirement
+    // is at work and the row is in sight: not once it is answered, not
+    // scrolled away.
+    function test_taskAnimation() {
+        testSupport.setToolSleep(30)
+        var ping = { "type": "ping", "name": "done", "ip": "127.0.0.1" }
+        var events = [
+            { "message": "answered", "raw": { "require": [ping] } },
+            { "message": "running", "raw": { "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1",
+                                                           "foreground": true }] } }
+        ]
+        for (var i = 0; i < 8; ++i)
+            events.push({ "message": "filler " + i + "\n\n\n\n\n" })
+        var item = showTicket(events)
+        // The service has the first requirement's answer.
+        standIn.addEngineerEvent(ticket.id, { "source": 4, "raw": { "reply": {
+            "id": String(ticket.events[0]), "message": "ping done", "result": "ok",
+            "require": { "type": "ping", "ip": "127.0.0.1", "name": "done", "count": "4" } } } })
+        item.reload()
+        tryVerify(function () {
+            return item.messages[0].raw.requireList[0].operatingStatus === URequireAnalyze.Success
+        }, 30000)
+
+        var conversation = Repair.part(testCase, page, "conversation")
+        var answered = Repair.parts(rows()[0], "subRow")[0]
+        var running = Repair.parts(rows()[1], "subRow")[0]
+        var animation = function (subRow) { return findChild(subRow, "taskAnimation") }
+        compare(statusOf(running), { mark: "#3e97cf", text: "Detecting" })
+        compare(statusOf(answered), { mark: "#159646", text: "GM has received test results" })
+
+        // New rows moved the view to its end, away from both.
+        tryVerify(function () { return conversation.atYEnd && conversation.contentY > 0 })
+        var inSight = function (subRow) {
+            var top = subRow.mapToItem(conversation, 0, 0).y
+            return top < conversation.height && top + subRow.height > 0
+        }
+        verify(!inSight(running))
+        verify(!animation(running).playing)
+
+        conversation.contentY = conversation.originY
+        verify(inSight(running) && inSight(answered))
+        tryVerify(function () { return animation(running).playing })
+        verify(animation(running).visible)
+        verify(!animation(answered).playing)
+        verify(!animation(answered).visible)
+
+        // Off the screen with its page, the running row stops too.
+        page.visible = false
+        verify(!animation(running).playing)
+    }
+
     function test_nothingElseStartsWithItsRow() {
         testSupport.setToolSleep(0)
         var ping = { "type": "ping", "name": "done", "ip": "127.0.0.1", "foreground": true }

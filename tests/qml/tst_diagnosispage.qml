@@ -213,6 +213,41 @@ SpyTestCase {
         compare(kept["bandwidths"][2]["average"], undefined)
     }
 
+    // The page's figure texts, as a user reads them.
+    function figureTexts() {
+        var cpuChart = findChild(page, "cpuChart")
+        var tcpChart = findChild(page, "tcpChart")
+        var texts = { cpu: findChild(cpuChart, "usage").text, tcp: findChild(tcpChart, "count").text }
+        var donuts = ["memoryChart", "hddChart"]
+        for (var i = 0; i < donuts.length; ++i) {
+            var donut = findChild(page, donuts[i])
+            texts[donuts[i]] = ["total", "percentage", "usageLegend", "freeLegend"].map(function (name) {
+                return findChild(donut, name).text
+            })
+        }
+        return texts
+    }
+
+    // Until the collector has measured a figure, the page shows the mark
+    // of a missing figure, never a number of its own.
+    function test_noFigureBeforeFirstSample() {
+        makeReadPage()
+        var unit = qsTranslate("UDonutChart", "Byte")
+        var none = ["?? " + unit, "??%", "?? " + unit, "?? " + unit]
+        compare(figureTexts(), { cpu: qsTranslate("UCpuChart", "?? %"), tcp: "??", memoryChart: none,
+                                 hddChart: none })
+        verify(!findChild(page, "memoryChart").measured)
+
+        collector.updateCpuUsage(12.3456, [10, 14.6912])
+        collector.updateMemoryUsage(8589934592, 6442450944)
+        collector.updateHddUsage(500000000000, 123000000000)
+        var texts = figureTexts()
+        compare(texts.cpu, "12.35 %")
+        verify(/^\d+$/.test(texts.tcp), texts.tcp)
+        compare(texts.memoryChart, ["8 GByte", "25%", "2 GByte", "6 GByte"])
+        compare(texts.hddChart[1], "75%")
+    }
+
     // Figures from the collector's signals go into the charts, the donuts
     // and the next diagnosis data.
     function test_systemFigures() {

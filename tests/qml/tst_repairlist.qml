@@ -231,6 +231,26 @@ SpyTestCase {
         compare(Frame.shownSource(testCase, frame), Frame.repairInfoPage)
     }
 
+    // A ticket the service no longer knows shows no made-up time, and its
+    // row, which does not open, does not answer the pointer.
+    function test_expiredTicketRow() {
+        var known = standIn.addStoredTicket({ "status": 2 })
+        standIn.storeTicket("19999", "")
+        openList()
+        var rows = Repair.parts(page, "repairRow")
+        compare(rowTexts(rows[0]), ["19999", qsTranslate("URepairList", "Overdue"), "", ""])
+        compare(rowTexts(rows[1])[0], known)
+        verify(rowTexts(rows[1])[3] !== "")
+
+        tryCompare(rows[1], "y", 60)
+        mouseMove(rows[1], rows[1].width / 2, 30)
+        tryCompare(rows[1], "color", "#d8f4ec")
+        // Once the known row's look has gone, the expired row's would have come.
+        mouseMove(rows[0], rows[0].width / 2, 30)
+        tryCompare(rows[1], "color", "#ffffff")
+        compare(String(rows[0].color), "#ffffff")
+    }
+
     function test_noRecord() {
         openList(true)
         compare(page.itemModel.count, 0)

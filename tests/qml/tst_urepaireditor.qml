@@ -416,6 +416,42 @@ SpyTestCase {
         verify(part("gameButton4").chosen)
     }
 
+    // Relative luminance of a colour as WCAG defines it.
+    function luminance(colour) {
+        var linear = function (channel) {
+            return channel <= 0.03928 ? channel / 12.92 : Math.pow((channel + 0.055) / 1.055, 2.4)
+        }
+        return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b)
+    }
+
+    function contrast(first, second) {
+        var a = luminance(first)
+        var b = luminance(second)
+        return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05)
+    }
+
+    function test_focusedChosenContrast_data() {
+        return [
+            { tag: "category", button: "categoryButton3" },
+            { tag: "game", button: "gameButton4" }
+        ]
+    }
+
+    // A chosen button that keeps the keyboard focus stays readable: at
+    // least 4.5 : 1 between its text and its background. (The window test
+    // reads the same from the screen.)
+    function test_focusedChosenContrast(data) {
+        makeEditor()
+        var button = part(data.button)
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        verify(button.chosen && button.activeFocus)
+        // The text's colour change ends with the background's.
+        tryCompare(button, "color", "#727272")
+        var ratio = contrast(findChild(button, "label").color, button.color)
+        verify(ratio >= 4.5, "contrast " + ratio.toFixed(2) + " : 1")
+    }
+
     // Entries whose times do not read, or that end before they start, mark
     // nothing and count nowhere: not a game, not the portal.
     function test_unreadableMaintenanceTimes() {

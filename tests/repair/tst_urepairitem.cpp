@@ -225,6 +225,7 @@ void TestURepairItem::updateTimeText_data()
         << QDateTime(QDate(2026, 3, 9), QTime(23, 58)) << QDateTime(QDate(2026, 3, 10), QTime(0, 1))
         << "03-09";
     QTest::newRow("future") << Morning.addSecs(120) << Morning << "Just a moment";
+    QTest::newRow("unknown") << QDateTime() << Morning << "";
 }
 
 void TestURepairItem::updateTimeText()

@@ -246,9 +246,25 @@ private slots:
 
     void idle()
     {
-        showPage();
-        if (QTest::currentTestFailed())
-            return;
+        // The page as the start page shows it, without the run its button asks for.
+        QMetaObject::invokeMethod(fixture().item(QStringLiteral("mainLoader")), "loadPage",
+                                  Q_ARG(QVariant, QStringLiteral("qrc:/UDiagnosisPage.qml")),
+                                  Q_ARG(QVariant, QStringLiteral("left")));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture().slideFinished(), 10000);
+        QCOMPARE(fixture().shownPage(), QStringLiteral("qrc:/UDiagnosisPage.qml"));
+        // Before its first figures a donut shows the mark of a missing one.
+        QQuickItem *memory = pagePart("memoryChart");
+        if (!memory->property("measured").toBool()) {
+            QCOMPARE(part(memory, "percentage")->property("text").toString(), QStringLiteral("??%"));
+            const QImage screen = fixture().screenshot(QStringLiteral("diagnosis-entered"));
+            // No used share on the ring: a used share begins at its top.
+            const QRect ring = rectOf(part(memory, "ring"));
+            if (!memory->property("measured").toBool())
+                QCOMPARE(WindowFixture::count(screen, QRect(ring.topLeft(), QSize(ring.width(), 15)),
+                                              QColor("#5ED7A4"), 8), 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(speedList()->property("count").toInt(), 6, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(row(5) != nullptr, 10000);
         // The donuts have their first figures.
         QTRY_VERIFY_WITH_TIMEOUT(pagePart("memoryChart")->property("total").toDouble() > 100, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(pagePart("hddChart")->property("total").toDouble() > 100, 10000);

@@ -11,6 +11,7 @@
 #include <QQuickWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 // The repair editor in the program's own window, filled by keyboard and
@@ -55,6 +56,31 @@ class TestWindowEditor : public QObject
         return item->property("showErrorMessage").toBool() ? item->property("errorMessage").toString() : QString();
     }
 
+    // Relative luminance as WCAG defines it.
+    static qreal luminance(const QColor &colour)
+    {
+        const auto linear = [](qreal channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    }
+
+    // The contrast between a background, read at a point, and the text in
+    // an area: its pixel that stands out most from the background.
+    static qreal textContrast(const QImage &screen, const QPoint &backgroundAt, const QRect &text)
+    {
+        const qreal background = luminance(screen.pixelColor(backgroundAt));
+        qreal ink = background;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            for (int x = text.left(); x <= text.right(); ++x) {
+                const qreal shade = luminance(screen.pixelColor(x, y));
+                if (qAbs(shade - background) > qAbs(ink - background))
+                    ink = shade;
+            }
+        }
+        return (qMax(ink, background) + 0.05) / (qMin(ink, background) + 0.05);
+    }
+
     void typeText(const QString &text) const { QTest::keyClicks(m_fixture.view(), text); }
     void press(Qt::Key key) const { QTest::keyClick(m_fixture.view(), key); }
 
@@ -73,7 +99,8 @@ class TestWindowEditor : public QObject
     }
 
     // Keys for the texts and the category, the mouse for the game.
-    void fillForm()
+    // Keys for the texts and the category, the mouse for the game.
+    void fillForm(bool checkFocusedChoice = false)
     {
         m_fixture.click(editorPart("urlInput"));
         QTRY_VERIFY(editorPart("urlInput")->property("inputFocus").toBool());
@@ -89,6 +116,18 @@ class TestWindowEditor : public QObject
         press(Qt::Key_Return);
         QCOMPARE(editor()->property("category").toInt(), 3);
         QVERIFY(!editorPart("categoryError")->isVisible());
+        if (checkFocusedChoice) {
+            // Chosen and focused, the button's text stays readable on its grey.
+            const QRect button = m_fixture.rectOf(editorPart("categoryButton3"));
+            const QRect label =
+                m_fixture.rectOf(editorPart("categoryButton3")->findChild<QQuickItem *>("label"));
+            const QImage focused =
+                m_fixture.screenshotWhen(QStringLiteral("editor-category-focused"), [&](const QImage &image) {
+                    return WindowFixture::near(image.pixelColor(button.topLeft() + QPoint(3, 3)), QColor("#727272"), 10);
+                });
+            const qreal ratio = textContrast(focused, button.topLeft() + QPoint(3, 3), label);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("contrast %1 : 1").arg(ratio, 0, 'f', 2)));
+        }
         m_fixture.click(editorPart("gameButton5"));
         QCOMPARE(editor()->property("gameCategory").toInt(), 5);
         m_fixture.click(editorPart("narrativeEdit"));
@@ -277,7 +316,7 @@ private slots:
         openEditor();
         if (QTest::currentTestFailed())
             return;
-        fillForm();
+        fillForm(true);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(editor()->property("url").toString(), QStringLiteral("http://www.example.com/game"));

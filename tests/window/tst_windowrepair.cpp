@@ -119,7 +119,7 @@ class TestWindowRepair : public QObject
             QTRY_COMPARE(m_fixture.shownPage(), list);
             QTRY_VERIFY(m_fixture.slideFinished());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(items(page(), QStringLiteral("repairRow")).size(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(items(page(), QStringLiteral("repairRow")).size(), 3, 30000);
     }
 
     // The newer ticket's page, opened from the list, with its conversation.
@@ -192,6 +192,8 @@ private slots:
         StandInService &service = m_fixture.service();
         const QJsonObject older = service.addTicket({{"category", 1}, {"game", 3}});
         const QJsonObject newer = service.addTicket({{"category", 3}, {"game", 5}});
+        // Stored here, but the service no longer knows it: it lists last.
+        ServiceFixture::storeTicket(QStringLiteral("19998"), QString());
         ServiceFixture::storeTicket(older.value("id").toString(), older.value("token").toString());
         ServiceFixture::storeTicket(newer.value("id").toString(), newer.value("token").toString());
         m_ticketId = newer.value("id").toString();
@@ -227,6 +229,36 @@ private slots:
         QCOMPARE(first(rows.first(), "id")->property("text").toString(), m_ticketId);
         screenshotWhen(QStringLiteral("repair-list"), [&] { return !part("loading")->isVisible(); });
         checkReadable();
+    }
+
+    // The expired ticket's row tells no time and does not light up under
+    // the pointer; a row that opens does.
+    void expiredRow()
+    {
+        showList();
+        if (QTest::currentTestFailed())
+            return;
+        const QList<QQuickItem *> rows = items(page(), QStringLiteral("repairRow"));
+        QQuickItem *expired = rows.last();
+        QCOMPARE(first(expired, "id")->property("text").toString(), QStringLiteral("19998"));
+        QCOMPARE(first(expired, "createTime")->property("text").toString(), QString());
+        QCOMPARE(first(expired, "updateTime")->property("text").toString(), QString());
+        QVERIFY(!first(rows.first(), "updateTime")->property("text").toString().isEmpty());
+
+        const QColor lit("#D8F4EC");
+        const auto background = [this](const QQuickItem *row) {
+            const QRect area = m_fixture.rectOf(row);
+            return m_fixture.pixel(QPoint(area.left() + 4, area.top() + 4));
+        };
+        m_fixture.moveTo(m_fixture.rectOf(rows.first()).center());
+        QTRY_VERIFY(WindowFixture::near(background(rows.first()), lit));
+        m_fixture.moveTo(m_fixture.rectOf(expired).center());
+        // By the time the first row has faded back, the expired one would have lit.
+        QTRY_VERIFY(WindowFixture::near(background(rows.first()), Qt::white));
+        QVERIFY(WindowFixture::near(background(expired), Qt::white));
+        const QImage screen = screenshotWhen(QStringLiteral("repair-list-expired-hover"), [] { return true; });
+        const QRect area = m_fixture.rectOf(expired);
+        QVERIFY(WindowFixture::near(screen.pixelColor(area.left() + 4, area.top() + 4), Qt::white));
     }
 
     // A number not found: the service's word in the box, and under the
@@ -412,11 +444,16 @@ private slots:
         QVERIFY(status);
         QCOMPARE(status->property("text").toString(), text("URepairInfoItem", "Detecting"));
         checkLastRowShown();
+        // The animation plays while the ping runs, and only then.
+        QQuickItem *animation = first(row, "taskAnimation");
+        QTRY_VERIFY(animation->property("playing").toBool());
         screenshotWhen(QStringLiteral("repair-ping-detecting"), [] { return true; });
         checkReadable();
 
         QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
                                   text("URepairInfoItem", "GM has received test results"), 30000);
+        QVERIFY(!animation->property("playing").toBool());
+        QVERIFY(!animation->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(comments().size(), posted + 1, 30000);
         QCOMPARE(partBody(comments().last(), QStringLiteral("autoReply")), QStringLiteral("1"));
         const QJsonObject raw = QJsonDocument::fromJson(partBody(comments().last(), QStringLiteral("raw")).toUtf8()).object();
