@@ -99,7 +99,6 @@ class TestWindowEditor : public QObject
     }
 
     // Keys for the texts and the category, the mouse for the game.
-    // Keys for the texts and the category, the mouse for the game.
     void fillForm(bool checkFocusedChoice = false)
     {
         m_fixture.click(editorPart("urlInput"));
