@@ -28,7 +28,7 @@ endfunction()
 
 # The built-in service host and CA a configured tree ended up with.
 function(expect_service name host ca)
-    file(STRINGS "${dir}/app/helvaneconfig.h" line REGEX "HELVANE_DEFAULT_SERVICE_HOST")
+    file(STRINGS "${dir}/core/helvaneconfig.h" line REGEX "HELVANE_DEFAULT_SERVICE_HOST")
     if(NOT line MATCHES "\"${host}\"")
         fail("${name}: built-in host is not ${host}: ${line}")
     endif()

@@ -171,7 +171,7 @@ private slots:
         QVERIFY(empty.open());
 
         const auto identity = [&]() -> QString {
-            QString command = QStringLiteral("exec '%1'").arg(TestPaths::binaryDir() + QStringLiteral("/tests/app/identitydump"));
+            QString command = QStringLiteral("exec '%1'").arg(TestPaths::binaryDir() + QStringLiteral("/tests/core/identitydump"));
             if (hideMachineId) {
                 // Over both files the program reads; the namespace's own mounts go with it.
                 command = QStringLiteral("mount --bind '%1' /etc/machine-id && "

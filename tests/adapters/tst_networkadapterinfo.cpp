@@ -52,7 +52,7 @@ protected:
 struct Fixture
 {
     explicit Fixture(const QString &name)
-        : root(TestPaths::sourceDir() + QStringLiteral("/tests/diagnostics/data/") + name)
+        : root(TestPaths::sourceDir() + QStringLiteral("/tests/adapters/data/") + name)
         , source(root)
         , backend(root)
         , adapters(source, backend)
@@ -337,7 +337,7 @@ private slots:
         environment.remove(QStringLiteral("HELVANE_STANDIN_STATE"));
         dump.setProcessEnvironment(environment);
         const QStringList command = ns.execCommand(
-            TestPaths::binaryDir() + QStringLiteral("/tests/diagnostics/adapterdump"), {"--connect", "2"});
+            TestPaths::binaryDir() + QStringLiteral("/tests/adapters/adapterdump"), {"--connect", "2"});
         dump.start(command.first(), command.mid(1));
         QVERIFY(dump.waitForFinished(60000));
         QCOMPARE(dump.exitCode(), 0);

@@ -175,7 +175,7 @@ private slots:
 
     void earlierVersionTokensAreReadAndProtected()
     {
-        QFile fixture(TestPaths::sourceDir() + QStringLiteral("/tests/app/data/storage-earlier.ini"));
+        QFile fixture(TestPaths::sourceDir() + QStringLiteral("/tests/core/data/storage-earlier.ini"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         writeStore(fixture.readAll());
 

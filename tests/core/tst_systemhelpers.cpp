@@ -20,7 +20,7 @@ class TestSystemHelpers : public QObject
 private:
     static QString fixture(const QString &name)
     {
-        return TestPaths::sourceDir() + QStringLiteral("/tests/app/data/") + name;
+        return TestPaths::sourceDir() + QStringLiteral("/tests/core/data/") + name;
     }
 
     static void writeFile(const QString &path, const QByteArray &content)
