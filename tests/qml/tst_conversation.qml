@@ -453,9 +453,13 @@ SpyTestCase {
         compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
         page.settingRepair(item)
         compare(running.count, 2)
+        var autoReplies = function () {
+            return Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
+        }
+        tryVerify(function () { return autoReplies().length === 1 }, 30000, "the answer posted")
         // A second answer would be posted as soon as its run ended.
         wait(500)
-        var answers = Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
+        var answers = autoReplies()
         compare(answers.length, 1)
         compare(answers[0].raw.reply.require.name, "front")
         compare(answers[0].raw.reply.id, String(ticket.events[0]))
