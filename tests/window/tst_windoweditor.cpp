@@ -120,9 +120,12 @@ class TestWindowEditor : public QObject
             const QRect button = m_fixture.rectOf(editorPart("categoryButton3"));
             const QRect label =
                 m_fixture.rectOf(editorPart("categoryButton3")->findChild<QQuickItem *>("label"));
+            // Background and text fade together; wait until both are done,
+            // a frame mid-fade reads as a weaker contrast than the one shown.
             const QImage focused =
                 m_fixture.screenshotWhen(QStringLiteral("editor-category-focused"), [&](const QImage &image) {
-                    return WindowFixture::near(image.pixelColor(button.topLeft() + QPoint(3, 3)), QColor("#727272"), 10);
+                    return WindowFixture::near(image.pixelColor(button.topLeft() + QPoint(3, 3)), QColor("#727272"), 2)
+                           && WindowFixture::count(image, label, Qt::white, 2) > 0;
                 });
             const qreal ratio = textContrast(focused, button.topLeft() + QPoint(3, 3), label);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("contrast %1 : 1").arg(ratio, 0, 'f', 2)));
