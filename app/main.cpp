@@ -1,10 +1,12 @@
 #include "ucatalogues.h"
 #include "uhelvane.h"
+#include "ulocalzone.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    ULocalZone::pin();
     QApplication application(argc, argv);
 
     const UCatalogues catalogues;

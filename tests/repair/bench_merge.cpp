@@ -6,6 +6,7 @@
 // wall-clock milliseconds and peak memory; not a ctest test.
 //   bench_merge [events, 2000] [reply megabytes, 10]
 #include "udatetimeparser.h"
+#include "ulocalzone.h"
 #include "urepairitem.h"
 #include "utroubleshootingcontainer.h"
 
@@ -150,6 +151,8 @@ void resetPeak()
 
 int main(int argc, char *argv[])
 {
+    // As the program does.
+    ULocalZone::pin();
     QCoreApplication app(argc, argv);
     const int count = app.arguments().value(1, QStringLiteral("2000")).toInt();
     const qint64 megabytes = app.arguments().value(2, QStringLiteral("10")).toLongLong();
