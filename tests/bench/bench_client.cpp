@@ -11,6 +11,7 @@
 #include "ucatalogues.h"
 #include "uhelvane.h"
 #include "uhelvanesetting.h"
+#include "ulocalzone.h"
 #include "umessageitem.h"
 #include "uraw.h"
 #include "urepaircontroller.h"
@@ -110,6 +111,7 @@ int playingAnimations(const QQuickItem *item)
 int main(int argc, char *argv[])
 {
     const qint64 entered = monotonicNs();
+    ULocalZone::pin();
     QApplication application(argc, argv);
     const qint64 applicationMade = monotonicNs();
     QStringList arguments = application.arguments().mid(1);
