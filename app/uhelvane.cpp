@@ -1,6 +1,7 @@
 #include "uhelvane.h"
 
 #include "uhelvanecontroller.h"
+#include "uincubationcontroller.h"
 #include "uinstancechannel.h"
 #include "unodelistinterceptor.h"
 #include "upicturenetworkaccessfactory.h"
@@ -43,6 +44,8 @@ UHelvane::UHelvane(QWidget *parent)
     static UPictureNetworkAccessFactory pictures;
     m_view->engine()->setNetworkAccessManagerFactory(&pictures);
     m_view->setResizeMode(QQuickWidget::SizeViewToRootObject);
+    // The page loaded in the background at start-up is built between frames.
+    m_view->engine()->setIncubationController(new UIncubationController(this));
 
     m_controller = new UHelvaneController(this);
     connect(m_controller, &UHelvaneController::sendCloseApplication, this, &QWidget::close);

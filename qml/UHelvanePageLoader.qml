@@ -5,7 +5,8 @@ import "helvane_style.js" as StyleConfig
 // show and slides in while the page on show slides out. A page left behind
 // stays loaded off-screen until its Loader takes another page; a page that
 // must stay loaded (a diagnosis under way) is never replaced: the next page
-// goes into a spare Loader then.
+// goes into a spare Loader then. A page is wired (sourceChanged) once it
+// exists: a page preloaded in the background reports when it is done.
 Rectangle {
     id: root
 
@@ -19,7 +20,9 @@ Rectangle {
     signal animationStop()
     signal sourceChanged(url source, Item item)
 
+    // In the background: the page on show keeps drawing meanwhile.
     function preloadPage(page) {
+        nextLoader.asynchronous = true
         _private.setSource(nextLoader, page)
     }
 
@@ -30,6 +33,9 @@ Rectangle {
             return
         var incoming = _private.loaderFor(nextPage)
         _private.setSource(incoming, nextPage)
+        // The user waits for this page: one still loading in the background
+        // is finished now rather than sliding in empty.
+        incoming.asynchronous = false
 
         var distance = direction === "right" ? -width : width
         _private.place(incoming, distance)
@@ -116,7 +122,7 @@ Rectangle {
         height: root.height
         shown: root.shownLoader === firstLoader
         source: root.firstPage
-        onSourceChanged: root.sourceChanged(source, item)
+        onLoaded: root.sourceChanged(source, item)
         onSlideEnded: _private.slideEnded(firstLoader)
     }
 
@@ -127,7 +133,7 @@ Rectangle {
         width: root.width
         height: root.height
         shown: root.shownLoader === secondLoader
-        onSourceChanged: root.sourceChanged(source, item)
+        onLoaded: root.sourceChanged(source, item)
         onSlideEnded: _private.slideEnded(secondLoader)
     }
 
@@ -138,7 +144,7 @@ Rectangle {
         width: root.width
         height: root.height
         shown: root.shownLoader === spareLoader
-        onSourceChanged: root.sourceChanged(source, item)
+        onLoaded: root.sourceChanged(source, item)
         onSlideEnded: _private.slideEnded(spareLoader)
     }
 

@@ -22,8 +22,6 @@ Item {
     // Connects what a page offers and needs for as long as it stays loaded.
     function pageInitialize(source, item) {
         uNetworkDiagnostic.stopDownloadSpeedTest()
-        if (!item)
-            return
         var wire = function (signal, handler) {
             mainLoader.connectWhileLoaded(item, signal, handler)
         }

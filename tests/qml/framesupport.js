@@ -8,12 +8,21 @@ var diagnosisPage = "qrc:/UDiagnosisPage.qml"
 var repairListPage = "qrc:/repair/URepairList.qml"
 var repairInfoPage = "qrc:/repair/URepairInfo.qml"
 
-// A frame that goes at the end of the running test.
-function create(testCase, properties) {
+// A frame that goes at the end of the running test, as it stands at once:
+// the diagnosis page is still loading in the background.
+function createStarting(testCase, properties) {
     var component = Qt.createComponent("qrc:/main.qml")
     if (component.status !== 1)
         testCase.fail("main.qml: " + component.errorString())
     return testCase.createTemporaryObject(component, testCase, properties || {})
+}
+
+// A frame whose diagnosis page, preloaded at start, is there.
+function create(testCase, properties) {
+    var frame = createStarting(testCase, properties)
+    testCase.tryVerify(function () { return loadedPage(testCase, frame, diagnosisPage) !== null }, 10000,
+                       "diagnosis page preloaded")
+    return frame
 }
 
 function part(testCase, frame, objectName) {

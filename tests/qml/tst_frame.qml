@@ -118,6 +118,34 @@ SpyTestCase {
         compare(starts.count, data.answer === "okButton" ? 0 : 1)
     }
 
+    // Clicked before the preloaded page is there: the page comes at once,
+    // wired once, and the diagnosis runs.
+    function test_startDiagnosisBeforePreloadEnds() {
+        frame = Frame.createStarting(testCase)
+        editor = Frame.part(testCase, frame, "repairEditor")
+        var mainLoader = Frame.part(testCase, frame, "mainLoader")
+        var preload = Frame.loaders(testCase, frame)[1]
+        var changes = spy(mainLoader, "sourceChanged")
+        var starts = spy(frame, "startDiagnosis")
+        compare(preload.status, Loader.Loading)
+
+        Frame.click(testCase, findChild(Frame.loadedPage(testCase, frame, Frame.mainPage), "startDiagnosisButton"))
+        compare(changes.count, 1)
+        compare(String(changes.signalArguments[0][0]), Frame.diagnosisPage)
+        var page = preload.item
+        verify(page !== null)
+        verify(changes.signalArguments[0][1] === page)
+        tryVerify(function () { return Frame.slideFinished(testCase, frame) })
+        compare(Frame.shownSource(testCase, frame), Frame.diagnosisPage)
+
+        tryCompare(starts, "count", 1)
+        verify(editor.expansion)
+        // The page's own run: under way, it keeps the page loaded.
+        verify(page.keepLoaded)
+        compare(changes.count, 1)
+        compare(starts.count, 1)
+    }
+
     function test_diagnosisEndShowsEditor_data() {
         return [
             { tag: "editor collapsed, no box", box: false, shown: true },
@@ -384,8 +412,10 @@ SpyTestCase {
     }
 
     function test_versionGate(data) {
-        makeFrame()
+        // The frame's own inquiry at start: its answer may come while the
+        // frame is still being made.
         var answers = spy(helvaneController, "inquireMinimumVersionSupportSucceed")
+        makeFrame()
         tryCompare(answers, "count", 1, 30000)
         // Right after a box that hid its OK button.
         messageBox.showMessage("Earlier message")

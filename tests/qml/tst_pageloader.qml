@@ -41,6 +41,52 @@ SpyTestCase {
         verify(!second.item.visible)
     }
 
+    // Right after start-up the diagnosis page still loads behind the start
+    // page, which is there at once. Each page is wired once it exists, with
+    // its page: the preload when it is done, or a page asked for meanwhile
+    // at once, the preload it replaces never.
+    function test_wiredOnceLoaded_data() {
+        return [
+            { tag: "preload left alone", wired: Frame.diagnosisPage, next: Frame.maintenancePage },
+            { tag: "preloading page asked for", ask: Frame.diagnosisPage, wired: Frame.diagnosisPage,
+              next: Frame.mainPage },
+            { tag: "another page asked for", ask: Frame.maintenancePage, wired: Frame.maintenancePage,
+              next: Frame.mainPage }
+        ]
+    }
+
+    function test_wiredOnceLoaded(data) {
+        var starting = Frame.createStarting(testCase)
+        var loader = Frame.part(testCase, starting, "mainLoader")
+        var slots = Frame.loaders(testCase, starting)
+        var changes = spy(loader, "sourceChanged")
+        verify(slots[0].item)
+        compare(String(slots[1].source), Frame.diagnosisPage)
+        compare(slots[1].status, Loader.Loading)
+        compare(slots[1].item, null)
+
+        if (data.ask) {
+            loader.loadPage(data.ask, "left")
+            // Not a moment of an empty page sliding in.
+            compare(changes.count, 1)
+            verify(Frame.shownLoader(testCase, starting).item !== null)
+            tryVerify(function () { return Frame.slideFinished(testCase, starting) })
+        } else {
+            tryCompare(changes, "count", 1, 10000)
+        }
+        compare(String(changes.signalArguments[0][0]), data.wired)
+        var page = changes.signalArguments[0][1]
+        verify(page !== null)
+        verify(page === Frame.loadedPage(testCase, starting, data.wired))
+        // Longer than the rest of the preload would take: nothing more.
+        wait(300)
+        compare(changes.count, 1)
+
+        // Wired: its page switch reaches the loader.
+        page.switchPage(data.next, "left")
+        compare(Frame.shownSource(testCase, starting), data.next)
+    }
+
     function test_pageOnShowIsNotLoadedAgain() {
         var page = first.item
         var changes = spy(mainLoader, "sourceChanged")

@@ -158,10 +158,13 @@ bool WindowFixture::start()
     QQuickItem *startButton = pageItem(QStringLiteral("startDiagnosisButton"));
     if (!startButton)
         return false;
-    // Up once the button's colour reaches the screen.
+    // Up once the button's colour reaches the screen and the diagnosis
+    // page, loaded behind the start page, is there.
     const QRect button = rectOf(startButton);
     return QTest::qWaitFor([&] { return near(pixel(button.topLeft() + QPoint(10, 48)), QColor("#46CE95")); },
-                           20000);
+                           20000)
+           && QTest::qWaitFor([&] { return loadedPage(QStringLiteral("qrc:/UDiagnosisPage.qml")) != nullptr; },
+                              20000);
 }
 
 QQuickItem *WindowFixture::item(const QString &objectName) const
