@@ -17,6 +17,7 @@
 #include <QQuickWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 // The ticket list, a ticket's page and its conversation in the program's
@@ -68,7 +69,13 @@ class TestWindowRepair : public QObject
         return found;
     }
     URepairItem *shownTicket() const { return page()->property("repair").value<URepairItem *>(); }
-    QList<QQuickItem *> messageRows() const { return items(part("conversationRows"), QStringLiteral("messageRow")); }
+    // The conversation's rows that are made, in display order.
+    QList<QQuickItem *> messageRows() const
+    {
+        QList<QQuickItem *> rows = items(part("conversation"), QStringLiteral("messageRow"));
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return rows;
+    }
     QJsonArray comments()
     {
         QJsonArray found;
