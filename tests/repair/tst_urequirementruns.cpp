@@ -98,13 +98,13 @@ void TestURequirementRuns::whatStartsWithRow_data()
                                        << QStringList{"node detect speed failed, please check detect url :  "};
     QTest::newRow("type without a task")
         << foreground({{"type", "whois"}, {"ip", "10.1.2.3"}}) << sending << false << QStringList();
-    // Each panel made for it runs it anew while it is unanswered.
+    // Each opening's panel runs it anew while it is unanswered.
     QTest::newRow("remote in its panel") << foreground(remote) << sending << true << QStringList();
     QTest::newRow("answered remote") << foreground(remote) << success << false << QStringList();
     QTest::newRow("background remote waits for a click") << remote << sending << false << QStringList();
 }
 
-// The row is shown twice, as when the ticket is opened again.
+// The row is made twice in one opening of the ticket, then in a new one.
 void TestURequirementRuns::whatStartsWithRow()
 {
     QFETCH(QVariantMap, requirement);
@@ -120,6 +120,10 @@ void TestURequirementRuns::whatStartsWithRow()
 
     URequirementRuns *runs = item.requirementRuns();
     QCOMPARE(runs->rowShown(require), panel);
+    // Made again in the same opening, scrolled back into sight: nothing
+    // starts anew.
+    QCOMPARE(runs->rowShown(require), false);
+    runs->pageOpened();
     QCOMPARE(runs->rowShown(require), panel);
     QCOMPARE(runs->hasWaitingAnswer(), !posted.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(postedTitles(send), posted, Patience);

@@ -76,6 +76,8 @@ class TestWindowRepair : public QObject
         std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
         return rows;
     }
+    // All the conversation's rows, made or not.
+    int rowCount() const { return part("conversation")->property("count").toInt(); }
     QJsonArray comments()
     {
         QJsonArray found;
@@ -152,7 +154,7 @@ class TestWindowRepair : public QObject
     // The next reload of the shown ticket brings the service's new events.
     void waitForRows(int count)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(messageRows().size(), count, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), count, 30000);
     }
 
     // Every text of the page can be read once the ticket page's banners
@@ -329,14 +331,14 @@ private slots:
         openTicket();
         if (QTest::currentTestFailed())
             return;
-        const int before = messageRows().size();
+        const int before = rowCount();
         m_fixture.click(part("input"));
         QTRY_VERIFY(part("input")->hasActiveFocus());
         QTest::keyClicks(m_fixture.view(), QStringLiteral("Hello, the game stays black."));
         QTest::keyClick(m_fixture.view(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(comments().size(), 1, 30000);
         QCOMPARE(partBody(comments().first(), QStringLiteral("message")), QStringLiteral("Hello, the game stays black."));
-        QCOMPARE(messageRows().size(), before + 1);
+        QCOMPARE(rowCount(), before + 1);
         QCOMPARE(part("input")->property("text").toString(), QString());
         checkLastRowShown();
         QQuickItem *badge = first(messageRows().last(), "sendingBadge");
@@ -359,7 +361,7 @@ private slots:
         picture.save(&buffer, "PNG");
         StandInService &service = m_fixture.service();
         const QString address = service.addAttachment(png, QStringLiteral("screen.png"));
-        const int before = messageRows().size();
+        const int before = rowCount();
         service.addEngineerEvent(m_ticketId, {{"message", "Please follow https://www.example.com/help?step=2 and retry."},
                                               {"attachmentAddresses", QJsonArray{address}}});
         waitForRows(before + 1);
@@ -401,7 +403,7 @@ private slots:
         const QString path = QDir::homePath() + QStringLiteral("/my screen.png");
         QVERIFY(picture.save(path, "PNG"));
         QTRY_VERIFY_WITH_TIMEOUT(part("cooldownMask")->property("cooldownFinished").toBool(), 10000);
-        const int before = messageRows().size();
+        const int before = rowCount();
         const int posted = comments().size();
         m_dialogs.answer(path);
         m_fixture.click(part("uploadButton"));
@@ -437,7 +439,7 @@ private slots:
             return;
         m_tools.setStdout("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.05 ms\n");
         m_tools.setSleep(3);
-        const int before = messageRows().size();
+        const int before = rowCount();
         const int posted = comments().size();
         m_fixture.service().addEngineerEvent(
             m_ticketId, {{"message", "We check your connection."},
@@ -477,7 +479,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         m_tools.setSleep(0);
-        const int before = messageRows().size();
+        const int before = rowCount();
         const int posted = comments().size();
         m_fixture.service().setNextReply({{"path", "/comment$"}, {"status", 403}, {"body", "{}"}});
         m_fixture.service().addEngineerEvent(
@@ -509,7 +511,7 @@ private slots:
         QVERIFY(!program.value("url").toString().isEmpty());
         // Slow enough to watch the download's progress.
         const QString url = program.value("url").toString() + QStringLiteral("&pace=250");
-        const int before = messageRows().size();
+        const int before = rowCount();
         const int posted = comments().size();
         m_fixture.service().addEngineerEvent(
             m_ticketId,
@@ -565,7 +567,7 @@ private slots:
         m_staleName = QStringLiteral("helper%1.sh").arg(QCoreApplication::applicationPid());
         const QString content = QStringLiteral("#!/bin/sh\n: > %1.ran\n").arg(m_staleName);
         QVERIFY(m_remote.writeHomeFile(m_staleName, QStringLiteral("the user's own file\n")));
-        const int before = messageRows().size();
+        const int before = rowCount();
         m_fixture.service().addEngineerEvent(
             m_ticketId,
             {{"message", "Please run our helper."},
