@@ -43,14 +43,14 @@ ListView {
     onOriginYChanged: _private.followEnd()
     onHeightChanged: _private.followEnd()
 
-    // New rows come into sight.
+    // New rows come into sight, once the view has taken them in.
     Connections {
         target: root.model
         function onRowsInserted() {
-            _private.toEnd()
+            _private.toEndLater()
         }
         function onRowsRemoved() {
-            _private.toEnd()
+            _private.toEndLater()
         }
     }
 
@@ -66,6 +66,11 @@ ListView {
         function followEnd() {
             if (following)
                 Qt.callLater(_private.follow)
+        }
+
+        function toEndLater() {
+            following = true
+            Qt.callLater(_private.follow)
         }
 
         // Unless the view was scrolled away meanwhile.

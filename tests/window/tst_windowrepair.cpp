@@ -78,6 +78,14 @@ class TestWindowRepair : public QObject
     }
     // All the conversation's rows, made or not.
     int rowCount() const { return part("conversation")->property("count").toInt(); }
+    // The newest message's row once the view has made it, else null.
+    QQuickItem *lastRow() const
+    {
+        QQuickItem *view = part("conversation");
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, rowCount() - 1));
+        return row;
+    }
     QJsonArray comments()
     {
         QJsonArray found;
@@ -155,6 +163,7 @@ class TestWindowRepair : public QObject
     void waitForRows(int count)
     {
         QTRY_COMPARE_WITH_TIMEOUT(rowCount(), count, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(lastRow(), 30000);
     }
 
     // Every text of the page can be read once the ticket page's banners
@@ -186,7 +195,7 @@ class TestWindowRepair : public QObject
     {
         QQuickItem *conversation = part("conversation");
         const QRect view = m_fixture.rectOf(conversation);
-        QTRY_VERIFY(m_fixture.rectOf(messageRows().last()).bottom() <= view.bottom() + 1);
+        QTRY_VERIFY(lastRow() && m_fixture.rectOf(lastRow()).bottom() <= view.bottom() + 1);
     }
 
 public slots:
@@ -339,9 +348,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(comments().size(), 1, 30000);
         QCOMPARE(partBody(comments().first(), QStringLiteral("message")), QStringLiteral("Hello, the game stays black."));
         QCOMPARE(rowCount(), before + 1);
+        QTRY_VERIFY(lastRow());
         QCOMPARE(part("input")->property("text").toString(), QString());
         checkLastRowShown();
-        QQuickItem *badge = first(messageRows().last(), "sendingBadge");
+        QQuickItem *badge = first(lastRow(), "sendingBadge");
         screenshotWhen(QStringLiteral("repair-text-sent"), [&] { return !badge->isVisible(); });
         checkReadable();
     }
@@ -365,7 +375,7 @@ private slots:
         service.addEngineerEvent(m_ticketId, {{"message", "Please follow https://www.example.com/help?step=2 and retry."},
                                               {"attachmentAddresses", QJsonArray{address}}});
         waitForRows(before + 1);
-        QQuickItem *row = messageRows().last();
+        QQuickItem *row = lastRow();
         QVERIFY(row->property("isAlignmentLeft").toBool());
         QQuickItem *image = first(row, "picture");
         QVERIFY(image);
@@ -411,7 +421,7 @@ private slots:
         waitForRows(before + 1);
         QTRY_COMPARE_WITH_TIMEOUT(comments().size(), posted + 1, 30000);
         QVERIFY(hasFile(comments().last(), QStringLiteral("my screen.png")));
-        QQuickItem *row = messageRows().last();
+        QQuickItem *row = lastRow();
         QQuickItem *big = first(row, "uploadImage");
         QTRY_VERIFY_WITH_TIMEOUT(big->isVisible(), 10000);
         QCOMPARE(QSizeF(big->width(), big->height()), QSizeF(400, 250));
@@ -448,7 +458,7 @@ private slots:
                                                                                 {"ip", "127.0.0.1"},
                                                                                 {"foreground", true}}}}}}});
         waitForRows(before + 1);
-        QQuickItem *row = messageRows().last();
+        QQuickItem *row = lastRow();
         QQuickItem *status = first(row, "statusText");
         QVERIFY(status);
         QCOMPARE(status->property("text").toString(), text("URepairInfoItem", "Detecting"));
@@ -489,7 +499,7 @@ private slots:
                                                                                 {"ip", "127.0.0.1"},
                                                                                 {"foreground", true}}}}}}});
         waitForRows(before + 1);
-        QQuickItem *status = first(messageRows().last(), "statusText");
+        QQuickItem *status = first(lastRow(), "statusText");
         QVERIFY(status);
         QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
                                   text("URepairInfoItem", "The test results could not be sent"), 30000);
@@ -525,7 +535,7 @@ private slots:
                                                                     {"autoExecute", true},
                                                                     {"autoScreenshot", true}}}}}}});
         waitForRows(before + 1);
-        QQuickItem *row = messageRows().last();
+        QQuickItem *row = lastRow();
         QQuickItem *panel = first(row, "remotePanel");
         QVERIFY(panel);
         QQuickItem *progress = first(panel, "progressBar");
@@ -579,7 +589,7 @@ private slots:
                                                                     {"autoDownload", true},
                                                                     {"autoExecute", true}}}}}}});
         waitForRows(before + 1);
-        QQuickItem *panel = first(messageRows().last(), "remotePanel");
+        QQuickItem *panel = first(lastRow(), "remotePanel");
         QVERIFY(panel);
         QTRY_VERIFY_WITH_TIMEOUT(m_remote.homeFileExists(m_staleName + QStringLiteral(".ran")), 30000);
         QQuickItem *tip = first(panel, "executeTip");
