@@ -168,6 +168,8 @@ URemoteSupportRun *URequirementRuns::remoteRun(URequireAnalyze *require)
             remoteDownloadFinished(messageId, require, result);
     });
     connect(run, &URemoteSupportRun::teamviewerScreenShotFinished, this, &URequirementRuns::remoteScreenShotTaken);
+    // After the step under way: a finished download's answer is made first.
+    connect(run, &URemoteSupportRun::phaseChanged, this, &URequirementRuns::releaseIfIdle, Qt::QueuedConnection);
     return run;
 }
 
@@ -311,6 +313,11 @@ bool URequirementRuns::hasWaitingAnswer() const
     // A measurement's answer is made only when the measurement ends.
     if (m_held || m_bandwidthQueue->isRunning())
         return true;
+    // A download under way goes on, and its result is posted.
+    for (const URemoteSupportRun *run : m_remoteRuns) {
+        if (run->phase() == URemoteSupportRun::Downloading)
+            return true;
+    }
     for (const QPointer<UMessageItem> &answer : m_answers) {
         if (answer && answer->sendStatus() != UMessageItem::Success)
             return true;

@@ -68,7 +68,7 @@ public:
     void adoptAnswer(UMessageItem *answer);
 
     // Whether an automatic answer still waits to be posted or, for a
-    // bandwidth measurement, to be made.
+    // bandwidth measurement or a remote-support download, to be made.
     bool hasWaitingAnswer() const;
     // The ticket left the list: retired() follows as soon as no answer waits.
     void retire();

@@ -2,6 +2,7 @@
 #include "postedreply.h"
 #include "standintool.h"
 #include "umessageitem.h"
+#include "uremotesupportrun.h"
 #include "urepairitem.h"
 #include "urequireanalyze.h"
 #include "urequirementruns.h"
@@ -54,6 +55,7 @@ private slots:
     void whatStartsWithRow();
     void answerSettles_data();
     void answerSettles();
+    void retiredDuringDownload();
     void runningWhileTaskRuns_data();
     void runningWhileTaskRuns();
 
@@ -188,6 +190,48 @@ void TestURequirementRuns::answerSettles()
     QVERIFY(retired.wait(Patience));
     QCOMPARE(send.count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), Patience);
+}
+
+// The ticket leaves the list while its remote-support program downloads,
+// with no panel left to show it: it goes once the result has been posted.
+void TestURequirementRuns::retiredDuringDownload()
+{
+    const QByteArray program("#!/bin/sh\n");
+    QFile served(m_pages.folder() + QStringLiteral("/served-retired"));
+    QVERIFY(served.open(QIODevice::WriteOnly) && served.write(program) == program.size());
+    served.close();
+    const QString name = QStringLiteral("retiredhelper%1.sh").arg(QCoreApplication::applicationPid());
+    const QString file = m_pages.url(QLatin1Char('/') + name + QStringLiteral("?file=served-retired&delay=1000"));
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Md5).toHex());
+
+    QPointer<URepairItem> item(new URepairItem);
+    QSignalSpy send(item, &URepairItem::sendMessage);
+    item->settingMessages({engineerEvent(5, foreground({{"type", "remote"}, {"name", "help"}, {"file", file},
+                                                        {"hash", hash}, {"autoDownload", true}}))});
+    URequireAnalyze *require = item->messageItems().at(0)->raw()->requireItems().at(0);
+    URequirementRuns *runs = item->requirementRuns();
+    QSignalSpy retired(runs, &URequirementRuns::retired);
+    QVERIFY(runs->rowShown(require));
+    URemoteSupportRun *run = runs->remoteRun(require);
+    QCOMPARE(runs->remoteRun(require), run);
+    run->setUrl(file);
+    run->setFileHash(hash);
+    run->setAutoDownload(true);
+    run->start();
+    QCOMPARE(run->phase(), URemoteSupportRun::Downloading);
+    runs->retire();
+    QVERIFY(runs->hasWaitingAnswer());
+
+    QVERIFY(send.wait(Patience));
+    QCOMPARE(retired.count(), 0);
+    auto *answer = send.first().first().value<UMessageItem *>();
+    QCOMPARE(postedReply(answer).value("message").toString(), QStringLiteral("Downloading remote is finished"));
+    QCOMPARE(require->operatingStatus(), URequireAnalyze::Success);
+    answer->handleSendSuccess(42);
+    QVERIFY(retired.wait(Patience));
+    QCOMPARE(send.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), Patience);
+    QVERIFY(QFile::remove(QDir::home().filePath(name)));
 }
 
 void TestURequirementRuns::runningWhileTaskRuns_data()
