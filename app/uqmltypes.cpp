@@ -11,6 +11,7 @@
 #include "umessageitem.h"
 #include "unetworkdiagnostic.h"
 #include "uraw.h"
+#include "uremotesupportrun.h"
 #include "urepaircontroller.h"
 #include "urepairitem.h"
 #include "urepairorderchecker.h"
@@ -49,6 +50,7 @@ void registerQmlTypes()
     qmlRegisterType<UCheckUrl>("UCheckUrl", 1, 0, "UCheckUrl");
     qmlRegisterType<UDownload>("UDownload", 1, 0, "UDownload");
     qmlRegisterType<UScreenshotControler>("UScreenshotControler", 1, 0, "UScreenshotControler");
+    qmlRegisterType<URemoteSupportRun>("URemoteSupportRun", 1, 0, "URemoteSupportRun");
     qmlRegisterUncreatableType<CanvasImage>("Canvas", 1, 0, "CanvasImage", QString());
     qmlRegisterUncreatableType<CanvasGradient>("Canvas", 1, 0, "Gradient", QString());
     qmlRegisterUncreatableMetaObject(UErrorCode::staticMetaObject, "UErrorCode", 1, 0, "UErrorCode",

@@ -56,6 +56,7 @@ void URepairItem::initialise()
     connect(m_conversation, &UConversation::sendRequested, this, &URepairItem::sendMessage);
     m_runs = new URequirementRuns(m_conversation, this);
     connect(m_runs, &URequirementRuns::retired, this, &QObject::deleteLater);
+    connect(m_runs, &URequirementRuns::remoteScreenShotTaken, this, &URepairItem::uploadTeamviewerScreenShot);
 }
 
 void URepairItem::startTimers()

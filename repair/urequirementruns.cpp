@@ -5,11 +5,14 @@
 #include "umessageitem.h"
 #include "unetworktaskalignment.h"
 #include "uraw.h"
+#include "uremotesupportrun.h"
 #include "ureplyanalyze.h"
 #include "urequireanalyze.h"
 #include "urequirerunner.h"
 #include "usuggestanalyze.h"
 #include "usuggestrunner.h"
+
+#include <QQmlEngine>
 
 namespace {
 
@@ -125,14 +128,49 @@ URequireAnalyze *URequirementRuns::waitingRequire(const URequireAnalyze &pending
     return nullptr;
 }
 
+void URequirementRuns::pageOpened()
+{
+    m_shown.clear();
+}
+
 bool URequirementRuns::rowShown(URequireAnalyze *require)
 {
     if (!require || !startsWithRow(*require) || require->operatingStatus() != URequireAnalyze::Sending)
         return false;
+    m_shown.removeAll(QPointer<URequireAnalyze>());
+    if (m_shown.contains(require))
+        return false;
+    m_shown.append(require);
     if (require->requireType() == URequireType::Remote)
         return true;
     start(require);
     return false;
+}
+
+URemoteSupportRun *URequirementRuns::remoteRun(URequireAnalyze *require)
+{
+    if (!require)
+        return nullptr;
+    if (URemoteSupportRun *run = m_remoteRuns.value(require))
+        return run;
+    auto *run = new URemoteSupportRun(this);
+    // Handed to QML, which must not take it for its own.
+    QQmlEngine::setObjectOwnership(run, QQmlEngine::CppOwnership);
+    m_remoteRuns.insert(require, run);
+    connect(require, &QObject::destroyed, this, [this, require] {
+        if (URemoteSupportRun *gone = m_remoteRuns.take(require))
+            gone->deleteLater();
+    });
+    connect(run, &URemoteSupportRun::downloadFinished, require, [this, require](const QString &result) {
+        require->setOperatingStatus(URequireAnalyze::Success);
+        const int messageId = messageIdOf(require);
+        if (messageId >= 0)
+            remoteDownloadFinished(messageId, require, result);
+    });
+    connect(run, &URemoteSupportRun::teamviewerScreenShotFinished, this, &URequirementRuns::remoteScreenShotTaken);
+    // After the step under way: a finished download's answer is made first.
+    connect(run, &URemoteSupportRun::phaseChanged, this, &URequirementRuns::releaseIfIdle, Qt::QueuedConnection);
+    return run;
 }
 
 bool URequirementRuns::start(URequireAnalyze *require)
@@ -213,8 +251,9 @@ void URequirementRuns::remoteDownloadFinished(int messageId, URequireAnalyze *re
 
 void URequirementRuns::optimizeDns(int messageId, USuggestAnalyze *suggest)
 {
-    if (!suggest)
+    if (!suggest || suggest->requested())
         return;
+    suggest->setRequested();
     UMessageItem *answer = USuggestRunner::createAnswer(messageId, suggest, parent());
     adoptAnswer(answer);
     USuggestRunner::start(suggest, answer, this);
@@ -274,6 +313,11 @@ bool URequirementRuns::hasWaitingAnswer() const
     // A measurement's answer is made only when the measurement ends.
     if (m_held || m_bandwidthQueue->isRunning())
         return true;
+    // A download under way goes on, and its result is posted.
+    for (const URemoteSupportRun *run : m_remoteRuns) {
+        if (run->phase() == URemoteSupportRun::Downloading)
+            return true;
+    }
     for (const QPointer<UMessageItem> &answer : m_answers) {
         if (answer && answer->sendStatus() != UMessageItem::Success)
             return true;

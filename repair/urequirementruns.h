@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,7 @@ class UBandwidthQueue;
 class UConversation;
 class UMessageItem;
 class UNetworkTaskAlignment;
+class URemoteSupportRun;
 class UReplyAnalyze;
 class URequireAnalyze;
 class USuggestAnalyze;
@@ -41,10 +43,18 @@ public:
     // it runs, would reach no one.
     void holdUntilEventLoop();
 
-    // The page shows the requirement's row. Returns whether its panel runs it
-    // (remote support, which runs anew in each panel made for it while it is
-    // unanswered); other foreground requirements start here, once.
+    // The ticket page shows the ticket anew: each requirement row it makes
+    // from now on is the first of its requirement in this opening.
+    Q_INVOKABLE void pageOpened();
+    // The page made the requirement's row. Returns whether its panel runs it
+    // (remote support, which runs anew in each opening of the ticket while
+    // it is unanswered); other foreground requirements start here, once. A
+    // row made again in the same opening, scrolled back into sight, starts
+    // nothing.
     Q_INVOKABLE bool rowShown(URequireAnalyze *require);
+    // The remote-support run of the requirement, made at the first call: it
+    // outlives the panels that show it, and posts what it reports.
+    Q_INVOKABLE URemoteSupportRun *remoteRun(URequireAnalyze *require);
     // Starts the requirement's task, once in the ticket's life, unless it
     // was answered or its answer failed. Bandwidth measurements wait for
     // their turn. False when nothing started.
@@ -58,7 +68,7 @@ public:
     void adoptAnswer(UMessageItem *answer);
 
     // Whether an automatic answer still waits to be posted or, for a
-    // bandwidth measurement, to be made.
+    // bandwidth measurement or a remote-support download, to be made.
     bool hasWaitingAnswer() const;
     // The ticket left the list: retired() follows as soon as no answer waits.
     void retire();
@@ -70,6 +80,9 @@ public:
 signals:
     // After retire(), nothing waits any more: the ticket may go.
     void retired();
+    // A remote-support run captured the program's window: the picture's
+    // path, or "" when none was taken.
+    void remoteScreenShotTaken(const QString &path);
 
 private:
     void runPending(int messageId, const QVariantMap &targets);
@@ -91,6 +104,9 @@ private:
     UNetworkTaskAlignment *m_pending;
     UBandwidthQueue *m_bandwidthQueue;
     QList<QPointer<URequireAnalyze>> m_started;
+    // Requirements whose row was made in this opening of the ticket.
+    QList<QPointer<URequireAnalyze>> m_shown;
+    QHash<const URequireAnalyze *, URemoteSupportRun *> m_remoteRuns;
     QList<QPointer<UMessageItem>> m_answers;
     bool m_held = false;
     bool m_retired = false;

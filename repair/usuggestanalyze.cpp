@@ -97,6 +97,14 @@ void USuggestAnalyze::setSettingStatus(SettingStatus settingStatus)
     emit settingStatusChanged();
 }
 
+void USuggestAnalyze::setRequested()
+{
+    if (m_requested)
+        return;
+    m_requested = true;
+    emit requestedChanged();
+}
+
 void USuggestAnalyze::handleSettingStatusChanged(UDnsProcess::DnsProcessError processCode)
 {
     setSettingStatus(processCode == UDnsProcess::NoError ? Success : Fail);

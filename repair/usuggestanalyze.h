@@ -17,6 +17,9 @@ class USuggestAnalyze : public QObject
     Q_PROPERTY(QString preferred READ preferred NOTIFY preferredChanged)
     Q_PROPERTY(QString alternate READ alternate NOTIFY alternateChanged)
     Q_PROPERTY(SettingStatus settingStatus READ settingStatus NOTIFY settingStatusChanged)
+    // The user asked for the change in this run of the program; it is not
+    // asked for twice.
+    Q_PROPERTY(bool requested READ requested NOTIFY requestedChanged)
 
 public:
     enum SettingStatus : int { NotSet = 0, Fail = 1, Success = 2 };
@@ -40,12 +43,14 @@ public:
     QString preferred() const { return m_preferred; }
     QString alternate() const { return m_alternate; }
     SettingStatus settingStatus() const { return m_settingStatus; }
+    bool requested() const { return m_requested; }
 
     void setType(const QString &type);
     void setName(const QString &name);
     void setPreferred(const QString &preferred);
     void setAlternate(const QString &alternate);
     void setSettingStatus(SettingStatus settingStatus);
+    void setRequested();
 
 public slots:
     void handleSettingStatusChanged(UDnsProcess::DnsProcessError processCode);
@@ -56,6 +61,7 @@ signals:
     void preferredChanged(const QString &preferred);
     void alternateChanged(const QString &alternate);
     void settingStatusChanged();
+    void requestedChanged();
 
 private:
     QString m_type;
@@ -63,4 +69,5 @@ private:
     QString m_preferred;
     QString m_alternate;
     SettingStatus m_settingStatus = NotSet;
+    bool m_requested = false;
 };

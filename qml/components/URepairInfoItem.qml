@@ -44,8 +44,6 @@ Item {
     signal showImage(var imageSource)
     signal saveImage(var imageObject, var size)
     signal uploadImageFile(var path)
-    signal teamviewerDownloadFinished(var require, var result)
-    signal teamviewerScreenShotFinished(var path)
 
     // A round button beside a message whose post failed.
     component RoundButton: Rectangle {
@@ -279,8 +277,9 @@ Item {
                     readonly property string kind: modelData.kind
                     property QtObject rawInfo: modelData.rawInfo
                     property QtObject change: modelData.statusMessageText
-                    /// "Optimize DNS" was pressed in this row.
-                    property bool pressed: false
+                    /// "Optimize DNS" was pressed for this suggestion; kept by
+                    /// the suggestion, so a row made again still shows it.
+                    readonly property bool pressed: kind === "suggest" && rawInfo !== null && rawInfo.requested
                     readonly property var pieces: _private.pieces(kind, rawInfo, change)
                     readonly property string heading: _private.heading(kind, rawInfo)
                     readonly property var status: _private.status(kind, rawInfo, pressed)
@@ -290,8 +289,9 @@ Item {
                     height: kind === "remote" ? remoteLoader.height : textBox.height
                     visible: kind === "remote" || heading !== "" || pieces !== null
 
-                    // The runs start what starts with its row; remote
-                    // support runs in its panel.
+                    // The runs start what starts with its row, once in an
+                    // opening of the ticket; remote support runs in its
+                    // panel.
                     Component.onCompleted: {
                         if ((kind === "require" || kind === "remote") && root.repair
                                 && root.repair.requirementRuns.rowShown(rawInfo) && remoteLoader.item)
@@ -312,15 +312,10 @@ Item {
                             fileHash: subRow.rawInfo ? subRow.rawInfo.hash : ""
                             isFinished: subRow.rawInfo ? subRow.rawInfo.operatingStatus === URequireAnalyze.Success
                                                        : false
-                            onDownloadFinished: function (result) {
-                                if (!subRow.rawInfo)
-                                    return
-                                subRow.rawInfo.operatingStatus = URequireAnalyze.Success
-                                root.teamviewerDownloadFinished(subRow.rawInfo, result)
-                            }
-                            onTeamviewerScreenShotFinished: function (path) {
-                                root.teamviewerScreenShotFinished(path)
-                            }
+                            // The requirement's run outlives the row: the ticket
+                            // posts what it reports.
+                            run: root.repair && subRow.rawInfo ? root.repair.requirementRuns.remoteRun(subRow.rawInfo)
+                                                               : null
                         }
                     }
 
@@ -385,10 +380,7 @@ Item {
                                     hoverColor: active ? Qt.darker(StyleConfig.googleRed(), 0.9) : "#B4B4B4"
                                     textColor: active ? StyleConfig.textColorLight() : "#787878"
                                     textHoverColor: textColor
-                                    onClicked: {
-                                        subRow.pressed = true
-                                        root.optimizeDNSButtonClicked(subRow.rawInfo)
-                                    }
+                                    onClicked: root.optimizeDNSButtonClicked(subRow.rawInfo)
                                 }
 
                                 Repeater {

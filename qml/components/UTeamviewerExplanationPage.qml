@@ -1,13 +1,14 @@
 import QtQuick 2.15
-import UDownload 1.0
-import UScreenshotControler 1.0
+import QtQml 2.15
+import URemoteSupportRun 1.0
 import "../helvane_style.js" as StyleConfig
 import "toolfunctions.js" as Tools
 import "clauselines.js" as ClauseLines
 
-// Remote support asked for by the service: explains it, downloads and runs
-// the remote-support program, and after a run of its own captures the
-// program's window. Reports the download's outcome and the picture's path.
+// Remote support asked for by the service: explains it, and shows and drives
+// the run that downloads and runs the remote-support program and, after a
+// run of its own, captures the program's window. Reports the download's
+// outcome and the picture's path.
 Rectangle {
     id: root
 
@@ -22,6 +23,9 @@ Rectangle {
     property string fileHash
     /// The requirement has been answered already.
     property bool isFinished: false
+    /// The run shown: one that outlives the panel, or, when none is given,
+    /// the panel's own.
+    property URemoteSupportRun run: null
 
     /// The download's outcome as a short JSON text.
     signal downloadFinished(string result)
@@ -29,25 +33,7 @@ Rectangle {
     signal teamviewerScreenShotFinished(string path)
 
     function start() {
-        if (isFinished) {
-            executeTip.text = qsTr("Remote is Finished")
-            controlButton.visible = false
-            executeTip.visible = true
-            return
-        }
-        _private.carryingOut = true
-        if (download.isFileExist(url)) {
-            _private.executeState()
-            handleDownloadFinished('{"timeused": 0, "retry": 0,"success": true}')
-        } else if (autoDownload) {
-            _private.downloadingState()
-            download.start(url)
-        }
-    }
-
-    function handleDownloadFinished(result) {
-        if (!isFinished)
-            downloadFinished(result)
+        run.start()
     }
 
     width: 750
@@ -58,8 +44,31 @@ Rectangle {
     radius: 10
 
     Component.onCompleted: {
-        if (isFinished && download.isFileExist(url))
-            _private.executeState()
+        if (!run)
+            run = ownRun.createObject(root)
+        run.offerPresentProgram()
+    }
+
+    Component {
+        id: ownRun
+        URemoteSupportRun {}
+    }
+
+    // What the row sets goes to the run, and stays there when the panel goes.
+    Binding { target: root.run; property: "url"; value: root.url; restoreMode: Binding.RestoreNone }
+    Binding { target: root.run; property: "fileHash"; value: root.fileHash; restoreMode: Binding.RestoreNone }
+    Binding { target: root.run; property: "autoDownload"; value: root.autoDownload; restoreMode: Binding.RestoreNone }
+    Binding { target: root.run; property: "autoExecute"; value: root.autoExecute; restoreMode: Binding.RestoreNone }
+    Binding { target: root.run; property: "finished"; value: root.isFinished; restoreMode: Binding.RestoreNone }
+
+    Connections {
+        target: root.run
+        function onDownloadFinished(result) {
+            root.downloadFinished(result)
+        }
+        function onTeamviewerScreenShotFinished(path) {
+            root.teamviewerScreenShotFinished(path)
+        }
     }
 
     QtObject {
@@ -68,120 +77,38 @@ Rectangle {
         /// Space kept free at the panel's right edge.
         readonly property int edge: 10
 
-        /// This panel carries the requirement out: its own report answers
-        /// the requirement, and a copy fetched after a failed run still runs.
-        property bool carryingOut: false
+        readonly property int phase: root.run ? root.run.phase : URemoteSupportRun.Ready
+        /// The part downloaded, 0 to 1.
+        readonly property real fraction: root.run && root.run.progressShown
+                                         ? Tools.keepDecimals(root.run.progress, 2) : 0
 
         // Texts shown as styled text keep their own < and &.
         function escaped(text) {
             return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
         }
 
-        function readyState() {
-            controlButton.canExecute = false
-            controlButton.canCancel = false
-            controlButton.enabled = true
-            controlButton.visible = true
-            executeTip.visible = false
-            tipText.text = ""
-            controlButton.text = qsTr("Download")
-        }
-
-        function downloadingState() {
-            tipText.text = ""
-            controlButton.canCancel = true
-            controlButton.text = qsTr("Cancel download")
-        }
-
-        function executeState() {
-            if (controlButton.canExecute)
-                return
-            controlButton.visible = true
-            controlButton.canExecute = true
-            controlButton.text = qsTr("Execute")
-            controlButton.enabled = true
-            if (root.autoExecute && carryingOut) {
-                controlButton.enabled = false
-                download.executeFile(root.url)
-                controlButton.visible = false
-                executeTip.visible = true
-                capture.start()
+        function tipText() {
+            switch (root.run ? root.run.tip : URemoteSupportRun.NoTip) {
+            case URemoteSupportRun.Percent:
+                return Math.round(fraction * 100) + "%"
+            case URemoteSupportRun.DownloadFinish:
+                return qsTr("Download finish")
+            case URemoteSupportRun.DownloadError:
+                return qsTr("An error occurred,please re-download")
+            default:
+                return ""
             }
         }
 
-        function closeProgressBar() {
-            progressBar.visible = false
-            progressBar.fraction = 0
-        }
-
-        function handleControlClicked() {
-            if (controlButton.canExecute) {
-                controlButton.enabled = false
-                controlButton.visible = false
-                executeTip.visible = true
-                download.executeFile(root.url)
-            } else if (controlButton.canCancel) {
-                download.cancel()
-                closeProgressBar()
-                readyState()
-            } else {
-                downloadingState()
-                download.start(root.url)
+        function buttonText() {
+            switch (phase) {
+            case URemoteSupportRun.Downloading:
+                return qsTr("Cancel download")
+            case URemoteSupportRun.Execute:
+                return qsTr("Execute")
+            default:
+                return qsTr("Download")
             }
-        }
-
-        function handleError(errorCode) {
-            if (errorCode === UDownload.FileAlreadyExist) {
-                executeState()
-                return
-            }
-            closeProgressBar()
-            readyState()
-            tipText.text = qsTr("An error occurred,please re-download")
-            if (download.retryDownloadTimes === download.maxDownloadTimes) {
-                root.handleDownloadFinished('{"timeused": 0,"retry":' + download.retryDownloadTimes
-                                            + ',"success": false}')
-            } else if (download.retryDownloadTimes < download.maxDownloadTimes) {
-                ++download.retryDownloadTimes
-                downloadingState()
-                download.start(root.url)
-            }
-        }
-    }
-
-    UDownload {
-        id: download
-        objectName: "download"
-
-        /// Repeats of a failed download so far, and the most allowed.
-        property int retryDownloadTimes: 0
-        property int maxDownloadTimes: 3
-
-        fileHash: root.fileHash
-        onSuccess: function (timeused) {
-            tipText.text = qsTr("Download finish")
-            _private.executeState()
-            root.handleDownloadFinished('{"timeused":' + timeused + ',"retry":' + retryDownloadTimes
-                                        + ',"success": true}')
-        }
-        // Some errors come during the call that caused them (a start that
-        // fails at once, a file of another digest); like later ones, they
-        // are handled once the step under way has finished.
-        onError: function (errorCode, errorMessage) {
-            Qt.callLater(_private.handleError, errorCode)
-        }
-        onProgress: function (percentage) {
-            progressBar.visible = true
-            progressBar.fraction = Tools.keepDecimals(percentage, 2)
-            tipText.text = Math.round(progressBar.fraction * 100) + "%"
-        }
-    }
-
-    UScreenshotControler {
-        id: capture
-        objectName: "capture"
-        onTeamviewerScreenShotFinished: function (path) {
-            root.teamviewerScreenShotFinished(path)
         }
     }
 
@@ -283,7 +210,7 @@ Rectangle {
             objectName: "progressBar"
 
             /// The part downloaded, 0 to 1.
-            property real fraction: 0
+            readonly property real fraction: _private.fraction
 
             anchors.horizontalCenter: parent.horizontalCenter
             y: 85
@@ -291,7 +218,7 @@ Rectangle {
             height: 9
             color: "#FFFFFF"
             border.color: "#DCE2E4"
-            visible: false
+            visible: root.run !== null && root.run.progressShown
 
             Rectangle {
                 objectName: "progressFill"
@@ -311,6 +238,7 @@ Rectangle {
             x: 15
             anchors.top: progressBar.bottom
             anchors.topMargin: 10
+            text: _private.tipText()
             font.pixelSize: 18
             font.family: StyleConfig.fontFamily()
             color: "#80879A"
@@ -320,21 +248,19 @@ Rectangle {
             id: controlButton
             objectName: "controlButton"
 
-            property bool canExecute: false
-            property bool canCancel: false
-
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 10
             height: 30
-            text: qsTr("Download")
+            visible: _private.phase !== URemoteSupportRun.Executed && _private.phase !== URemoteSupportRun.Answered
+            text: _private.buttonText()
             fontPixelSize: 16
             color: "#07A479"
             hoverColor: "#017261"
             textColor: StyleConfig.textColorLight()
             textHoverColor: StyleConfig.textColorLight()
-            onClicked: _private.handleControlClicked()
+            onClicked: root.run.pressControl()
         }
 
         Text {
@@ -344,11 +270,12 @@ Rectangle {
             anchors.rightMargin: 10
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 10
-            text: qsTr("Remote has been executed")
+            text: _private.phase === URemoteSupportRun.Answered ? qsTr("Remote is Finished")
+                                                                : qsTr("Remote has been executed")
             font.pixelSize: 18
             font.family: StyleConfig.fontFamily()
             color: "#80879A"
-            visible: false
+            visible: !controlButton.visible
         }
     }
 }

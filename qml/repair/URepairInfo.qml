@@ -74,13 +74,17 @@ UHelvanePage {
             input.text = ""
             root.repair = repair
             listModel.clear()
+            repair.requirementRuns.pageOpened()
             var messages = repair.messages
+            var rows = []
             for (var i = 0; i < messages.length; ++i) {
                 // Reading the reply makes an empty one: it is posted again with
                 // the message, as the service has always seen it.
                 if (messages[i].raw.reply.message === "")
-                    listModel.append({ "messageItem": messages[i] })
+                    rows.push({ "messageItem": messages[i] })
             }
+            // At once: the view lays its rows out once.
+            listModel.append(rows)
             repairConnections.enabled = true
             _private.hideImage()
             conversation.positionViewAtEnd()
@@ -226,14 +230,6 @@ UHelvanePage {
         onUploadImageFile: function (path) {
             if (root.repair)
                 root.repair.uploadImageFile(path)
-        }
-        onTeamviewerDownloadFinished: function (id, require, result) {
-            if (root.repair)
-                root.repair.handleRemoteDownloadFinished(id, require, result)
-        }
-        onTeamviewerScreenShotFinished: function (path) {
-            if (root.repair)
-                root.repair.uploadTeamviewerScreenShot(path)
         }
     }
 

@@ -3,15 +3,14 @@ import UMessageItem 1.0
 import URepairItem 1.0
 import "../components"
 
-// A ticket's conversation, one bubble per message. Every row stays made
-// while the ticket is shown: a row carries what must outlive scrolling (a
-// remote-support download, a pressed button, the start of its requirements).
-// The user's actions go to the ticket page as signals.
-Flickable {
+// A ticket's conversation, one bubble per message. Only the rows in sight
+// (and a little around) are made: what must outlive a row scrolled away (a
+// remote-support download, a pressed button, the start of a requirement)
+// is kept by the ticket's requirement runs. The user's actions go to the
+// ticket page as signals.
+ListView {
     id: root
 
-    /// Rows with the role messageItem, in display order.
-    property var model: null
     /// The ticket shown.
     property URepairItem repair: null
     /// Free space above the first row, where the page lays its banners
@@ -23,88 +22,120 @@ Flickable {
     signal optimizeDns(var id, var suggest)
     signal saveImage(var imageObject, var size)
     signal uploadImageFile(var path)
-    signal teamviewerDownloadFinished(var id, var require, var result)
-    signal teamviewerScreenShotFinished(var path)
 
-    function positionViewAtEnd() {
-        contentY = originY + Math.max(0, contentHeight - height)
-    }
-
-    contentWidth: width
-    contentHeight: rows.y + rows.height
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    spacing: 19
 
-    // New rows, or rows that grew, come into sight.
+    // The end stays in sight while it was: when rows grow (a picture
+    // arrived) or are laid out at their real height. Scrolled away, the
+    // view stays where it was put.
+    onContentYChanged: {
+        // Moved up, by the user or the page: away from the end. The view
+        // moves down on its own when rows above take their real height.
+        if (atYEnd)
+            _private.following = true
+        else if (contentY < _private.lastContentY && !_private.positioning)
+            _private.following = false
+        _private.lastContentY = contentY
+    }
+    onContentHeightChanged: _private.followEnd()
+    onOriginYChanged: _private.followEnd()
+    onHeightChanged: _private.followEnd()
+
+    // New rows come into sight, once the view has taken them in.
     Connections {
-        target: root.visibleArea
-        function onHeightRatioChanged() {
-            root.positionViewAtEnd()
+        target: root.model
+        function onRowsInserted() {
+            _private.toEndLater()
+        }
+        function onRowsRemoved() {
+            _private.toEndLater()
         }
     }
 
-    Column {
-        id: rows
-        objectName: "conversationRows"
-        y: root.headroom
+    QtObject {
+        id: _private
+
+        property bool following: true
+        property bool positioning: false
+        property real lastContentY: 0
+
+        // Once the rows are laid out: the view may grow while it lays its
+        // rows out, which must not move it in the middle of that.
+        function followEnd() {
+            if (following)
+                Qt.callLater(_private.follow)
+        }
+
+        function toEndLater() {
+            following = true
+            Qt.callLater(_private.follow)
+        }
+
+        // Unless the view was scrolled away meanwhile.
+        function follow() {
+            if (following)
+                toEnd()
+        }
+
+        function toEnd() {
+            positioning = true
+            root.positionViewAtEnd()
+            positioning = false
+            following = true
+        }
+    }
+
+    header: Item {
         width: root.width
-        spacing: 19
+        height: root.headroom
+    }
 
-        Repeater {
-            model: root.model
+    delegate: URepairInfoItem {
+        id: bubble
 
-            delegate: URepairInfoItem {
-                id: bubble
+        readonly property int user: messageItem ? messageItem.user : UMessageItem.User
+        readonly property bool automatic: user === UMessageItem.TestingTool
 
-                readonly property int user: messageItem ? messageItem.user : UMessageItem.User
-                readonly property bool automatic: user === UMessageItem.TestingTool
+        objectName: "messageRow"
+        // Not a required property: a message C++ deletes turns it null,
+        // which a required one reports as a broken binding.
+        messageItem: model.messageItem
+        repair: root.repair
+        width: root.width
+        view: root
+        // The ticket's first message takes no space without a text.
+        visible: !(index === 0 && messageText === "")
+        height: visible ? implicitHeight : 0
+        isAlignmentLeft: user !== UMessageItem.User
+        anchorPointColor: automatic ? "#F37A4D" : isAlignmentLeft ? "#646472" : "#007979"
+        dialogBackgroundColor: automatic ? "#FAC6B1" : isAlignmentLeft ? "#DCE2E4" : "#A7E7D6"
+        messageTextColor: isAlignmentLeft ? "#80879A" : "#017977"
+        titleTextColor: "#333837"
+        titleText: messageItem ? messageItem.title : ""
+        dateText: messageItem ? messageItem.time : ""
+        messageText: messageItem ? messageItem.message : ""
+        isSending: messageItem !== null && messageItem.sendStatus === UMessageItem.Sending
+        isSendFail: messageItem !== null && messageItem.sendStatus === UMessageItem.Fail
 
-                objectName: "messageRow"
-                // Not a required property: a message C++ deletes turns it
-                // null, which a required one reports as a broken binding.
-                messageItem: model.messageItem
-                repair: root.repair
-                width: rows.width
-                view: root
-                // The ticket's first message takes no space without a text.
-                visible: !(index === 0 && messageText === "")
-                isAlignmentLeft: user !== UMessageItem.User
-                anchorPointColor: automatic ? "#F37A4D" : isAlignmentLeft ? "#646472" : "#007979"
-                dialogBackgroundColor: automatic ? "#FAC6B1" : isAlignmentLeft ? "#DCE2E4" : "#A7E7D6"
-                messageTextColor: isAlignmentLeft ? "#80879A" : "#017977"
-                titleTextColor: "#333837"
-                titleText: messageItem ? messageItem.title : ""
-                dateText: messageItem ? messageItem.time : ""
-                messageText: messageItem ? messageItem.message : ""
-                isSending: messageItem !== null && messageItem.sendStatus === UMessageItem.Sending
-                isSendFail: messageItem !== null && messageItem.sendStatus === UMessageItem.Fail
-
-                onResendMessage: {
-                    if (messageItem)
-                        messageItem.send()
-                }
-                onRemoveMessage: root.releaseMessageItem(messageItem)
-                onOptimizeDNSButtonClicked: function (suggest) {
-                    if (messageItem)
-                        root.optimizeDns(messageItem.id, suggest)
-                }
-                onShowImage: function (imageSource) {
-                    root.showImage(imageSource)
-                }
-                onSaveImage: function (imageObject, size) {
-                    root.saveImage(imageObject, size)
-                }
-                onUploadImageFile: function (path) {
-                    root.uploadImageFile(path)
-                }
-                onTeamviewerDownloadFinished: function (require, result) {
-                    if (messageItem)
-                        root.teamviewerDownloadFinished(messageItem.id, require, result)
-                }
-                onTeamviewerScreenShotFinished: function (path) {
-                    root.teamviewerScreenShotFinished(path)
-                }
-            }
+        onResendMessage: {
+            if (messageItem)
+                messageItem.send()
+        }
+        onRemoveMessage: root.releaseMessageItem(messageItem)
+        onOptimizeDNSButtonClicked: function (suggest) {
+            if (messageItem)
+                root.optimizeDns(messageItem.id, suggest)
+        }
+        onShowImage: function (imageSource) {
+            root.showImage(imageSource)
+        }
+        onSaveImage: function (imageObject, size) {
+            root.saveImage(imageObject, size)
+        }
+        onUploadImageFile: function (path) {
+            root.uploadImageFile(path)
         }
     }
 }

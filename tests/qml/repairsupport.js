@@ -70,15 +70,28 @@ function parts(item, objectName) {
     return found
 }
 
-// The conversation's rows, one per message, in display order.
+// The conversation's rows that are made (those in sight, and a few around
+// them), in display order, once the view has taken in the rows' changes.
 function messageRows(testCase, page) {
-    var children = part(testCase, page, "conversationRows").children
+    var view = part(testCase, page, "conversation")
+    view.forceLayout()
     var rows = []
-    for (var i = 0; i < children.length; ++i) {
-        if (children[i].objectName === "messageRow")
-            rows.push(children[i])
+    for (var i = 0; i < view.count; ++i) {
+        var row = view.itemAtIndex(i)
+        if (row)
+            rows.push(row)
     }
     return rows
+}
+
+// The row of the message at that index, scrolled into sight when it is not.
+function messageRow(testCase, page, index) {
+    var view = part(testCase, page, "conversation")
+    view.positionViewAtIndex(index, 2 /* ListView.Visible */)
+    view.forceLayout()
+    var row = view.itemAtIndex(index)
+    testCase.verify(row !== null, "row " + index + " made")
+    return row
 }
 
 // The messages of the page's rows, as their texts.

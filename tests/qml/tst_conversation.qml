@@ -43,6 +43,10 @@ SpyTestCase {
         return Repair.messageRows(testCase, page)
     }
 
+    function rowAt(index) {
+        return Repair.messageRow(testCase, page, index)
+    }
+
     // The text a user sees in a message: line breaks of either kind as "\n".
     function shownText(edit) {
         return edit.getText(0, edit.length).replace(/[\u2028\u2029]/g, "\n")
@@ -149,7 +153,7 @@ SpyTestCase {
     // A click on a link in a shown message goes to the system's handler.
     function test_linkClick() {
         showTicket([{ "message": "help at https://example.com/help?a=1&b=2 please" }])
-        var edit = Repair.part(testCase, rows()[0], "messageText")
+        var edit = Repair.part(testCase, rowAt(0), "messageText")
         var shown = shownText(edit)
         var at = edit.positionToRectangle(shown.indexOf("example") )
         mouseMove(edit, at.x + 2, at.y + at.height / 2)
@@ -173,7 +177,7 @@ SpyTestCase {
 
     function test_senders(data) {
         showTicket([{ "message": "first" }, { "message": "from " + data.tag, "source": data.source }])
-        var row = rows()[1]
+        var row = rowAt(1)
         compare(row.isAlignmentLeft, data.left)
         compare(Repair.part(testCase, row, "title").text, data.title)
         compare(String(row.anchorPointColor), data.dot)
@@ -210,7 +214,7 @@ SpyTestCase {
         message.message = "mine"
         item.sendingMessage(message)
         tryVerify(function () { return message.sendStatus === data.status }, 30000)
-        var row = rows()[1]
+        var row = rowAt(1)
         compare(row.messageItem, message)
         compare(Repair.part(testCase, row, "sendingBadge").visible, data.badge)
         compare(Repair.part(testCase, row, "resendButton").visible, data.buttons)
@@ -227,7 +231,9 @@ SpyTestCase {
         var shown = rows()
         compare(shown.length, 3)
         verify(!shown[0].visible)
-        compare(shown[1].y, 0)
+        // Only the rows' spacing stands above the second row.
+        compare(shown[0].height, 0)
+        compare(shown[1].y, shown[0].y + Repair.part(testCase, page, "conversation").spacing)
         verify(shown[2].visible)
     }
 
@@ -244,14 +250,14 @@ SpyTestCase {
         tryVerify(function () { return conversation.atYEnd })
         tryVerify(function () { return !creation.visible && !notice.visible })
 
-        conversation.contentY = conversation.originY
+        conversation.positionViewAtBeginning()
         tryVerify(function () { return creation.opacity === 1 && notice.opacity === 1 })
         compare(creation.y, 124)
         compare(notice.y, 160)
-        compare(Repair.part(testCase, creation, "bannerText").text, "Creation time : " + rows()[0].messageItem.time)
+        compare(Repair.part(testCase, creation, "bannerText").text, "Creation time : " + rowAt(0).messageItem.time)
         // The first message starts 70 below the conversation's top, clear
         // of both banners.
-        var firstTop = rows()[0].mapToItem(page, 0, 0).y
+        var firstTop = rowAt(0).mapToItem(page, 0, 0).y
         compare(firstTop, conversation.y + 70)
         verify(firstTop >= notice.y + notice.height, firstTop)
         // Scrolled the least bit, the banners go and free the rows beneath.
@@ -263,7 +269,7 @@ SpyTestCase {
         item.insertMessage(0, message)
         tryVerify(function () { return conversation.atYEnd })
         tryVerify(function () { return !creation.visible && !notice.visible })
-        conversation.contentY = conversation.originY
+        conversation.positionViewAtBeginning()
         tryVerify(function () { return creation.opacity === 1 && notice.opacity === 1 })
         compare(Repair.part(testCase, creation, "bannerText").text, "Creation time : " + message.time)
     }
@@ -310,7 +316,7 @@ SpyTestCase {
 
     function test_subRows() {
         showTicket(subRowFixture())
-        var subRows = Repair.parts(rows()[0], "subRow")
+        var subRows = Repair.parts(rowAt(0), "subRow")
         var heading = function (row) { return findChild(row, "heading").text }
         var expected = [
             ["Requested operation by GM:", ["Please click ", "", " for DNS optimization", ""]],
@@ -380,7 +386,7 @@ SpyTestCase {
             skip("the stand-in pkexec and the installed tool need root")
         testSupport.setPkexecExit(data.exit)
         showTicket(subRowFixture())
-        var subRows = Repair.parts(rows()[0], "subRow")
+        var subRows = Repair.parts(rowAt(0), "subRow")
         var first = findChild(subRows[0], "optimizeDnsButton")
         var second = findChild(subRows[1], "optimizeDnsButton")
         verify(first.enabled && second.enabled)
@@ -410,8 +416,8 @@ SpyTestCase {
     function test_userMessageBringsNoRequirement() {
         showTicket([{ "message": "mine", "source": 3,
                       "raw": { "require": [{ "type": "ping", "name": "x", "ip": "127.0.0.1", "foreground": true }] } }])
-        compare(rows()[0].isAlignmentLeft, false)
-        compare(Repair.parts(rows()[0], "subRow").length, 0)
+        compare(rowAt(0).isAlignmentLeft, false)
+        compare(Repair.parts(rowAt(0), "subRow").length, 0)
     }
 
     // A foreground requirement runs when the page shows its row, and once
@@ -434,14 +440,14 @@ SpyTestCase {
         compare(running.count, 1)
         verify(require.running)
         compare(require.operatingStatus, URequireAnalyze.Sending)
-        var subRow = Repair.parts(rows()[0], "subRow")[0]
+        var subRow = Repair.parts(rowAt(0), "subRow")[0]
         compare(statusOf(subRow), { mark: "#3e97cf", text: "Detecting" })
 
-        // Scrolled away and back: the same row.
+        // Scrolled away and back: not started again.
         var conversation = Repair.part(testCase, page, "conversation")
         conversation.contentY = conversation.originY + 400
-        conversation.contentY = conversation.originY
-        compare(Repair.parts(rows()[0], "subRow")[0], subRow)
+        conversation.positionViewAtBeginning()
+        compare(running.count, 1)
 
         // Shown again while the ping still runs.
         Repair.click(testCase, Repair.part(testCase, page, "backButton"))
@@ -449,7 +455,7 @@ SpyTestCase {
         tryVerify(function () { return require.operatingStatus === URequireAnalyze.Success }, 30000)
         compare(running.count, 2)
         verify(!require.running)
-        subRow = Repair.parts(rows()[0], "subRow")[0]
+        subRow = Repair.parts(rowAt(0), "subRow")[0]
         compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
         page.settingRepair(item)
         compare(running.count, 2)
@@ -465,6 +471,102 @@ SpyTestCase {
         compare(answers[0].raw.reply.id, String(ticket.events[0]))
     }
 
+    // A ticket of many messages, the given one among fillers far from both
+    // ends: the view makes only the rows around what it shows.
+    readonly property int askingRow: 20
+
+    function longTicket(asking) {
+        var events = []
+        for (var i = 0; i < 40; ++i)
+            events.push({ "message": "filler " + i + "\n\n\n" })
+        events.splice(askingRow, 0, asking)
+        return showTicket(events)
+    }
+
+    // The asking row's first sub-row, wholly in sight once the row has
+    // laid out its sub-rows.
+    function askingSubRow() {
+        var conversation = Repair.part(testCase, page, "conversation")
+        var subRow = null
+        tryVerify(function () {
+            conversation.positionViewAtIndex(askingRow, ListView.Center)
+            subRow = Repair.parts(rowAt(askingRow), "subRow")[0]
+            var top = subRow.mapToItem(conversation, 0, 0).y
+            return top >= 0 && top + subRow.height <= conversation.height
+        }, 5000, "the asking row in sight")
+        return subRow
+    }
+
+    // The view at its end, where the asking row is not made.
+    function scrollAskingRowAway() {
+        var conversation = Repair.part(testCase, page, "conversation")
+        conversation.positionViewAtEnd()
+        conversation.forceLayout()
+        compare(conversation.itemAtIndex(askingRow), null)
+    }
+
+    // Far fewer rows are made than there are messages; a row made again
+    // after scrolling starts its foreground requirement no second time.
+    function test_rowMadeAgainStartsNothing() {
+        testSupport.setToolSleep(2)
+        var item = longTicket({ "message": "ping please", "raw": {
+            "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } })
+        var require = item.messages[askingRow].raw.requireList[0]
+        var running = spy(require, "runningChanged")
+        var conversation = Repair.part(testCase, page, "conversation")
+        conversation.forceLayout()
+        var made = Repair.parts(conversation, "messageRow").length
+        verify(made > 0 && made * 3 < item.messages.length, made + " rows made")
+        // Shown at its end: the asking row is not made, nothing started.
+        compare(conversation.itemAtIndex(askingRow), null)
+        compare(running.count, 0)
+        compare(testSupport.toolArguments(), [])
+
+        compare(statusOf(askingSubRow()), { mark: "#3e97cf", text: "Detecting" })
+        compare(running.count, 1)
+        scrollAskingRowAway()
+        compare(statusOf(askingSubRow()), { mark: "#3e97cf", text: "Detecting" })
+        scrollAskingRowAway()
+        tryCompare(require, "operatingStatus", URequireAnalyze.Success, 30000)
+        compare(statusOf(askingSubRow()), { mark: "#159646", text: "GM has received test results" })
+        compare(running.count, 2)
+        var autoReplies = function () {
+            return Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
+        }
+        tryVerify(function () { return autoReplies().length === 1 }, 30000, "the answer posted")
+        // A second answer would be posted as soon as its run ended.
+        wait(500)
+        compare(autoReplies().length, 1)
+    }
+
+    // "Optimize DNS" pressed stays pressed in a row made again while the
+    // change is still under way, and is not asked for twice.
+    function test_optimizeDnsPressedOutlivesItsRow() {
+        if (!testSupport.canElevate())
+            skip("the stand-in pkexec and the installed tool need root")
+        testSupport.setPkexecSleep(5)
+        longTicket({ "message": "dns", "raw": { "suggest": [
+            { "type": "DNS", "name": "first", "preferred": "192.0.2.1", "alternate": "192.0.2.2" }] } })
+        var subRow = askingSubRow()
+        var suggest = subRow.rawInfo
+        Repair.click(testCase, findChild(subRow, "optimizeDnsButton"))
+        compare(statusOf(subRow), { mark: "#3e97cf", text: "Optimizing" })
+
+        scrollAskingRowAway()
+        subRow = askingSubRow()
+        var button = findChild(subRow, "optimizeDnsButton")
+        // The change is still waiting for its dialog.
+        compare(suggest.settingStatus, USuggestAnalyze.NotSet)
+        verify(!button.enabled)
+        tryVerify(function () { return String(button.color) === "#b4b4b4" }, 1000)
+        compare(statusOf(subRow), { mark: "#3e97cf", text: "Optimizing" })
+        Repair.click(testCase, button)
+
+        tryCompare(suggest, "settingStatus", USuggestAnalyze.Success, 30000)
+        compare(statusOf(askingSubRow()), { mark: "#159646", text: "DNS has been optimized" })
+        compare(testSupport.pkexecRuns().length, 1)
+    }
+
     // An answer the service refuses is not posted again: its row says so,
     // and showing the ticket again does not start the requirement anew.
     function test_refusedAnswer() {
@@ -474,7 +576,7 @@ SpyTestCase {
             "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } }])
         var require = item.messages[0].raw.requireList[0]
         tryVerify(function () { return require.operatingStatus === URequireAnalyze.Failed }, 30000)
-        var subRow = Repair.parts(rows()[0], "subRow")[0]
+        var subRow = Repair.parts(rowAt(0), "subRow")[0]
         compare(statusOf(subRow), { mark: "#ffffff", text: "The test results could not be sent" })
         compare(String(findChild(subRow, "statusMark").children[0].source), "qrc:/source/image/redCross.png")
 
@@ -508,22 +610,29 @@ SpyTestCase {
         }, 30000)
 
         var conversation = Repair.part(testCase, page, "conversation")
-        var answered = Repair.parts(rows()[0], "subRow")[0]
-        var running = Repair.parts(rows()[1], "subRow")[0]
         var animation = function (subRow) { return findChild(subRow, "taskAnimation") }
-        compare(statusOf(running), { mark: "#3e97cf", text: "Detecting" })
-        compare(statusOf(answered), { mark: "#159646", text: "GM has received test results" })
-
-        // New rows moved the view to its end, away from both.
-        tryVerify(function () { return conversation.atYEnd && conversation.contentY > 0 })
+        // The first sub-row of the message's row, null while the row is not made.
+        var subRowOf = function (index) {
+            conversation.forceLayout()
+            var made = conversation.itemAtIndex(index)
+            return made ? Repair.parts(made, "subRow")[0] : null
+        }
         var inSight = function (subRow) {
             var top = subRow.mapToItem(conversation, 0, 0).y
             return top < conversation.height && top + subRow.height > 0
         }
-        verify(!inSight(running))
-        verify(!animation(running).playing)
 
-        conversation.contentY = conversation.originY
+        // New rows moved the view to its end, away from both: the running
+        // row is not made, or made out of sight and still.
+        tryVerify(function () { return conversation.atYEnd && conversation.contentY > 0 })
+        var running = subRowOf(1)
+        verify(running === null || (!inSight(running) && !animation(running).playing))
+
+        conversation.positionViewAtBeginning()
+        running = subRowOf(1)
+        var answered = subRowOf(0)
+        compare(statusOf(running), { mark: "#3e97cf", text: "Detecting" })
+        compare(statusOf(answered), { mark: "#159646", text: "GM has received test results" })
         verify(inSight(running) && inSight(answered))
         tryVerify(function () { return animation(running).playing })
         verify(animation(running).visible)

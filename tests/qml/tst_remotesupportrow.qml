@@ -58,7 +58,7 @@ SpyTestCase {
     }
 
     function panel() {
-        var panels = Repair.parts(Repair.messageRows(testCase, page)[0], "remotePanel")
+        var panels = Repair.parts(Repair.messageRow(testCase, page, 0), "remotePanel")
         compare(panels.length, 1)
         return panels[0]
     }
@@ -109,6 +109,46 @@ SpyTestCase {
         wait(500)
         compare(answers().length, 1)
         verify(!remoteSupport.homeFileExists(program.marker))
+    }
+
+    // Scrolled out of sight while the program downloads, the row goes but
+    // the download goes on: its result is posted once, and the row made
+    // again shows the program to run.
+    function test_downloadOutlivesItsRow() {
+        var program = newProgram()
+        var requirement = { "type": "remote", "name": "remote help", "foreground": true, "autoDownload": true,
+                            "file": remoteSupport.serve(program.name, program.content, { "delay": 3000 }),
+                            "hash": remoteSupport.md5(program.content) }
+        var events = [{ "message": "let us look", "raw": { "require": [requirement] } }]
+        for (var i = 0; i < 40; ++i)
+            events.push({ "message": "filler " + i + "\n\n\n" })
+        ticket = Repair.ticketWithEvents(testCase, standIn, repairController, {}, events)
+        page = Repair.createPage(testCase, Repair.infoPage)
+        page.settingRepair(ticket.item)
+        var require = ticket.item.messages[0].raw.requireList[0]
+        var conversation = Repair.part(testCase, page, "conversation")
+
+        conversation.positionViewAtBeginning()
+        compare(buttonText(panel()), "Cancel download")
+        tryVerify(function () { return remoteSupport.requests().length === 1 }, 30000)
+        conversation.positionViewAtEnd()
+        conversation.forceLayout()
+        compare(conversation.itemAtIndex(0), null)
+
+        tryCompare(require, "operatingStatus", URequireAnalyze.Success, 30000)
+        tryVerify(function () { return answers().length === 1 }, 30000)
+        var result = answers()[0].raw.reply.result
+        verify(/^\{"timeused":\d+,"retry":0,"success": true\}$/.test(result), result)
+        compare(answers()[0].raw.reply.id, String(ticket.events[0]))
+        verify(remoteSupport.homeFileExists(program.name))
+
+        conversation.positionViewAtBeginning()
+        compare(buttonText(panel()), "Execute")
+        compare(findChild(panel(), "tipText").text, "Download finish")
+        // A second download or post would go out at once.
+        wait(500)
+        compare(answers().length, 1)
+        compare(remoteSupport.requests().length, 1)
     }
 
     // The service echoed the answer before this run: a program that is

@@ -82,7 +82,7 @@ SpyTestCase {
         var texts = ["first", "second"]
         texts.splice(data.row, 0, "inserted")
         compare(Repair.rowTexts(page), texts)
-        compare(Repair.messageRows(testCase, page)[data.row].messageItem, message)
+        compare(Repair.messageRow(testCase, page, data.row).messageItem, message)
         // Nothing is made of a message that is not there.
         item.insertMessage(0, null)
         compare(page.listModel.count, 3)
@@ -220,7 +220,7 @@ SpyTestCase {
         keyClick(Qt.Key_Return)
         var row = null
         tryVerify(function () {
-            row = Repair.messageRows(testCase, page)[0]
+            row = Repair.messageRow(testCase, page, 0)
             return row && row.messageItem.sendStatus === UMessageItem.Fail
         }, 30000)
         verify(findChild(row, "resendButton").visible)
@@ -242,7 +242,7 @@ SpyTestCase {
         typeText("drop me")
         keyClick(Qt.Key_Return)
         tryVerify(function () {
-            row = Repair.messageRows(testCase, page)[1]
+            row = Repair.messageRow(testCase, page, 1)
             return row && row.messageItem.sendStatus === UMessageItem.Fail
         }, 30000)
         remove = findChild(row, "removeButton")

@@ -38,6 +38,10 @@ SpyTestCase {
         return Repair.messageRows(testCase, page)
     }
 
+    function rowAt(index) {
+        return Repair.messageRow(testCase, page, index)
+    }
+
     function loaded(image) {
         tryCompare(image, "status", Image.Ready, 30000)
         return image
@@ -51,7 +55,7 @@ SpyTestCase {
         testSupport.answerFileDialog(path)
         Repair.click(testCase, part("uploadButton"))
         tryVerify(function () { return rows().length === 2 }, 30000)
-        var row = rows()[1]
+        var row = rowAt(1)
         var big = loaded(findChild(row, "uploadImage"))
         compare(big.source.toString(), "file://" + testSupport.homePath() + "/Pictures/a%23b%3Fc%25d.png")
         compare(big.visible, true)
@@ -117,7 +121,7 @@ SpyTestCase {
                                                      "Pictures/red.png", "qrc:/source/image/icon_ok.png",
                                                      "/dev/zero", "ftp://127.0.0.1/red.png"] }
         ])
-        var engineer = rows()[0]
+        var engineer = rowAt(0)
         var pictures = Repair.parts(engineer, "picture")
         compare(pictures.length, 3)
         for (var i = 0; i < 3; ++i) {
@@ -129,14 +133,14 @@ SpyTestCase {
         }
         verify(!findChild(engineer, "uploadImage").visible)
 
-        var mine = rows()[1]
+        var mine = rowAt(1)
         compare(mine.isAlignmentLeft, false)
         compare(Repair.parts(mine, "pictureRow").length, 0)
         var big = loaded(findChild(mine, "uploadImage"))
         compare(big.source.toString(), addresses[0])
         compare([big.width, big.height], [400, 200])
 
-        var other = rows()[2]
+        var other = rowAt(2)
         compare(Repair.parts(other, "pictureRow").length, 0)
         verify(!findChild(other, "uploadImage").visible)
         compare(findChild(other, "uploadImage").source.toString(), "")
@@ -174,7 +178,7 @@ SpyTestCase {
 
         var rowsOfPictures = []
         tryVerify(function () {
-            rowsOfPictures = Repair.parts(rows()[0], "pictureRow")
+            rowsOfPictures = Repair.parts(rowAt(0), "pictureRow")
             return rowsOfPictures.length === 2
         }, 10000, "two rows of pictures")
         var failed = findChild(rowsOfPictures[0], "picture")
@@ -194,7 +198,7 @@ SpyTestCase {
     function test_enlarge() {
         var address = standIn.addAttachment(testSupport.writePicture("wide.png", 600, 300, "#ff8800"))
         showTicket([{ "message": "look", "attachmentAddresses": [address] }])
-        var picture = loaded(Repair.parts(rows()[0], "picture")[0])
+        var picture = loaded(Repair.parts(rowAt(0), "picture")[0])
         compare([picture.implicitWidth, picture.implicitHeight], [380, 190])
         compare([picture.width, picture.height], [380, 190])
         var mask = part("imageMask")
@@ -223,7 +227,7 @@ SpyTestCase {
     function test_saveAs() {
         var address = standIn.addAttachment(testSupport.writePicture("save.png", 500, 250, "#22aa44"))
         showTicket([{ "message": "keep", "attachmentAddresses": [address] }])
-        var row = Repair.parts(rows()[0], "pictureRow")[0]
+        var row = Repair.parts(rowAt(0), "pictureRow")[0]
         var shown = loaded(findChild(row, "picture"))
         compare([shown.implicitWidth, shown.implicitHeight], [380, 190])
         var full = findChild(row, "fullPicture")

@@ -260,7 +260,7 @@ SpyTestCase {
         wait(500)
         compare(results.count, 1)
         compare(remoteSupport.requests().length, data.requests)
-        compare(part("download").retryDownloadTimes, data.retry)
+        compare(panel.run.retryDownloadTimes, data.retry)
         if (data.success) {
             compare(results.signalArguments[0][0],
                     '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":' + data.retry + ',"success": true}')
@@ -290,7 +290,7 @@ SpyTestCase {
         // Neither a result nor a further try follows the cancel.
         wait(500)
         compare(results.count, 0)
-        compare(part("download").retryDownloadTimes, 0)
+        compare(panel.run.retryDownloadTimes, 0)
         compare(remoteSupport.requests().length, 1)
 
         // A panel that goes takes its download with it.
@@ -359,7 +359,7 @@ SpyTestCase {
         compare(results.signalArguments[0][0],
                 '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":0,"success": true}')
         compare(remoteSupport.requests().length, 4)
-        compare(part("download").retryDownloadTimes, 3)
+        compare(panel.run.retryDownloadTimes, 3)
         compare(buttonText(), "Download")
         verify(!part("executeTip").visible)
         verify(!remoteSupport.homeFileExists(program.name))
@@ -404,7 +404,7 @@ SpyTestCase {
         verify(!remoteSupport.homeFileExists(program.marker + "-stale"))
         compare(remoteSupport.homeFileExists(copy), data.result)
         compare(remoteSupport.requests().length, data.result ? 1 : 0)
-        compare(part("download").retryDownloadTimes, 0)
+        compare(panel.run.retryDownloadTimes, 0)
         compare(buttonText(), data.button)
         compare(part("tipText").text, data.result ? "Download finish" : "")
         compare(captures.count, data.ran ? 1 : 0)

@@ -2,6 +2,7 @@
 #include "postedreply.h"
 #include "standintool.h"
 #include "umessageitem.h"
+#include "uremotesupportrun.h"
 #include "urepairitem.h"
 #include "urequireanalyze.h"
 #include "urequirementruns.h"
@@ -54,6 +55,7 @@ private slots:
     void whatStartsWithRow();
     void answerSettles_data();
     void answerSettles();
+    void retiredDuringDownload();
     void runningWhileTaskRuns_data();
     void runningWhileTaskRuns();
 
@@ -98,13 +100,13 @@ void TestURequirementRuns::whatStartsWithRow_data()
                                        << QStringList{"node detect speed failed, please check detect url :  "};
     QTest::newRow("type without a task")
         << foreground({{"type", "whois"}, {"ip", "10.1.2.3"}}) << sending << false << QStringList();
-    // Each panel made for it runs it anew while it is unanswered.
+    // Each opening's panel runs it anew while it is unanswered.
     QTest::newRow("remote in its panel") << foreground(remote) << sending << true << QStringList();
     QTest::newRow("answered remote") << foreground(remote) << success << false << QStringList();
     QTest::newRow("background remote waits for a click") << remote << sending << false << QStringList();
 }
 
-// The row is shown twice, as when the ticket is opened again.
+// The row is made twice in one opening of the ticket, then in a new one.
 void TestURequirementRuns::whatStartsWithRow()
 {
     QFETCH(QVariantMap, requirement);
@@ -120,6 +122,10 @@ void TestURequirementRuns::whatStartsWithRow()
 
     URequirementRuns *runs = item.requirementRuns();
     QCOMPARE(runs->rowShown(require), panel);
+    // Made again in the same opening, scrolled back into sight: nothing
+    // starts anew.
+    QCOMPARE(runs->rowShown(require), false);
+    runs->pageOpened();
     QCOMPARE(runs->rowShown(require), panel);
     QCOMPARE(runs->hasWaitingAnswer(), !posted.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(postedTitles(send), posted, Patience);
@@ -184,6 +190,48 @@ void TestURequirementRuns::answerSettles()
     QVERIFY(retired.wait(Patience));
     QCOMPARE(send.count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), Patience);
+}
+
+// The ticket leaves the list while its remote-support program downloads,
+// with no panel left to show it: it goes once the result has been posted.
+void TestURequirementRuns::retiredDuringDownload()
+{
+    const QByteArray program("#!/bin/sh\n");
+    QFile served(m_pages.folder() + QStringLiteral("/served-retired"));
+    QVERIFY(served.open(QIODevice::WriteOnly) && served.write(program) == program.size());
+    served.close();
+    const QString name = QStringLiteral("retiredhelper%1.sh").arg(QCoreApplication::applicationPid());
+    const QString file = m_pages.url(QLatin1Char('/') + name + QStringLiteral("?file=served-retired&delay=1000"));
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Md5).toHex());
+
+    QPointer<URepairItem> item(new URepairItem);
+    QSignalSpy send(item, &URepairItem::sendMessage);
+    item->settingMessages({engineerEvent(5, foreground({{"type", "remote"}, {"name", "help"}, {"file", file},
+                                                        {"hash", hash}, {"autoDownload", true}}))});
+    URequireAnalyze *require = item->messageItems().at(0)->raw()->requireItems().at(0);
+    URequirementRuns *runs = item->requirementRuns();
+    QSignalSpy retired(runs, &URequirementRuns::retired);
+    QVERIFY(runs->rowShown(require));
+    URemoteSupportRun *run = runs->remoteRun(require);
+    QCOMPARE(runs->remoteRun(require), run);
+    run->setUrl(file);
+    run->setFileHash(hash);
+    run->setAutoDownload(true);
+    run->start();
+    QCOMPARE(run->phase(), URemoteSupportRun::Downloading);
+    runs->retire();
+    QVERIFY(runs->hasWaitingAnswer());
+
+    QVERIFY(send.wait(Patience));
+    QCOMPARE(retired.count(), 0);
+    auto *answer = send.first().first().value<UMessageItem *>();
+    QCOMPARE(postedReply(answer).value("message").toString(), QStringLiteral("Downloading remote is finished"));
+    QCOMPARE(require->operatingStatus(), URequireAnalyze::Success);
+    answer->handleSendSuccess(42);
+    QVERIFY(retired.wait(Patience));
+    QCOMPARE(send.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), Patience);
+    QVERIFY(QFile::remove(QDir::home().filePath(name)));
 }
 
 void TestURequirementRuns::runningWhileTaskRuns_data()

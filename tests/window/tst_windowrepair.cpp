@@ -17,6 +17,7 @@
 #include <QQuickWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 // The ticket list, a ticket's page and its conversation in the program's
@@ -68,7 +69,23 @@ class TestWindowRepair : public QObject
         return found;
     }
     URepairItem *shownTicket() const { return page()->property("repair").value<URepairItem *>(); }
-    QList<QQuickItem *> messageRows() const { return items(part("conversationRows"), QStringLiteral("messageRow")); }
+    // The conversation's rows that are made, in display order.
+    QList<QQuickItem *> messageRows() const
+    {
+        QList<QQuickItem *> rows = items(part("conversation"), QStringLiteral("messageRow"));
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return rows;
+    }
+    // All the conversation's rows, made or not.
+    int rowCount() const { return part("conversation")->property("count").toInt(); }
+    // The newest message's row once the view has made it, else null.
+    QQuickItem *lastRow() const
+    {
+        QQuickItem *view = part("conversation");
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, rowCount() - 1));
+        return row;
+    }
     QJsonArray comments()
     {
         QJsonArray found;
@@ -145,7 +162,8 @@ class TestWindowRepair : public QObject
     // The next reload of the shown ticket brings the service's new events.
     void waitForRows(int count)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(messageRows().size(), count, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), count, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(lastRow(), 30000);
     }
 
     // Every text of the page can be read once the ticket page's banners
@@ -177,7 +195,7 @@ class TestWindowRepair : public QObject
     {
         QQuickItem *conversation = part("conversation");
         const QRect view = m_fixture.rectOf(conversation);
-        QTRY_VERIFY(m_fixture.rectOf(messageRows().last()).bottom() <= view.bottom() + 1);
+        QTRY_VERIFY(lastRow() && m_fixture.rectOf(lastRow()).bottom() <= view.bottom() + 1);
     }
 
 public slots:
@@ -322,17 +340,18 @@ private slots:
         openTicket();
         if (QTest::currentTestFailed())
             return;
-        const int before = messageRows().size();
+        const int before = rowCount();
         m_fixture.click(part("input"));
         QTRY_VERIFY(part("input")->hasActiveFocus());
         QTest::keyClicks(m_fixture.view(), QStringLiteral("Hello, the game stays black."));
         QTest::keyClick(m_fixture.view(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(comments().size(), 1, 30000);
         QCOMPARE(partBody(comments().first(), QStringLiteral("message")), QStringLiteral("Hello, the game stays black."));
-        QCOMPARE(messageRows().size(), before + 1);
+        QCOMPARE(rowCount(), before + 1);
+        QTRY_VERIFY(lastRow());
         QCOMPARE(part("input")->property("text").toString(), QString());
         checkLastRowShown();
-        QQuickItem *badge = first(messageRows().last(), "sendingBadge");
+        QQuickItem *badge = first(lastRow(), "sendingBadge");
         screenshotWhen(QStringLiteral("repair-text-sent"), [&] { return !badge->isVisible(); });
         checkReadable();
     }
@@ -352,11 +371,11 @@ private slots:
         picture.save(&buffer, "PNG");
         StandInService &service = m_fixture.service();
         const QString address = service.addAttachment(png, QStringLiteral("screen.png"));
-        const int before = messageRows().size();
+        const int before = rowCount();
         service.addEngineerEvent(m_ticketId, {{"message", "Please follow https://www.example.com/help?step=2 and retry."},
                                               {"attachmentAddresses", QJsonArray{address}}});
         waitForRows(before + 1);
-        QQuickItem *row = messageRows().last();
+        QQuickItem *row = lastRow();
         QVERIFY(row->property("isAlignmentLeft").toBool());
         QQuickItem *image = first(row, "picture");
         QVERIFY(image);
@@ -394,7 +413,7 @@ private slots:
         const QString path = QDir::homePath() + QStringLiteral("/my screen.png");
         QVERIFY(picture.save(path, "PNG"));
         QTRY_VERIFY_WITH_TIMEOUT(part("cooldownMask")->property("cooldownFinished").toBool(), 10000);
-        const int before = messageRows().size();
+        const int before = rowCount();
         const int posted = comments().size();
         m_dialogs.answer(path);
         m_fixture.click(part("uploadButton"));
@@ -402,7 +421,7 @@ private slots:
         waitForRows(before + 1);
         QTRY_COMPARE_WITH_TIMEOUT(comments().size(), posted + 1, 30000);
         QVERIFY(hasFile(comments().last(), QStringLiteral("my screen.png")));
-        QQuickItem *row = messageRows().last();
+        QQuickItem *row = lastRow();
         QQuickItem *big = first(row, "uploadImage");
         QTRY_VERIFY_WITH_TIMEOUT(big->isVisible(), 10000);
         QCOMPARE(QSizeF(big->width(), big->height()), QSizeF(400, 250));
@@ -430,7 +449,7 @@ private slots:
             return;
         m_tools.setStdout("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.05 ms\n");
         m_tools.setSleep(3);
-        const int before = messageRows().size();
+        const int before = rowCount();
         const int posted = comments().size();
         m_fixture.service().addEngineerEvent(
             m_ticketId, {{"message", "We check your connection."},
@@ -439,7 +458,7 @@ private slots:
                                                                                 {"ip", "127.0.0.1"},
                                                                                 {"foreground", true}}}}}}});
         waitForRows(before + 1);
-        QQuickItem *row = messageRows().last();
+        QQuickItem *row = lastRow();
         QQuickItem *status = first(row, "statusText");
         QVERIFY(status);
         QCOMPARE(status->property("text").toString(), text("URepairInfoItem", "Detecting"));
@@ -470,7 +489,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         m_tools.setSleep(0);
-        const int before = messageRows().size();
+        const int before = rowCount();
         const int posted = comments().size();
         m_fixture.service().setNextReply({{"path", "/comment$"}, {"status", 403}, {"body", "{}"}});
         m_fixture.service().addEngineerEvent(
@@ -480,7 +499,7 @@ private slots:
                                                                                 {"ip", "127.0.0.1"},
                                                                                 {"foreground", true}}}}}}});
         waitForRows(before + 1);
-        QQuickItem *status = first(messageRows().last(), "statusText");
+        QQuickItem *status = first(lastRow(), "statusText");
         QVERIFY(status);
         QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
                                   text("URepairInfoItem", "The test results could not be sent"), 30000);
@@ -502,7 +521,7 @@ private slots:
         QVERIFY(!program.value("url").toString().isEmpty());
         // Slow enough to watch the download's progress.
         const QString url = program.value("url").toString() + QStringLiteral("&pace=250");
-        const int before = messageRows().size();
+        const int before = rowCount();
         const int posted = comments().size();
         m_fixture.service().addEngineerEvent(
             m_ticketId,
@@ -516,7 +535,7 @@ private slots:
                                                                     {"autoExecute", true},
                                                                     {"autoScreenshot", true}}}}}}});
         waitForRows(before + 1);
-        QQuickItem *row = messageRows().last();
+        QQuickItem *row = lastRow();
         QQuickItem *panel = first(row, "remotePanel");
         QVERIFY(panel);
         QQuickItem *progress = first(panel, "progressBar");
@@ -558,7 +577,7 @@ private slots:
         m_staleName = QStringLiteral("helper%1.sh").arg(QCoreApplication::applicationPid());
         const QString content = QStringLiteral("#!/bin/sh\n: > %1.ran\n").arg(m_staleName);
         QVERIFY(m_remote.writeHomeFile(m_staleName, QStringLiteral("the user's own file\n")));
-        const int before = messageRows().size();
+        const int before = rowCount();
         m_fixture.service().addEngineerEvent(
             m_ticketId,
             {{"message", "Please run our helper."},
@@ -570,7 +589,7 @@ private slots:
                                                                     {"autoDownload", true},
                                                                     {"autoExecute", true}}}}}}});
         waitForRows(before + 1);
-        QQuickItem *panel = first(messageRows().last(), "remotePanel");
+        QQuickItem *panel = first(lastRow(), "remotePanel");
         QVERIFY(panel);
         QTRY_VERIFY_WITH_TIMEOUT(m_remote.homeFileExists(m_staleName + QStringLiteral(".ran")), 30000);
         QQuickItem *tip = first(panel, "executeTip");

@@ -269,6 +269,7 @@ void QmlTestSupport::resetTools()
     m_tools->reset();
     m_standins->clearLog();
     qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
+    qunsetenv("HELVANE_STANDIN_PKEXEC_SLEEP");
 }
 
 bool QmlTestSupport::canElevate()
@@ -285,6 +286,11 @@ bool QmlTestSupport::canElevate()
 void QmlTestSupport::setPkexecExit(const QString &codeOrCrash)
 {
     qputenv("HELVANE_STANDIN_PKEXEC_EXIT", codeOrCrash.toUtf8());
+}
+
+void QmlTestSupport::setPkexecSleep(double seconds)
+{
+    qputenv("HELVANE_STANDIN_PKEXEC_SLEEP", QByteArray::number(seconds));
 }
 
 QVariantList QmlTestSupport::pkexecRuns() const

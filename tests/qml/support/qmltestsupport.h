@@ -104,9 +104,10 @@ public:
     Q_INVOKABLE void resetTools();
     // The stand-in pkexec in /usr/bin's place, with the tool installed as
     // the install step puts it (needs root: false without it), its exit
-    // code, and each run's arguments.
+    // code, how long its dialog takes, and each run's arguments.
     Q_INVOKABLE bool canElevate();
     Q_INVOKABLE void setPkexecExit(const QString &codeOrCrash);
+    Q_INVOKABLE void setPkexecSleep(double seconds);
     Q_INVOKABLE QVariantList pkexecRuns() const;
 
 public slots:

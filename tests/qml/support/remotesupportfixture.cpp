@@ -49,6 +49,8 @@ QString RemoteSupportFixture::serve(const QString &name, const QString &content,
         query += QStringLiteral("&fail=%1").arg(options.value(QStringLiteral("fail")).toInt());
     if (options.value(QStringLiteral("noLength")).toBool())
         query += QStringLiteral("&cl=0");
+    if (options.value(QStringLiteral("delay")).toInt() > 0)
+        query += QStringLiteral("&delay=%1").arg(options.value(QStringLiteral("delay")).toInt());
     if (options.value(QStringLiteral("stall")).toBool())
         query += QStringLiteral("&delay=300&sent=500&hold=60000");
     return m_server->url(QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name)) + query);

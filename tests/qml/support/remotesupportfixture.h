@@ -23,8 +23,9 @@ public:
 
     // The address of a file named name with this content. Options: "fail"
     // (the first N requests of the address are answered 500), "noLength"
-    // (the answer announces no length) and "stall" (the answer stops after
-    // its first 500 bytes for a minute). Each call gives an address of its own.
+    // (the answer announces no length), "delay" (N ms before the answer
+    // starts) and "stall" (the answer stops after its first 500 bytes for a
+    // minute). Each call gives an address of its own.
     Q_INVOKABLE QString serve(const QString &name, const QString &content, const QVariantMap &options = {});
     // The stand-in window program served under name, which becomes the
     // process name the capture looks for: {"url", "hash"}.
