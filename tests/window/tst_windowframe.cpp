@@ -384,7 +384,9 @@ private slots:
         QCOMPARE(messageBox()->property("text").toString(),
                  QCoreApplication::translate("main", "Helvane version is too old, please download the latest version."));
         checkButtons(screen, true, false);
-        const QRect box = m_fixture.rectOf(messageBox());
+        // Inside its rounded edge: the page's moving processor name passes
+        // under the box's border.
+        const QRect box = m_fixture.rectOf(messageBox()).adjusted(3, 3, -3, -3);
         QCOMPARE(screen.copy(box), before.copy(box));
     }
 };
