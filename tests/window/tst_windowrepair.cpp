@@ -120,9 +120,24 @@ class TestWindowRepair : public QObject
 
     // Waits until the scene is in the state the step expects and that state
     // has reached the screen, then saves it.
+    // The ticket page's banners at rest: shown at the conversation's top,
+    // gone once it scrolled. Mid-fade they would stand over the rows.
+    bool bannersSettled() const
+    {
+        for (const char *name : {"creationTimeBanner", "noticeBanner"}) {
+            QQuickItem *banner = page() ? first(page(), name) : nullptr;
+            if (!banner)
+                continue;
+            const qreal target = banner->property("shown").toBool() ? 1.0 : 0.0;
+            if (banner->opacity() != target)
+                return false;
+        }
+        return true;
+    }
+
     QImage screenshotWhen(const QString &name, const std::function<bool()> &shown) const
     {
-        if (!QTest::qWaitFor(shown, 30000))
+        if (!QTest::qWaitFor([&] { return shown() && bannersSettled(); }, 30000))
             qWarning("%s: the scene did not reach the step", qPrintable(name));
         return m_fixture.screenshotWhen(name, [](const QImage &) { return true; });
     }
