@@ -88,10 +88,10 @@ void URemoteSupportRun::offerPresentProgram()
 
 void URemoteSupportRun::pressControl()
 {
-    if (m_canExecute) {
+    if (canExecute()) {
         setPhase(Executed);
         m_download->executeFile(m_url);
-    } else if (m_canCancel) {
+    } else if (m_phase == Downloading) {
         m_download->cancel();
         closeProgress();
         readyState();
@@ -102,8 +102,6 @@ void URemoteSupportRun::pressControl()
 
 void URemoteSupportRun::readyState()
 {
-    m_canExecute = false;
-    m_canCancel = false;
     setTip(NoTip);
     setPhase(Ready);
 }
@@ -111,15 +109,13 @@ void URemoteSupportRun::readyState()
 void URemoteSupportRun::downloadingState()
 {
     setTip(NoTip);
-    m_canCancel = true;
     setPhase(Downloading);
 }
 
 void URemoteSupportRun::executeState()
 {
-    if (m_canExecute)
+    if (canExecute())
         return;
-    m_canExecute = true;
     setPhase(Execute);
     if (m_autoExecute && m_carryingOut) {
         setPhase(Executed);

@@ -89,6 +89,8 @@ signals:
     void retryDownloadTimesChanged();
 
 private:
+    // The program is here: the button runs it.
+    bool canExecute() const { return m_phase == Execute || m_phase == Executed; }
     void readyState();
     void downloadingState();
     void executeState();
@@ -111,8 +113,6 @@ private:
     // copy fetched after a failed run still runs.
     bool m_carryingOut = false;
     bool m_reported = false;
-    bool m_canExecute = false;
-    bool m_canCancel = false;
     Phase m_phase = Ready;
     Tip m_tip = NoTip;
     bool m_progressShown = false;
