@@ -663,12 +663,16 @@ SpyTestCase {
             // The list comes as soon as the end is known, not a check later.
             // (A list asked for before the maintenance was known may still
             // arrive; the end is what the next send needs.)
+            // The checker's own periodic check may see the end while the
+            // stand-in is being told, so the end is watched from before.
+            var listsAtEnd = -1
+            var noteEnd = function () { listsAtEnd = lists.count }
+            checker.troubleshootingSystemMaintenanceFinished.connect(noteEnd)
             standIn.endServiceMaintenance()
-            var ended = spy(checker, "troubleshootingSystemMaintenanceFinished")
             checker.periodicCheckTask()
-            tryCompare(ended, "count", 1, 30000)
-            var listCount = lists.count
-            tryVerify(function () { return lists.count > listCount }, 30000, "the list after the end")
+            tryVerify(function () { return listsAtEnd >= 0 }, 30000, "the end known")
+            checker.troubleshootingSystemMaintenanceFinished.disconnect(noteEnd)
+            tryVerify(function () { return lists.count > listsAtEnd }, 30000, "the list after the end")
         } else {
             check()
         }
