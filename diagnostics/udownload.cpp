@@ -59,10 +59,13 @@ UDownload::UDownload(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_stallTimer(new QTimer(this))
+    , m_deadlineTimer(new QTimer(this))
 {
     m_stallTimer->setSingleShot(true);
     m_stallTimer->setInterval(DefaultStallSeconds * 1000);
     connect(m_stallTimer, &QTimer::timeout, this, [this] { giveUp(DownloadFaild); });
+    m_deadlineTimer->setSingleShot(true);
+    connect(m_deadlineTimer, &QTimer::timeout, this, [this] { giveUp(DownloadFaild); });
 }
 
 UDownload::~UDownload()
@@ -155,6 +158,7 @@ void UDownload::start(const QString &url)
     connect(m_reply, &QNetworkReply::finished, this, &UDownload::handleReplyFinish);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &UDownload::handleDownloadProgress);
     m_stallTimer->start();
+    m_deadlineTimer->start(UDeployment::remoteSupportDeadlineMs());
 }
 
 bool UDownload::isFileExist(const QString &path) const
@@ -270,6 +274,7 @@ void UDownload::giveUp(DownloadError code)
 void UDownload::releaseReply()
 {
     m_stallTimer->stop();
+    m_deadlineTimer->stop();
     if (!m_reply)
         return;
     QNetworkReply *reply = m_reply;

@@ -16,7 +16,8 @@ class QTimer;
 
 // Downloads the remote-support program named by the service, checks it
 // against the MD5 digest the service gives, keeps it in the home folder and
-// starts it.
+// starts it when asked to. A download is bounded in size, in its silence
+// and in its whole time.
 class UDownload : public QObject
 {
     Q_OBJECT
@@ -91,6 +92,8 @@ private:
 
     QNetworkAccessManager *m_manager;
     QTimer *m_stallTimer;
+    // Ends a download that keeps trickling in.
+    QTimer *m_deadlineTimer;
     QPointer<QNetworkReply> m_reply;
     // The body as it arrives, in the private remote-support folder; it
     // goes to the home folder only once its digest matches.

@@ -80,6 +80,7 @@ SpyTestCase {
     }
 
     function cleanup() {
+        remoteSupport.setDownloadDeadline(0)
         for (var i = 0; i < homeFiles.length; ++i)
             verify(remoteSupport.removeHomeFile(homeFiles[i]), homeFiles[i])
     }
@@ -244,13 +245,17 @@ SpyTestCase {
             { tag: "one failure", fail: 1, success: true, retry: 1, requests: 2 },
             { tag: "three failures", fail: 3, success: true, retry: 3, requests: 4 },
             { tag: "four failures", fail: 4, success: false, retry: 3, requests: 4 },
-            { tag: "wrong digest", fail: 0, wrongDigest: true, success: false, retry: 3, requests: 4 }
+            { tag: "wrong digest", fail: 0, wrongDigest: true, success: false, retry: 3, requests: 4 },
+            // A byte now and then: each try ends at its deadline of one second.
+            { tag: "trickling", trickle: true, success: false, retry: 3, requests: 4 }
         ]
     }
 
     function test_repeats(data) {
         var program = newProgram(1000)
-        makePanel({ url: remoteSupport.serve(program.name, program.content, { fail: data.fail }),
+        if (data.trickle)
+            remoteSupport.setDownloadDeadline(1000)
+        makePanel({ url: remoteSupport.serve(program.name, program.content, { fail: data.fail, trickle: data.trickle }),
                     fileHash: remoteSupport.md5(data.wrongDigest ? "another program" : program.content),
                     autoDownload: true })
         var succeeded = spy(part("download"), "success")
