@@ -102,6 +102,17 @@ QString UDownload::fileNameOf(const QUrl &url)
     return name;
 }
 
+bool UDownload::isRefused(const QUrl &url)
+{
+    if (fileNameOf(url).isEmpty())
+        return true;
+    // Anyone on the way can swap a program fetched over plain HTTP, digest
+    // and all; only the service's own host may send it so.
+    const QString serviceHost = QUrl(QStringLiteral("https://") + UDeployment::serviceHost()).host();
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+           && url.host().compare(serviceHost, Qt::CaseInsensitive) != 0;
+}
+
 int UDownload::timeUsed(qint64 elapsedMs)
 {
     return int(qMax<qint64>(elapsedMs / 1000, 1));
@@ -118,7 +129,7 @@ void UDownload::start(const QString &url)
         return;
     const QUrl address(url);
     const QString name = fileNameOf(address);
-    if (name.isEmpty()) {
+    if (isRefused(address)) {
         fail(DownloadFaild);
         return;
     }

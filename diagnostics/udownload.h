@@ -42,6 +42,10 @@ public:
     // The name the file of a download address is kept under in the home
     // folder, or an empty text when the address names no acceptable file.
     static QString fileNameOf(const QUrl &url);
+    // Whether nothing is fetched from the address: it names no acceptable
+    // file, or it comes over plain HTTP from a host other than the ticket
+    // service's own.
+    static bool isRefused(const QUrl &url);
     // Whole seconds reported for a download that took elapsedMs, at least 1.
     static int timeUsed(qint64 elapsedMs);
     // How long a download may go without a byte arriving; 60 s unless set.

@@ -54,6 +54,7 @@ private slots:
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES");
         qunsetenv("HELVANE_REMOTE_SUPPORT_DEADLINE_MS");
+        qunsetenv("HELVANE_SERVICE_HOST");
     }
 
     void fileNameOf_data()
@@ -286,15 +287,56 @@ private slots:
         QCOMPARE(failed.count(), 0);
     }
 
-    void refusedSchemeFetchesNothing()
+    // The service picks the address and the digest alike: a program that
+    // anyone on the way could swap is not fetched.
+    void isRefused_data()
     {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("HTTPS from any host") << "https://cdn.example.net/rs-tool.sh" << false;
+        QTest::newRow("plain HTTP from the service's host") << "http://tickets.example.com/rs-tool.sh" << false;
+        QTest::newRow("on another port") << "http://tickets.example.com:8080/rs-tool.sh" << false;
+        QTest::newRow("in capitals") << "HTTP://TICKETS.Example.COM/rs-tool.sh" << false;
+        QTest::newRow("plain HTTP from another host") << "http://files.example.net/rs-tool.sh" << true;
+        QTest::newRow("a host that ends like the service's") << "http://eviltickets.example.com/rs-tool.sh" << true;
+        QTest::newRow("a name below the service's") << "http://cdn.tickets.example.com/rs-tool.sh" << true;
+        QTest::newRow("an address") << "http://127.0.0.1/rs-tool.sh" << true;
+        QTest::newRow("no file that can be kept") << "https://cdn.example.net/.profile" << true;
+        QTest::newRow("another scheme") << "ftp://tickets.example.com/rs-tool.sh" << true;
+    }
+
+    void isRefused()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, refused);
+        qputenv("HELVANE_SERVICE_HOST", "tickets.example.com:8443");
+        QCOMPARE(UDownload::isRefused(QUrl(url)), refused);
+    }
+
+    void refusedAddressesFetchNothing_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("another scheme") << QString(m_server.url("/payload.bin")).replace("http:", "ftp:");
+        // The server's own address, by another name than the service's.
+        QTest::newRow("plain HTTP from another host")
+            << QString(m_server.url("/payload.bin?size=200000")).replace("127.0.0.1", "localhost");
+    }
+
+    void refusedAddressesFetchNothing()
+    {
+        QFETCH(QString, url);
+        qputenv("HELVANE_SERVICE_HOST", "127.0.0.1:9");
         UDownload download;
         download.setFileHash(md5Of(payload));
         QSignalSpy failed(&download, &UDownload::error);
-        download.start("ftp://127.0.0.1/payload.bin");
+        m_server.clearRequests();
+        download.start(url);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().at(0).toInt(), int(UDownload::DownloadFaild));
-        QVERIFY(!download.isFileExist("ftp://127.0.0.1/payload.bin"));
+        QVERIFY(!download.isFileExist(url));
+        // A request would be on its way now.
+        QTest::qWait(300);
+        QCOMPARE(m_server.requests(), QStringList());
     }
 
     void emptyAddressDoesNothing()
