@@ -628,6 +628,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(button->isVisible()
                                      && button->property("text").toString() == text("UTeamviewerExplanationPage", "Execute"),
                                  30000);
+        // Where the conversation came to rest after the new row.
+        checkLastRowShown();
         m_fixture.click(button);
         QTRY_VERIFY_WITH_TIMEOUT(m_remote.homeFileExists(m_staleName + QStringLiteral(".ran")), 30000);
         QQuickItem *tip = first(panel, "executeTip");
