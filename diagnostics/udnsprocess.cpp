@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QProcess>
 
 #include <csignal>
@@ -197,13 +196,4 @@ QString UDnsProcess::trustedTool(const QString &path)
         if (current == QLatin1String("/"))
             return canonical;
     }
-}
-
-bool UDnsProcess::isUsableServer(const QString &address)
-{
-    if (!isDottedIpv4(address))
-        return false;
-    const quint32 value = QHostAddress(address).toIPv4Address();
-    const bool multicast = (value >> 28) == 0xE;
-    return value != 0 && value != 0xFFFFFFFF && !multicast;
 }

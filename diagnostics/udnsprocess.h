@@ -33,10 +33,6 @@ public:
     // must pass the ownership check.
     static void setToolPath(const QString &path);
     static QString toolPath();
-    // A dotted IPv4 address that can answer queries: not the unspecified or
-    // broadcast address, nor a multicast group.
-    static bool isUsableServer(const QString &address);
-
     void setAllDnsManually(const QString &preferred, const QString &alternate);
     void setAllDnsAutomatically();
     void setDnsAutomatically(int adapterIndex);

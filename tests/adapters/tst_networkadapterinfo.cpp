@@ -153,6 +153,35 @@ private slots:
         QCOMPARE(isDottedIpv4(text), valid);
     }
 
+    // The one rule for a server that may be written, for the client's
+    // check before elevating and for the companion tool alike.
+    void dnsServer_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("server");
+        QTest::newRow("plain") << "8.8.8.8" << true;
+        QTest::newRow("unspecified") << "0.0.0.0" << false;
+        QTest::newRow("broadcast") << "255.255.255.255" << false;
+        QTest::newRow("first multicast group") << "224.0.0.0" << false;
+        QTest::newRow("multicast DNS group") << "224.0.0.251" << false;
+        QTest::newRow("last multicast group") << "239.255.255.255" << false;
+        QTest::newRow("below the multicast groups") << "223.255.255.255" << true;
+        QTest::newRow("above the multicast groups") << "240.0.0.0" << true;
+        QTest::newRow("next to unspecified") << "0.0.0.1" << true;
+        QTest::newRow("next to broadcast") << "255.255.255.254" << true;
+        QTest::newRow("no address") << "dns.example.com" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void dnsServer()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, server);
+        QCOMPARE(isDnsServer(text), server);
+        QCOMPARE(areDnsServerAddresses(text, QString()), server);
+        QCOMPARE(areDnsServerAddresses(QStringLiteral("1.1.1.1"), text), server || text.isEmpty());
+    }
+
     // The alternate server of a manual change, as the companion tool and
     // the diagnostics both pick it.
     void alternateFallback_data()
@@ -165,6 +194,7 @@ private slots:
         QTest::newRow("the adapter's is the new preferred") << "1.1.1.1" << "" << "";
         QTest::newRow("the adapter has none") << "" << "" << "";
         QTest::newRow("the adapter's names no server") << "0.0.0.0" << "" << "";
+        QTest::newRow("the adapter's is a multicast group") << "224.0.0.251" << "" << "";
         QTest::newRow("the adapter's is no address") << "fe80::1" << "" << "";
         QTest::newRow("the adapter's is option-like") << "--help" << "" << "";
     }

@@ -333,13 +333,19 @@ private slots:
                                             << QVariantMap() << "d0" << 1 << QStringList() << false;
 
         // Values that are not server addresses never reach a command.
-        const QStringList refused{"1.1.1.1 ", "1.1.1.1 8.8.8.8", "--help", "-1", "dns.example.com", "1.1.1.256",
-                                  "0.0.0.0", ""};
+        const QStringList noServers{"0.0.0.0", "255.255.255.255", "224.0.0.251"};
+        const QStringList refused = QStringList{"1.1.1.1 ", "1.1.1.1 8.8.8.8", "--help", "-1", "dns.example.com",
+                                                "1.1.1.256"}
+                                    + noServers + QStringList{""};
         for (const QString &value : refused) {
             QTest::addRow("preferred \"%s\" refused", qPrintable(value))
                 << manually(value, "8.8.8.8") << QVariantMap() << "d0" << 1 << QStringList() << true;
         }
-        for (const QString &value : refused.mid(0, 7)) {
+        for (const QString &value : noServers) {
+            QTest::addRow("alternate \"%s\" refused for the uplink", qPrintable(value))
+                << manually("1.1.1.1", value) << QVariantMap() << "d0" << 1 << QStringList() << true;
+        }
+        for (const QString &value : refused.mid(0, refused.size() - 1)) {
             QTest::addRow("alternate \"%s\" refused", qPrintable(value))
                 << QStringList{"SetDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
                                value, "--adapter-index", "%d0"}

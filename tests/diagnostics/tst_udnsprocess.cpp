@@ -191,6 +191,8 @@ private slots:
         QTest::newRow("no preferred") << "" << "8.8.8.8";
         QTest::newRow("option-like alternate") << "1.1.1.1" << "-x";
         QTest::newRow("host name alternate") << "1.1.1.1" << "dns.example.com";
+        QTest::newRow("broadcast") << "255.255.255.255" << "8.8.8.8";
+        QTest::newRow("multicast alternate") << "1.1.1.1" << "224.0.0.251";
     }
 
     void refusedWithoutStart()
