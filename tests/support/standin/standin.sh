@@ -16,7 +16,8 @@
 #   and leaves pkexec-terminated) and HELVANE_STANDIN_PKEXEC_EXIT (a code,
 #   "crash", or "run": run what is at the path, as pkexec does, after adding
 #   its SHA-256 to pkexec-ran); it leaves the file pkexec-done when it ends
-#   by itself without running anything.
+#   by itself without running anything, and pkexec-overlapped when it
+#   started while another was still at its dialog.
 
 S=${HELVANE_STANDIN_STATE:-/nonexistent}
 name=${0##*/}
@@ -142,11 +143,15 @@ resolvectl() {
 }
 
 pkexec() {
-    trap 'kill "$dialog" 2>/dev/null; [ -d "$S" ] && : >"$S/pkexec-terminated"; exit 143' TERM
+    if [ -d "$S" ]; then
+        mkdir "$S/pkexec-running" 2>/dev/null || : >"$S/pkexec-overlapped"
+    fi
+    trap 'kill "$dialog" 2>/dev/null; rmdir "$S/pkexec-running" 2>/dev/null; [ -d "$S" ] && : >"$S/pkexec-terminated"; exit 143' TERM
     sleep "${HELVANE_STANDIN_PKEXEC_SLEEP:-0}" &
     dialog=$!
     wait "$dialog"
     trap - TERM
+    rmdir "$S/pkexec-running" 2>/dev/null
     outcome=${HELVANE_STANDIN_PKEXEC_EXIT:-0}
     if [ "$outcome" = run ]; then
         [ -d "$S" ] && sha256sum "$1" | cut -d ' ' -f 1 >>"$S/pkexec-ran"
