@@ -6,7 +6,8 @@
 #   nmcli/running, nmcli/devices ("name uuid|- state" lines, the state may
 #   hold blanks), nmcli/device/<name>/{dns,dhcp},
 #   nmcli/connection/<uuid>/{method,dns,ignore,auto_dns},
-#   nmcli/fail ("modify <uuid>", "reapply <device>"), nmcli/drop_servers,
+#   nmcli/fail ("modify <uuid>", "modify <uuid> <servers>" for a change to
+#   those servers alone, "reapply <device>"), nmcli/drop_servers,
 #   nmcli/apply_delay_reads (device reads that still show the old servers),
 #   nmcli/sleep (seconds every run takes);
 #   resolvectl/running, resolvectl/links ("index name" lines),
@@ -84,7 +85,7 @@ nmcli() {
     "connection	modify	"*"	ipv4.dns	"*"	ipv4.ignore-auto-dns	yes" | \
     "connection	modify	"*"	ipv4.dns	"*"	ipv4.ignore-auto-dns	no")
         [ $# -eq 7 ] || fail "stand-in nmcli: unexpected arguments" 2
-        failing "$nm" "modify $3" && fail "Error: failed to modify $3." 1
+        { failing "$nm" "modify $3" || failing "$nm" "modify $3 $5"; } && fail "Error: failed to modify $3." 1
         c=$nm/connection/$3
         [ -d "$c" ] || fail "Error: unknown connection '$3'." 10
         : >"$c/dns"
