@@ -31,8 +31,9 @@ public:
     // run holds it, waiting lockWaitMs at most; true when it succeeded.
     bool run(const UNetworkAdapters &adapters, int lockWaitMs);
     bool run(const UNetworkAdapters &adapters, UDnsRecord &record);
-    // What going back did with each recorded adapter, one line each, for
-    // whoever ran the tool by hand.
+    // What the run has to tell whoever started the tool by hand: what going
+    // back did with each recorded adapter, or that another run held the
+    // record. One line each.
     QStringList report() const;
 
 private:
