@@ -251,8 +251,7 @@ void URequirementRuns::settleWithAnswer(URequireAnalyze *require, UMessageItem *
         if (answer->sendStatus() == UMessageItem::Fail) {
             require->setOperatingStatus(URequireAnalyze::Failed);
             rememberFailure(require);
-        }
-        else if (answer->sendStatus() == UMessageItem::Success && postedIsDone) {
+        } else if (answer->sendStatus() == UMessageItem::Success && postedIsDone) {
             require->setOperatingStatus(URequireAnalyze::Success);
         }
     });
