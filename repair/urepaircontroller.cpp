@@ -192,6 +192,8 @@ void URepairController::reloadRepairItem(URepairItem *item, const QString &id)
 {
     // A failed reload is not reported: the next one comes soon.
     UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, item->token(), item->isReading());
+    // A read still under way goes with the controller.
+    reply->setParent(this);
     connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, item, &URepairItem::settingContent);
     trackRead(item, reply);
     releaseOnFinish(reply);

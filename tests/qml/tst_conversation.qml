@@ -402,15 +402,17 @@ SpyTestCase {
         testSupport.setToolError("ping: connect: Network is unreachable\n", "2")
         var item = showTicket([{ "message": "please check", "raw": { "require": [data.require] } }])
         var require = item.messages[0].raw.requireList[0]
-        tryVerify(function () { return autoReplies().length === 1 }, 30000, "the answer posted")
-        var reply = autoReplies()[0].raw.reply
+        // Posted once the service answered the post, which it has kept.
+        tryVerify(function () { return require.operatingStatus === URequireAnalyze.Success }, 30000)
+        var answers = autoReplies()
+        compare(answers.length, 1)
+        var reply = answers[0].raw.reply
         compare(reply.id, String(ticket.events[0]))
         compare(reply.require.type, data.require.type)
         compare(reply.require.name, "front")
         compare(reply.result, "ping: connect: Network is unreachable\n"
                               + "The tool wrote nothing on its standard output\n"
                               + "The tool exited with status 2")
-        tryVerify(function () { return require.operatingStatus === URequireAnalyze.Success }, 30000)
         var subRow = Repair.parts(rowAt(0), "subRow")[0]
         compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
 
@@ -441,8 +443,9 @@ SpyTestCase {
         verify(!animation.playing)
         verify(!require.running)
 
-        tryVerify(function () { return autoReplies().length === 1 }, 30000, "the answer posted")
-        var reply = autoReplies()[0].raw.reply
+        var answers = autoReplies()
+        compare(answers.length, 1)
+        var reply = answers[0].raw.reply
         compare(reply.id, String(ticket.events[0]))
         compare(reply.message, "sysinfo machine")
         compare(reply.require, { "type": "sysinfo", "ip": "127.0.0.1", "name": "machine" })
