@@ -13,6 +13,8 @@
 #include "urepaircontroller.h"
 #include "urepairitem.h"
 #include "uscreenshotcontroler.h"
+#include "umachineidentity.h"
+#include "urepairorderchecker.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -49,6 +51,7 @@ private slots:
     void eventsFetchedWhenReading();
     void eventFetchNeedsItemAndTime();
     void userMessageFailsAndIsResent();
+    void resendWaitsForARead();
     void pictures_data();
     void pictures();
     void pictureFromDialog();
@@ -69,6 +72,8 @@ private slots:
     void lookupMendsListedTicket();
     void filingFirstKeepsStoredTickets();
     void lookupKeepsStoredToken();
+    void lostFilingFound_data();
+    void lostFilingFound();
     void appendRepairItem();
     void readFromQml();
 
@@ -626,6 +631,40 @@ void TestURepairController::userMessageFailsAndIsResent()
     QVERIFY(content.wait(Patience));
     QCOMPARE(insert.count(), 0);
     QCOMPARE(item->messageItems().size(), 1);
+}
+
+// The post of the user's message outlasts the time-out, and the service
+// keeps it: the user's resend goes only after a read that shows whether it
+// did.
+void TestURepairController::resendWaitsForARead()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    m_controller->apiManager()->setTimeout(1);
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"hold", 3}});
+    UMessageItem *message = item->createMessage();
+    message->setMessage("still black");
+    item->sendingMessage(message);
+    QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Fail, Patience);
+
+    // While the reads time out too, a resend goes nowhere.
+    m_fixture.service().setNextReply({{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"hold", 3}});
+    const int reads = m_fixture.requestsTo("GET", "/troubleshooting/[^/]+$").size();
+    emit message->send();
+    QCOMPARE(message->sendStatus(), UMessageItem::Sending);
+    QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Fail, Patience);
+    QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/[^/]+$").size(), reads + 1);
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
+
+    // A read that comes back brings the copy: the message is posted.
+    emit message->send();
+    QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Success, Patience);
+    const QJsonArray events = m_fixture.service().ticket(item->id()).value("events").toArray();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(message->id(), events.first().toObject().value("id").toInt());
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
+    QCOMPARE(item->messageItems(), QList<UMessageItem *>{message});
 }
 
 void TestURepairController::pictures_data()
@@ -1243,6 +1282,82 @@ void TestURepairController::lookupKeepsStoredToken()
     QVERIFY(listed.wait(Patience));
     QCOMPARE(m_controller->repairItemList().first()->id(), own);
     QCOMPARE(m_controller->repairItemList().first()->token(), token);
+}
+
+void TestURepairController::lostFilingFound_data()
+{
+    QTest::addColumn<bool>("timedOut");
+
+    QTest::newRow("the filing's answer came too late") << true;
+    QTest::newRow("the window closed during the filing") << false;
+}
+
+// The service lists a recent ticket of this machine that the client never
+// heard of: it was filed here. It is listed and stored, and the user is told
+// once; a new start lists it from the store.
+void TestURepairController::lostFilingFound()
+{
+    QFETCH(bool, timedOut);
+    QString id;
+    if (timedOut) {
+        m_controller->apiManager()->setTimeout(1);
+        m_fixture.service().setNextReply({{"method", "POST"}, {"path", "/troubleshooting$"}, {"hold", 3}});
+        QSignalSpy fail(m_controller, &URepairController::addRepairFail);
+        m_controller->addRepair(2, 0, "user@example.com", "lost", "player", "http://example.com/", {});
+        QVERIFY(fail.wait(Patience));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isFiling(), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().control("GET", "/tickets").toArray().size(), 1, Patience);
+        id = m_fixture.service().control("GET", "/tickets").toArray().first().toObject().value("id").toString();
+        m_controller->apiManager()->setTimeout(30);
+    } else {
+        id = m_fixture.addTicket({{"identity", machineIdentity()}}).value("id").toString();
+    }
+    QVERIFY(m_controller->repairItemList().isEmpty());
+    QVERIFY(ServiceFixture::storedTickets().isEmpty());
+
+    // Wired as the editor and the frame wire them.
+    const auto check = [this]() -> bool {
+        auto *checker = new URepairOrderChecker(m_controller);
+        connect(checker, &URepairOrderChecker::recentRepairsListed, m_controller,
+                &URepairController::recoverRecentRepairs);
+        QSignalSpy listed(checker, &URepairOrderChecker::recentRepairsListed);
+        const bool answered = listed.wait(Patience);
+        // What the answer started has ended.
+        const bool ended = QTest::qWaitFor(
+            [this] { return m_controller->findChildren<UHelvaneNetworkReply *>().isEmpty(); }, Patience);
+        delete checker;
+        return answered && ended;
+    };
+    QSignalSpy found(m_controller, &URepairController::repairRecovered);
+    QVERIFY(check());
+    QCOMPARE(found.count(), 1);
+    auto *item = found.first().first().value<URepairItem *>();
+    QCOMPARE(item->id(), id);
+    QVERIFY(item->token().isEmpty());
+    QVERIFY(!item->createTime().isEmpty());
+    QVERIFY(item->reloadTimer()->isActive());
+    QCOMPARE(m_controller->repairItemList(), QList<URepairItem *>{item});
+    const QList<RecentTroubleshooting> stored = ServiceFixture::storedTickets();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().id, id);
+    QVERIFY(stored.first().token.isEmpty());
+
+    // Told once.
+    QVERIFY(check());
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(m_controller->repairItemList().size(), 1);
+
+    // A new start lists it from the store and tells nothing more.
+    delete m_controller;
+    m_controller = new URepairController;
+    QSignalSpy foundAgain(m_controller, &URepairController::repairRecovered);
+    QSignalSpy loaded(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QVERIFY(loaded.wait(Patience));
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
+    QVERIFY(check());
+    QCOMPARE(foundAgain.count(), 0);
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
 }
 
 void TestURepairController::appendRepairItem()

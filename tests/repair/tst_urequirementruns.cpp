@@ -98,8 +98,9 @@ void TestURequirementRuns::whatStartsWithRow_data()
     // Without an address the measurement fails at once.
     QTest::newRow("shown measurement") << foreground(bandwidth) << sending << false
                                        << QStringList{"node detect speed failed, please check detect url :  "};
-    QTest::newRow("type without a task")
-        << foreground({{"type", "whois"}, {"ip", "10.1.2.3"}}) << sending << false << QStringList();
+    QTest::newRow("type this client does not know")
+        << foreground({{"type", "whois"}, {"name", "w"}, {"ip", "10.1.2.3"}}) << sending << false
+        << QStringList{"whois w"};
     // Each opening's panel runs it anew while it is unanswered.
     QTest::newRow("remote in its panel") << foreground(remote) << sending << true << QStringList();
     QTest::newRow("answered remote") << foreground(remote) << success << false << QStringList();
