@@ -3,6 +3,7 @@
 #include "helvaneconfig.h"
 #include "networkadapterinfo.h"
 #include "udeployment.h"
+#include "ulocalzone.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +131,7 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    m_process->setProcessEnvironment(ULocalZone::userEnvironment());
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(ProcessStartError);
