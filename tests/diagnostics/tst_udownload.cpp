@@ -446,10 +446,7 @@ private slots:
     // not with the zone this one pinned for itself.
     void programSeesTheUsersZone_data()
     {
-        QTest::addColumn<bool>("set");
-        QTest::addColumn<QByteArray>("zone");
-        QTest::newRow("no zone set") << false << QByteArray();
-        QTest::newRow("a zone of the user's") << true << QByteArray("America/New_York");
+        ZoneVariable::addRows();
     }
 
     void programSeesTheUsersZone()

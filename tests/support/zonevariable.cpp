@@ -1,5 +1,7 @@
 #include "zonevariable.h"
 
+#include <QTest>
+
 #include <ctime>
 
 ZoneVariable::ZoneVariable(bool set, const QByteArray &zone)
@@ -12,6 +14,14 @@ ZoneVariable::ZoneVariable(bool set, const QByteArray &zone)
 ZoneVariable::~ZoneVariable()
 {
     apply(m_wasSet, m_was);
+}
+
+void ZoneVariable::addRows()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("no zone set") << false << QByteArray();
+    QTest::newRow("a zone of the user's") << true << QByteArray("America/New_York");
 }
 
 void ZoneVariable::apply(bool set, const QByteArray &zone)

@@ -11,6 +11,10 @@ public:
     ZoneVariable(bool set, const QByteArray &zone);
     ~ZoneVariable();
 
+    // The test columns "set" (bool) and "zone" (QByteArray): a row without
+    // TZ, and one with a zone of the user's.
+    static void addRows();
+
     ZoneVariable(const ZoneVariable &) = delete;
     ZoneVariable &operator=(const ZoneVariable &) = delete;
 
