@@ -1,5 +1,7 @@
 #include "ucommandprocess.h"
 
+#include "ulocalzone.h"
+
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextCodec>
@@ -41,6 +43,7 @@ void UCommandProcess::start()
     m_crashed = false;
 
     m_process = new QProcess(this);
+    m_process->setProcessEnvironment(ULocalZone::userEnvironment());
     connect(m_process, &QProcess::errorOccurred, this, &UCommandProcess::handleProcessError);
     connect(m_process, &QProcess::started, this, &UCommandProcess::handleProcessStarted);
     connect(m_process, &QProcess::readyRead, this, &UCommandProcess::handleProcessReadyRead);

@@ -3,6 +3,7 @@
 #include "helvaneconfig.h"
 #include "networkadapterinfo.h"
 #include "udeployment.h"
+#include "ulocalzone.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -162,6 +163,7 @@ void UDnsProcess::launch(const QStringList &arguments)
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    m_process->setProcessEnvironment(ULocalZone::userEnvironment());
     runningTool() = m_process;
     // With the process as context, so that the next request starts even
     // after this object has let its tool go.

@@ -110,7 +110,9 @@ public slots:
     // The ticket page's requests, passed on to the requirement runs.
     // Sets the suggested DNS servers and posts the outcome.
     void optimizeDns(int id, USuggestAnalyze *suggest);
-    // Posts what the remote-support panel reported of its download.
+    // Posts a remote-support download's outcome reported from outside the
+    // ticket; the requirement's own run (URequirementRuns::remoteRun) posts
+    // its outcome by itself.
     void handleRemoteDownloadFinished(int id, URequireAnalyze *require, const QString &result);
 
 signals:

@@ -591,8 +591,8 @@ SpyTestCase {
     }
 
     // Far fewer rows are made than there are messages; a row made again
-    // after scrolling starts its foreground requirement no second time.
-    function test_rowMadeAgainStartsNothing() {
+    // after scrolling runs its foreground requirement's task no second time.
+    function test_rowMadeAgainRunsNoSecondTask() {
         testSupport.setToolSleep(2)
         var item = longTicket({ "message": "ping please", "raw": {
             "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } })
@@ -619,6 +619,38 @@ SpyTestCase {
         // A second answer would be posted as soon as its run ended.
         wait(500)
         compare(autoReplies().length, 1)
+    }
+
+    // A row made again in the same opening of the ticket starts nothing:
+    // remote support the user stopped stays stopped when its row is
+    // scrolled away and back. The next opening starts it anew.
+    function test_rowMadeAgainStartsNothing() {
+        var content = "#!/bin/sh\n"
+        // Never saved: each download is stopped while it waits for its answer.
+        var file = remoteSupport.serve("rowagain.sh", content, { "delay": 60000 })
+        remoteSupport.clearRequests()
+        longTicket({ "message": "let us look", "raw": { "require": [
+            { "type": "remote", "name": "remote help", "foreground": true, "autoDownload": true,
+              "file": file, "hash": remoteSupport.md5(content) }] } })
+        compare(remoteSupport.requests().length, 0)
+
+        var button = findChild(askingSubRow(), "controlButton")
+        compare(button.text, "Cancel download")
+        tryVerify(function () { return remoteSupport.requests().length === 1 }, 30000)
+        Repair.click(testCase, button)
+        compare(button.text, "Download")
+
+        scrollAskingRowAway()
+        // A download would be under way at once.
+        compare(findChild(askingSubRow(), "controlButton").text, "Download")
+        compare(remoteSupport.requests().length, 1)
+
+        page.settingRepair(ticket.item)
+        button = findChild(askingSubRow(), "controlButton")
+        compare(button.text, "Cancel download")
+        tryVerify(function () { return remoteSupport.requests().length === 2 }, 30000)
+        Repair.click(testCase, button)
+        compare(button.text, "Download")
     }
 
     // "Optimize DNS" pressed stays pressed in a row made again while the

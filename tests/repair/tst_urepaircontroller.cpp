@@ -476,39 +476,57 @@ void TestURepairController::repliesThatAreNoAnswer()
     QVERIFY(item);
     const QString id = item->id();
     StandInService &service = m_fixture.service();
+    const QJsonObject redirect{{"Location", "https://example.com/login"}};
 
     // A reload answered 302 leaves the ticket as it was; the next goes to it.
     service.clearRequests();
-    service.setNextReply({{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"status", 302},
-                          {"headers", QJsonObject{{"Location", "https://example.com/login"}}}});
+    service.setNextReply(
+        {{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"status", 302}, {"headers", redirect}});
     item->reloadTimer()->setInterval(50);
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture.requestsTo("GET", "/troubleshooting/" + id).size() >= 2, Patience);
     item->reloadTimer()->stop();
     QCOMPARE(item->id(), id);
     QVERIFY(m_fixture.requestsTo("GET", "/troubleshooting/").isEmpty());
 
-    // A comment answered with a page is not sent.
-    service.setNextReply({{"path", "/comment$"}, {"status", 202}, {"body", "<html>queued</html>"}});
-    QSignalSpy error(m_controller, &URepairController::error);
-    UMessageItem *message = item->createMessage();
-    message->setMessage("are you there?");
-    item->sendingMessage(message);
-    QVERIFY(error.wait(Patience));
-    QCOMPARE(error.first().first().toInt(), 0);
-    QCOMPARE(message->sendStatus(), UMessageItem::Fail);
+    // A comment answered with a page, or redirected with what reads as a
+    // comment's id, is not sent.
+    const QList<QJsonObject> commentReplies{
+        {{"path", "/comment$"}, {"status", 202}, {"body", "<html>queued</html>"}},
+        {{"path", "/comment$"}, {"status", 302}, {"headers", redirect}, {"json", QJsonObject{{"id", 9999}}}},
+    };
+    for (const QJsonObject &reply : commentReplies) {
+        service.setNextReply(reply);
+        QSignalSpy error(m_controller, &URepairController::error);
+        UMessageItem *message = item->createMessage();
+        message->setMessage("are you there?");
+        item->sendingMessage(message);
+        QTRY_VERIFY_WITH_TIMEOUT(message->sendStatus() != UMessageItem::Sending, Patience);
+        QCOMPARE(message->sendStatus(), UMessageItem::Fail);
+        QVERIFY(message->id() != 9999);
+        QCOMPARE(error.count(), 1);
+        QCOMPARE(error.first().first().toInt(), 0);
+    }
 
-    // A look-up answered with an empty record finds nothing and stores nothing.
+    // A look-up answered with an empty record, or redirected with the
+    // ticket's own record, finds nothing and stores nothing.
     const QString other = m_fixture.addTicket().value("id").toString();
-    service.setNextReply({{"method", "GET"},
-                          {"path", QString("/troubleshooting/" + other + "$")},
-                          {"status", 200},
-                          {"body", "{}"}});
-    QSignalSpy fail(m_controller, &URepairController::getRepairFail);
-    m_controller->getRepair(other);
-    QVERIFY(fail.wait(Patience));
-    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
-    QCOMPARE(ServiceFixture::storedTickets().size(), 1);
-    QCOMPARE(ServiceFixture::storedTickets().first().id, id);
+    const QString path = "/troubleshooting/" + other + "$";
+    const QList<QJsonObject> lookUpReplies{
+        {{"method", "GET"}, {"path", path}, {"status", 200}, {"body", "{}"}},
+        {{"method", "GET"}, {"path", path}, {"status", 301}, {"headers", redirect}, {"json", service.ticket(other)}},
+    };
+    for (const QJsonObject &reply : lookUpReplies) {
+        service.setNextReply(reply);
+        QSignalSpy fail(m_controller, &URepairController::getRepairFail);
+        QSignalSpy found(m_controller, &URepairController::getRepairSuccess);
+        m_controller->getRepair(other);
+        QTRY_VERIFY_WITH_TIMEOUT(fail.count() + found.count() > 0, Patience);
+        QCOMPARE(found.count(), 0);
+        QCOMPARE(fail.count(), 1);
+        QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
+        QCOMPARE(ServiceFixture::storedTickets().size(), 1);
+        QCOMPARE(ServiceFixture::storedTickets().first().id, id);
+    }
 }
 
 void TestURepairController::tokensOnEveryTicketCall()
