@@ -78,14 +78,20 @@ bool isDottedIpv4(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-bool areDnsServerAddresses(const QString &preferred, const QString &alternate)
-{
-    return isDottedIpv4(preferred) && (alternate.isEmpty() || isDottedIpv4(alternate));
-}
-
 bool isDnsServer(const QString &text)
 {
-    return isDottedIpv4(text) && text != QLatin1String("0.0.0.0");
+    if (!isDottedIpv4(text))
+        return false;
+    quint32 value = 0;
+    for (const QString &part : text.split(QLatin1Char('.')))
+        value = (value << 8) | part.toUInt();
+    const bool multicast = (value >> 28) == 0xE;
+    return value != 0 && value != 0xFFFFFFFF && !multicast;
+}
+
+bool areDnsServerAddresses(const QString &preferred, const QString &alternate)
+{
+    return isDnsServer(preferred) && (alternate.isEmpty() || isDnsServer(alternate));
 }
 
 QString alternateDnsFor(const NetworkAdapterInfo &adapter, const QString &preferred, const QString &requested)

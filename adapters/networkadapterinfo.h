@@ -57,11 +57,14 @@ uint establishedTcpConnectionCount();
 // True for four decimal numbers 0-255 joined by dots, without blanks, signs
 // or leading zeros: the only DNS server text that may reach a command.
 bool isDottedIpv4(const QString &text);
-// The servers of a manual change: the preferred one required, the alternate
-// empty or an address too.
-bool areDnsServerAddresses(const QString &preferred, const QString &alternate);
-// A server that may be written: "0.0.0.0" names none.
+// A server that may be written: a dotted IPv4 address that can answer
+// queries, so neither the unspecified nor the broadcast address nor a
+// multicast group. The one rule for every DNS server the client or the
+// companion tool sets.
 bool isDnsServer(const QString &text);
+// The servers of a manual change: the preferred one required, the alternate
+// empty or a server too.
+bool areDnsServerAddresses(const QString &preferred, const QString &alternate);
 // The alternate server of a manual change: the one asked for; without it,
 // the adapter's own alternate if that names a server other than the new
 // preferred one; else none, and the preferred server is set alone.

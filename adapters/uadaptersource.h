@@ -21,4 +21,7 @@ public:
     // machine's own: a tunnel, a bridge or another device the system made
     // up for them.
     virtual bool carriesOtherNetworks(const NetworkAdapterInfo &adapter) const = 0;
+    // What made the adapter, as the system names it ("veth", "bridge",
+    // "tun", ...); empty for hardware.
+    virtual QString linkKind(const NetworkAdapterInfo &adapter) const = 0;
 };

@@ -18,6 +18,19 @@ std::unique_ptr<UDnsBackend> UDnsBackend::detect(const QString &root)
     return std::make_unique<UResolvConfDnsBackend>(root);
 }
 
+std::unique_ptr<UDnsBackend> UDnsBackend::running(const QString &name, const QString &root)
+{
+    std::unique_ptr<UDnsBackend> inCharge = detect(root);
+    if (inCharge->name() == name)
+        return inCharge;
+    // NetworkManager may hand the names to systemd-resolved, which then runs
+    // beside it.
+    std::unique_ptr<UDnsBackend> resolved = std::make_unique<UResolvedDnsBackend>(root);
+    if (resolved->name() == name && UResolvedDnsBackend::isRunning())
+        return resolved;
+    return nullptr;
+}
+
 void UDnsBackend::takeServers(NetworkAdapterInfo &adapter, const QStringList &servers)
 {
     adapter.preferredDns.clear();

@@ -36,6 +36,10 @@ public:
     // The service in charge on this machine: NetworkManager, then
     // systemd-resolved, then /etc/resolv.conf below root.
     static std::unique_ptr<UDnsBackend> detect(const QString &root = QStringLiteral("/"));
+    // The service of that name while it runs, beside the one in charge or
+    // as it; none otherwise. /etc/resolv.conf counts only while no service
+    // runs.
+    static std::unique_ptr<UDnsBackend> running(const QString &name, const QString &root = QStringLiteral("/"));
 
 protected:
     // The first two IPv4 servers of a list become the preferred and the

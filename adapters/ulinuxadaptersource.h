@@ -29,6 +29,7 @@ public:
     // virtual LANs reach the world through, are the machine's own; bridges,
     // tunnels and other made-up links are not.
     bool carriesOtherNetworks(const NetworkAdapterInfo &adapter) const override;
+    QString linkKind(const NetworkAdapterInfo &adapter) const override;
 
     // Kernel link type (ARPHRD_*) to adapter type code.
     static uint adapterType(uint linkType);
@@ -36,8 +37,6 @@ public:
 protected:
     // The IPv4 addresses of every interface, each interface's primary first.
     virtual QList<Ipv4Address> ipv4Addresses() const;
-    // What made the link, as the kernel names it; empty for hardware.
-    virtual QString linkKind(const NetworkAdapterInfo &adapter) const;
 
     QString path(const QString &relativePath) const;
 

@@ -60,6 +60,11 @@ bool UNetworkAdapters::findByName(const QString &name, NetworkAdapterInfo &adapt
     });
 }
 
+bool UNetworkAdapters::findByAdapterName(const QString &name, NetworkAdapterInfo &adapter) const
+{
+    return findFirst(adapter, [&name](const NetworkAdapterInfo &candidate) { return candidate.adapterName == name; });
+}
+
 uint UNetworkAdapters::establishedTcpConnectionCount() const
 {
     return m_source.establishedTcpConnectionCount();
@@ -87,9 +92,20 @@ bool UNetworkAdapters::findFirst(NetworkAdapterInfo &adapter,
     return false;
 }
 
+QString UNetworkAdapters::kind(const NetworkAdapterInfo &adapter) const
+{
+    const QString made = m_source.linkKind(adapter);
+    return made.isEmpty() ? adapter.typeText() : made;
+}
+
 const UDnsBackend &UNetworkAdapters::backend() const
 {
     return m_backend;
+}
+
+UNetworkAdapters UNetworkAdapters::withBackend(const UDnsBackend &backend) const
+{
+    return UNetworkAdapters(m_source, backend);
 }
 
 const UNetworkAdapters &UNetworkAdapters::platform()

@@ -16,6 +16,11 @@ UDnsRecord::UDnsRecord(const QString &path)
 {
 }
 
+QString UDnsRecord::folder() const
+{
+    return QFileInfo(m_path).absolutePath();
+}
+
 void UDnsRecord::load()
 {
     QFile file(m_path);
@@ -39,9 +44,9 @@ bool UDnsRecord::contains(const QString &adapter) const
     return m_adapters.contains(adapter);
 }
 
-uint UDnsRecord::index(const QString &adapter) const
+QString UDnsRecord::kind(const QString &adapter) const
 {
-    return uint(entry(adapter).value(QStringLiteral("index")).toInt());
+    return entry(adapter).value(QStringLiteral("kind")).toString();
 }
 
 QString UDnsRecord::service(const QString &adapter) const
@@ -54,11 +59,13 @@ QJsonObject UDnsRecord::settings(const QString &adapter) const
     return entry(adapter).value(QStringLiteral("settings")).toObject();
 }
 
-void UDnsRecord::keep(const QString &adapter, uint index, const QString &service, const QJsonObject &settings)
+void UDnsRecord::keep(const QString &adapter, uint index, const QString &kind, const QString &service,
+                      const QJsonObject &settings)
 {
     if (contains(adapter))
         return;
     m_adapters.insert(adapter, QJsonObject{{QStringLiteral("index"), int(index)},
+                                           {QStringLiteral("kind"), kind},
                                            {QStringLiteral("service"), service},
                                            {QStringLiteral("settings"), settings}});
 }
@@ -72,9 +79,7 @@ bool UDnsRecord::save() const
 {
     if (m_adapters.isEmpty())
         return !QFile::exists(m_path) || QFile::remove(m_path);
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)
-        || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    if (!makeFolder())
         return false;
     QSaveFile file(m_path);
     const QByteArray content =
@@ -86,4 +91,10 @@ bool UDnsRecord::save() const
 QJsonObject UDnsRecord::entry(const QString &adapter) const
 {
     return m_adapters.value(adapter).toObject();
+}
+
+bool UDnsRecord::makeFolder() const
+{
+    return QDir().mkpath(folder())
+           && QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -2,11 +2,13 @@
 
 #include "udnsbackend.h"
 #include "udnsrecord.h"
+#include "udnsrecordlock.h"
 #include "unetworkadapters.h"
 
 #include <QThread>
 
-#include <utility>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -54,7 +56,7 @@ bool UDnsTool::parse(const QStringList &arguments)
     // addresses pass.
     switch (m_verb) {
     case SetAllDnsManually:
-        return isDnsServer(m_preferred) && (m_alternate.isEmpty() || isDnsServer(m_alternate));
+        return areDnsServerAddresses(m_preferred, m_alternate);
     case SetDnsManually:
         return isDnsServer(m_preferred) && isDnsServer(m_alternate);
     default:
@@ -62,29 +64,38 @@ bool UDnsTool::parse(const QStringList &arguments)
     }
 }
 
-bool UDnsTool::run(const UNetworkAdapters &adapters) const
+bool UDnsTool::run(const UNetworkAdapters &adapters, int lockWaitMs)
 {
     UDnsRecord record;
+    UDnsRecordLock lock(record.folder());
+    if (!record.makeFolder())
+        return false;
+    if (!lock.acquire(lockWaitMs)) {
+        m_report.append(QStringLiteral("Another run of the tool is still changing DNS settings; nothing was changed."));
+        return false;
+    }
     record.load();
     return run(adapters, record);
 }
 
-bool UDnsTool::run(const UNetworkAdapters &adapters, UDnsRecord &record) const
+bool UDnsTool::run(const UNetworkAdapters &adapters, UDnsRecord &record)
 {
+    m_report.clear();
     NetworkAdapterInfo adapter;
+    bool acted = false;
     switch (m_verb) {
     case SetAllDnsAutomatically:
-        // What the tool changed goes back as it was; without a record, the
-        // machine's own adapter takes its servers from DHCP.
-        if (!record.isEmpty())
-            return restore(adapters, record, record.adapters());
-        return adapters.current(adapter) && setAutomatically(adapters, adapter);
+        // What the tool changed goes back as it was; with nothing of its own
+        // to put back, the machine's own adapter takes its servers from DHCP.
+        if (!restore(adapters, record, record.adapters(), acted))
+            return false;
+        return acted || (adapters.current(adapter) && setAutomatically(adapters, adapter));
     case SetDnsAutomatically:
         if (!adapters.findByIndex(uint(m_adapterIndex), adapter))
             return false;
-        if (record.contains(adapter.adapterName))
-            return restore(adapters, record, {adapter.adapterName});
-        return setAutomatically(adapters, adapter);
+        if (record.contains(adapter.adapterName) && !restore(adapters, record, {adapter.adapterName}, acted))
+            return false;
+        return acted || setAutomatically(adapters, adapter);
     case SetAllDnsManually:
         // The adapter that traffic to the public internet leaves through.
         return adapters.current(adapter) && !adapter.ipAddress.isEmpty()
@@ -98,6 +109,11 @@ bool UDnsTool::run(const UNetworkAdapters &adapters, UDnsRecord &record) const
         break;
     }
     return false;
+}
+
+QStringList UDnsTool::report() const
+{
+    return m_report;
 }
 
 bool UDnsTool::isChangeable(const UNetworkAdapters &adapters, const NetworkAdapterInfo &adapter)
@@ -116,17 +132,18 @@ bool UDnsTool::setManually(const UNetworkAdapters &adapters, UDnsRecord &record,
     // Kept before anything changes, and only the first time: what came
     // before the first change is what going back restores.
     const bool firstChange = !record.contains(adapter.adapterName);
-    record.keep(adapter.adapterName, adapter.index, backend.name(), before);
+    record.keep(adapter.adapterName, adapter.index, adapters.kind(adapter), backend.name(), before);
     if (!record.save())
         return false;
 
     const bool accepted = backend.setManual(adapter, preferred, alternate);
-    if (check(adapters, adapter.friendlyName, accepted, [&](const NetworkAdapterInfo &now) {
+    if (check(adapters, adapter.adapterName, accepted, [&](const NetworkAdapterInfo &now) {
             return now.dnsStatic && now.preferredDns == preferred && now.alternateDns == alternate;
         }))
         return true;
-    backend.restoreSettings(adapter, before);
-    if (firstChange) {
+    // Should the undo fail, the adapter may hold the new servers, and the
+    // record is the only place that still knows what it had.
+    if (backend.restoreSettings(adapter, before) && firstChange) {
         record.forget(adapter.adapterName);
         record.save();
     }
@@ -142,53 +159,83 @@ bool UDnsTool::setAutomatically(const UNetworkAdapters &adapters, const NetworkA
     // An adapter left without any server would leave the machine without
     // names: that is no success, and the servers it had come back.
     const bool accepted = backend.setAutomatic(adapter);
-    if (check(adapters, adapter.friendlyName, accepted,
+    if (check(adapters, adapter.adapterName, accepted,
               [](const NetworkAdapterInfo &now) { return !now.dnsStatic && hasServers(now); }))
         return true;
     backend.restoreSettings(adapter, before);
     return false;
 }
 
-bool UDnsTool::restore(const UNetworkAdapters &adapters, UDnsRecord &record, const QStringList &names)
+bool UDnsTool::restore(const UNetworkAdapters &adapters, UDnsRecord &record, const QStringList &names, bool &acted)
 {
-    const UDnsBackend &backend = adapters.backend();
-    // Each adapter present, with its settings before this run, to put back
-    // should a later one fail.
-    QList<std::pair<NetworkAdapterInfo, QJsonObject>> changed;
-    bool restored = true;
-    for (const QString &name : names) {
-        if (record.service(name) != backend.name()) {
-            restored = false;
-            break;
-        }
+    acted = false;
+    // The services the record names beside the one in charge, asked once.
+    std::map<QString, std::unique_ptr<UDnsBackend>> otherServices;
+    struct Change
+    {
         NetworkAdapterInfo adapter;
-        const bool present = adapters.findByName(name, adapter);
-        if (!present) {
-            adapter.friendlyName = name;
-            adapter.adapterName = name;
-            adapter.index = record.index(name);
-        }
+        const UDnsBackend *service;
         QJsonObject before;
-        if (present && !backend.saveSettings(adapter, before)) {
-            restored = false;
-            break;
+    };
+    QList<Change> changed;
+    QStringList restored;
+    // What was done is told only once all of it stands.
+    QStringList done;
+    bool succeeded = true;
+    for (const QString &name : names) {
+        // After a restart another adapter may have the recorded index, and
+        // one of another kind the recorded name.
+        NetworkAdapterInfo adapter;
+        const QString kind = record.kind(name);
+        if (!adapters.findByAdapterName(name, adapter) || (!kind.isEmpty() && kind != adapters.kind(adapter))) {
+            say(name, QStringLiteral("not here as it was recorded; its entry stays in the record."));
+            continue;
         }
-        if (present)
-            changed.append({adapter, before});
-        // An adapter that is gone cannot be read back; what its settings
-        // were kept in is put back all the same.
-        if (!backend.restoreSettings(adapter, record.settings(name))
-            || (present && !check(adapters, name, true, hasServers))) {
-            restored = false;
+        // Settings go back through the service that gave them, as long as it
+        // runs; otherwise the service now in charge sets the adapter to
+        // automatic servers and the entry waits for its own service.
+        const QString service = record.service(name);
+        const UDnsBackend *recordedService = &adapters.backend();
+        if (service != adapters.backend().name()) {
+            if (otherServices.count(service) == 0)
+                otherServices[service] = UDnsBackend::running(service);
+            recordedService = otherServices[service].get();
+        }
+        const UNetworkAdapters through = recordedService ? adapters.withBackend(*recordedService) : adapters;
+        if (!isChangeable(through, adapter)) {
+            say(name, QStringLiteral("not one this tool may change; its entry stays in the record."));
+            continue;
+        }
+        acted = true;
+        QJsonObject before;
+        if (!through.backend().saveSettings(adapter, before)) {
+            succeeded = false;
+        } else if (!recordedService) {
+            changed.append({adapter, &through.backend(), before});
+            succeeded = setAutomatically(through, adapter);
+            done.append(QStringLiteral("set to automatic servers through %1; the settings kept under %2, which is "
+                                       "not running, stay in the record.")
+                            .arg(through.backend().name(), service));
+        } else {
+            changed.append({adapter, &through.backend(), before});
+            succeeded = through.backend().restoreSettings(adapter, record.settings(name))
+                        && check(through, name, true, hasServers);
+            restored.append(name);
+            done.append(QStringLiteral("the settings it had before the first change are back (%1).").arg(service));
+        }
+        if (!succeeded) {
+            say(name, QStringLiteral("could not be put back; every adapter was left as it was."));
             break;
         }
     }
-    if (!restored) {
+    if (!succeeded) {
         for (auto it = changed.crbegin(); it != changed.crend(); ++it)
-            backend.restoreSettings(it->first, it->second);
+            it->service->restoreSettings(it->adapter, it->before);
         return false;
     }
-    for (const QString &name : names)
+    for (int i = 0; i < changed.size(); ++i)
+        say(changed.at(i).adapter.adapterName, done.at(i));
+    for (const QString &name : qAsConst(restored))
         record.forget(name);
     return record.save();
 }
@@ -202,10 +249,21 @@ bool UDnsTool::check(const UNetworkAdapters &adapters, const QString &name, bool
         if (attempt > 0)
             QThread::msleep(CheckIntervalMs);
         NetworkAdapterInfo now;
-        if (!adapters.findByName(name, now))
+        if (!adapters.findByAdapterName(name, now))
             return false;
         if (test(now))
             return true;
     }
     return false;
+}
+
+void UDnsTool::say(const QString &adapter, const QString &what)
+{
+    // Interface names may hold control characters; a terminal shows none.
+    QString shown = adapter;
+    for (QChar &c : shown) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    m_report.append(shown + QStringLiteral(": ") + what);
 }

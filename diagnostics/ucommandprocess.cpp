@@ -1,5 +1,7 @@
 #include "ucommandprocess.h"
 
+#include "ulocalzone.h"
+
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextCodec>
@@ -35,11 +37,17 @@ void UCommandProcess::start()
         return;
     }
     const Command toRun = command();
+    m_errorOutput.clear();
+    m_errorLines.clear();
+    m_exitCode = 0;
+    m_crashed = false;
 
     m_process = new QProcess(this);
+    m_process->setProcessEnvironment(ULocalZone::userEnvironment());
     connect(m_process, &QProcess::errorOccurred, this, &UCommandProcess::handleProcessError);
     connect(m_process, &QProcess::started, this, &UCommandProcess::handleProcessStarted);
     connect(m_process, &QProcess::readyRead, this, &UCommandProcess::handleProcessReadyRead);
+    connect(m_process, &QProcess::readyReadStandardError, this, &UCommandProcess::readErrorOutput);
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
             this, &UCommandProcess::handleProcessFinished);
     // Each argument reaches the tool as exactly one argument; no shell is involved.
@@ -83,6 +91,15 @@ void UCommandProcess::handleProcessFinished(int exitCode, QProcess::ExitStatus e
         emit readyRead(rest);
     if (!self)
         return;
+    readErrorOutput();
+    static const QRegularExpression lineEnds(QStringLiteral("[\r\n]+"));
+    for (QString line : QTextCodec::codecForLocale()->toUnicode(m_errorOutput).split(lineEnds)) {
+        line.remove(QLatin1Char('\t'));
+        if (!line.trimmed().isEmpty())
+            m_errorLines << line;
+    }
+    m_exitCode = exitCode;
+    m_crashed = exitStatus == QProcess::CrashExit;
 
     if (exitStatus == QProcess::CrashExit)
         emit fail(StartError);
@@ -96,6 +113,14 @@ void UCommandProcess::handleProcessFinished(int exitCode, QProcess::ExitStatus e
     emit finished();
     if (self)
         releaseProcess();
+}
+
+void UCommandProcess::readErrorOutput()
+{
+    // Kept for the account of a failed run, up to a limit: a tool that
+    // floods its standard error cannot fill the memory.
+    const QByteArray read = m_process->readAllStandardError();
+    m_errorOutput += read.left(ErrorOutputLimit - m_errorOutput.size());
 }
 
 void UCommandProcess::releaseProcess()

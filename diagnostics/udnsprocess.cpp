@@ -3,13 +3,15 @@
 #include "helvaneconfig.h"
 #include "networkadapterinfo.h"
 #include "udeployment.h"
+#include "ulocalzone.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
+#include <QPointer>
 #include <QProcess>
 
 #include <csignal>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -27,6 +29,26 @@ QString &processToolPath()
 {
     static QString path = QStringLiteral(HELVANE_COMPANION_PATH);
     return path;
+}
+
+// The tool this process runs, and the requests waiting for it: two changes
+// at once would each take the other's servers for the user's own. A tool
+// whose object is gone still counts until it ends.
+QPointer<QProcess> &runningTool()
+{
+    static QPointer<QProcess> tool;
+    return tool;
+}
+
+QList<QPointer<UDnsProcess>> &waitingRequests()
+{
+    static QList<QPointer<UDnsProcess>> requests;
+    return requests;
+}
+
+bool isToolRunning()
+{
+    return runningTool() && runningTool()->state() != QProcess::NotRunning;
 }
 
 // pkexec replaces itself with the tool once the user has authenticated, so
@@ -110,7 +132,7 @@ void UDnsProcess::handleprocessCheckTimerTimeout()
 
 void UDnsProcess::start(const QStringList &arguments, const QStringList &servers)
 {
-    if (m_process) {
+    if (m_process || !m_waitingArguments.isEmpty()) {
         emit finished(ProcessRunning);
         return;
     }
@@ -120,6 +142,17 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
         emit finished(ProcessReturnError);
         return;
     }
+    if (isToolRunning()) {
+        m_waitingArguments = arguments;
+        waitingRequests().append(this);
+        return;
+    }
+    launch(arguments);
+}
+
+void UDnsProcess::launch(const QStringList &arguments)
+{
+    // Checked right before the start, however long the request waited.
     const QString tool = trustedTool(toolPath());
     if (tool.isEmpty()) {
         emit finished(ProcessNotExist);
@@ -130,6 +163,16 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    m_process->setProcessEnvironment(ULocalZone::userEnvironment());
+    runningTool() = m_process;
+    // With the process as context, so that the next request starts even
+    // after this object has let its tool go.
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), m_process,
+            &UDnsProcess::startWaiting);
+    connect(m_process, &QProcess::errorOccurred, m_process, [](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            startWaiting();
+    });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(ProcessStartError);
@@ -138,6 +181,16 @@ void UDnsProcess::start(const QStringList &arguments, const QStringList &servers
     if (m_process) {
         m_processCheckTimer.start();
         m_authenticationTimer.start(UDeployment::elevationTimeoutMs());
+    }
+}
+
+void UDnsProcess::startWaiting()
+{
+    QList<QPointer<UDnsProcess>> &waiting = waitingRequests();
+    while (!isToolRunning() && !waiting.isEmpty()) {
+        const QPointer<UDnsProcess> next = waiting.takeFirst();
+        if (next)
+            next->launch(std::exchange(next->m_waitingArguments, QStringList()));
     }
 }
 
@@ -197,13 +250,4 @@ QString UDnsProcess::trustedTool(const QString &path)
         if (current == QLatin1String("/"))
             return canonical;
     }
-}
-
-bool UDnsProcess::isUsableServer(const QString &address)
-{
-    if (!isDottedIpv4(address))
-        return false;
-    const quint32 value = QHostAddress(address).toIPv4Address();
-    const bool multicast = (value >> 28) == 0xE;
-    return value != 0 && value != 0xFFFFFFFF && !multicast;
 }

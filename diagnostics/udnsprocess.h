@@ -9,7 +9,9 @@ class QProcess;
 // with administrator rights (through polkit's pkexec) and polling for its
 // exit code. Only the installed tool is ever started: a file that root owns
 // in folders that only root can write, so that no other program can put
-// itself in its place. Reports each request with exactly one finished().
+// itself in its place. The process runs one tool at a time: a request made
+// while another object's tool runs waits for it to end. Reports each request
+// with exactly one finished().
 class UDnsProcess : public QObject
 {
     Q_OBJECT
@@ -33,10 +35,6 @@ public:
     // must pass the ownership check.
     static void setToolPath(const QString &path);
     static QString toolPath();
-    // A dotted IPv4 address that can answer queries: not the unspecified or
-    // broadcast address, nor a multicast group.
-    static bool isUsableServer(const QString &address);
-
     void setAllDnsManually(const QString &preferred, const QString &alternate);
     void setAllDnsAutomatically();
     void setDnsAutomatically(int adapterIndex);
@@ -50,6 +48,9 @@ protected slots:
 
 private:
     void start(const QStringList &arguments, const QStringList &servers = QStringList());
+    void launch(const QStringList &arguments);
+    // Once the running tool has ended, the oldest waiting request starts.
+    static void startWaiting();
     void finish(DnsProcessError code);
     // An authentication dialog left open must not keep the request waiting
     // for ever; a tool already running as root is waited for, as its steps
@@ -65,4 +66,6 @@ private:
     QTimer m_processCheckTimer;
     QTimer m_authenticationTimer;
     QProcess *m_process = nullptr;
+    // The request that waits for another object's tool to end.
+    QStringList m_waitingArguments;
 };

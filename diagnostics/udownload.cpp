@@ -2,6 +2,7 @@
 
 #include "bbrowserpath.h"
 #include "udeployment.h"
+#include "ulocalzone.h"
 #include "uredirect.h"
 #include "uscreenshotcontroler.h"
 
@@ -201,6 +202,7 @@ void UDownload::executeFile(const QString &path)
     QProcess process;
     process.setProgram(file);
     process.setWorkingDirectory(QDir::homePath());
+    process.setProcessEnvironment(ULocalZone::userEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

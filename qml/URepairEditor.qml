@@ -36,6 +36,8 @@ Image {
     signal sendFailed(int errorCode, string message)
     signal troubleshootingSystemUnderMaintenance(string start, string end)
     signal troubleshootingSystemMaintenanceFinished()
+    /// The service's recent tickets of this machine, as each check lists them.
+    signal recentRepairsListed(var ids)
 
     function setDisableSendState() {
         repairEditorState = _private.disableSend
@@ -309,6 +311,9 @@ Image {
         }
         onRepairOrderSendableUpdated: function (sendable) {
             _private.handleSendableUpdated(sendable)
+        }
+        onRecentRepairsListed: function (ids) {
+            root.recentRepairsListed(ids)
         }
         onVerifyUrlFinished: function (isUrlAvailable, url) {
             _private.handleUrlVerified(isUrlAvailable, url)

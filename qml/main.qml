@@ -133,6 +133,8 @@ Item {
         property Item repairListPage: null
         /// The error the controller reports next is the filing's.
         property bool filingFailed: false
+        /// Numbers of tickets found filed, to be told of when no other box is up.
+        property var receivedTickets: []
 
         function handleDiagnoseFinished(map) {
             rawMap = map
@@ -157,6 +159,15 @@ Item {
             for (var i = 0; i < items.length; ++i)
                 list.push(items[i])
             repairListPage.appendRepairFromList(list)
+        }
+
+        // One box at a time: a question on show keeps its answers.
+        function tellReceivedTicket() {
+            if (messageBox.visible || receivedTickets.length === 0)
+                return
+            var id = receivedTickets[0]
+            receivedTickets = receivedTickets.slice(1)
+            messageBox.showMessage(qsTr("Your ticket %1 was received").arg(id))
         }
 
         function loadRepairToRepairInfoPage(repair) {
@@ -250,6 +261,7 @@ Item {
             onRepairSending: show()
             onSendRepair: repairInfo.sendRepair()
             onSendFailed: function (errorCode, message) { messageBox.showMessage(message) }
+            onRecentRepairsListed: function (ids) { uRepairController.recoverRecentRepairs(ids) }
             onTroubleshootingSystemUnderMaintenance: {
                 repairInfo.startMaintenanceTime = start
                 repairInfo.endMaintenanceTime = end
@@ -346,6 +358,10 @@ Item {
         anchors.centerIn: parent
         visible: false
         showWarningIcon: false
+        onVisibleChanged: {
+            if (!visible)
+                Qt.callLater(repairInfo.tellReceivedTicket)
+        }
         onOkClicked: {
             if (okHandler)
                 okHandler()
@@ -381,6 +397,13 @@ Item {
             repairInfo.loadRepairToRepairInfoPage(repairItem)
             // A new ticket blocks the next one for a while.
             uRepairEditor.setDisableSendState()
+        }
+        // A ticket filed here whose answer never came: it is listed now.
+        function onRepairRecovered(repairItem) {
+            repairInfo.receivedTickets = repairInfo.receivedTickets.concat([repairItem.id])
+            repairInfo.tellReceivedTicket()
+            if (uRepairController.storedRepairsLoaded)
+                repairInfo.handleGetRepairListSuccess()
         }
         // The controller reports a failed filing just before its error.
         function onAddRepairFail() {

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -182,7 +183,81 @@ void UConversation::settleSuggestMessage(UMessageItem *message)
 
 void UConversation::adoptAnswer(UMessageItem *answer)
 {
-    connect(answer, &UMessageItem::send, this, [this, answer] { emit sendRequested(answer); });
+    connect(answer, &UMessageItem::send, this, [this, answer] { requestSend(answer); });
+    connect(answer, &UMessageItem::sendFailed, this, [this, answer] {
+        if (Post *post = postOf(answer))
+            post->failedAfterRead = m_readsBegun;
+    });
+}
+
+UConversation::Post *UConversation::postOf(const UMessageItem *message)
+{
+    for (Post &post : m_posts) {
+        if (post.message == message)
+            return &post;
+    }
+    return nullptr;
+}
+
+void UConversation::requestSend(UMessageItem *message)
+{
+    // The failed post may have reached the service all the same; only a
+    // read that began after it failed can tell.
+    Post *post = postOf(message);
+    if (!post || post->failedAfterRead < 0) {
+        emit sendRequested(message);
+        return;
+    }
+    post->resendWanted = true;
+    const int failedAfterRead = post->failedAfterRead;
+    // The user sees the resend under way.
+    message->setSendStatus(UMessageItem::Sending);
+    const bool readComing = std::any_of(m_readsUnderWay.cbegin(), m_readsUnderWay.cend(),
+                                        [failedAfterRead](int read) { return read > failedAfterRead; });
+    if (!readComing)
+        emit readWanted();
+}
+
+int UConversation::beginRead()
+{
+    m_readsUnderWay.insert(++m_readsBegun);
+    return m_readsBegun;
+}
+
+void UConversation::readSucceeded(int read)
+{
+    if (!m_readsUnderWay.remove(read))
+        return;
+    QList<UMessageItem *> resends;
+    for (Post &post : m_posts) {
+        // A post this read claimed has its number by now.
+        if (!post.message || isPosted(post.message) || post.failedAfterRead < 0 || read <= post.failedAfterRead)
+            continue;
+        post.failedAfterRead = -1;
+        if (std::exchange(post.resendWanted, false))
+            resends << post.message;
+    }
+    for (UMessageItem *message : qAsConst(resends))
+        emit sendRequested(message);
+}
+
+void UConversation::readFailed(int read, int errorCode, int httpStatus)
+{
+    // Told once: a read that failed also finishes.
+    if (!m_readsUnderWay.remove(read))
+        return;
+    QList<QPointer<UMessageItem>> failed;
+    for (Post &post : m_posts) {
+        if (post.message && post.resendWanted && post.failedAfterRead >= 0 && read > post.failedAfterRead) {
+            post.resendWanted = false;
+            failed << post.message;
+        }
+    }
+    // As if the post had failed again: an automatic answer tries later.
+    for (const QPointer<UMessageItem> &message : qAsConst(failed)) {
+        if (message)
+            message->handleSendFail(errorCode, httpStatus);
+    }
 }
 
 void UConversation::hold(UMessageItem *message)

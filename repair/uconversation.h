@@ -58,11 +58,23 @@ public:
     // An automatic answer is sent like a shown message but not shown.
     void adoptAnswer(UMessageItem *answer);
 
+    // A read of the ticket or of its events goes to the service now; the
+    // number names it when it comes back. Of the two calls below, the first
+    // for a read counts.
+    int beginRead();
+    // The read came back, and its events were merged: a failed post that it
+    // did not claim may go again, if asked to.
+    void readSucceeded(int read);
+    // The read failed: a post waiting for it to go again fails once more.
+    void readFailed(int read, int errorCode, int httpStatus);
+
 signals:
     void inserted(int index, UMessageItem *message);
     void moved(int index, UMessageItem *message);
     void removed(UMessageItem *message);
     void sendRequested(UMessageItem *message);
+    // A post waits for a read that began after it failed.
+    void readWanted();
 
 private:
     // A post that may still come back as an event: not one of the events
@@ -71,9 +83,18 @@ private:
     {
         QPointer<UMessageItem> message;
         QSet<int> seenBefore;
+        // The reads begun when its last post failed; -1 once a read begun
+        // after that came back without its copy, or while none failed.
+        int failedAfterRead = -1;
+        // It asked to go again while failedAfterRead still held.
+        bool resendWanted = false;
     };
 
     void hold(UMessageItem *message);
+    Post *postOf(const UMessageItem *message);
+    // A post that failed goes again only once a read begun after the
+    // failure shows that the service did not keep it after all.
+    void requestSend(UMessageItem *message);
     void release(const QObject *message);
     // A message of ours got its number: an event shown with that number is
     // the same comment, and the order may change.
@@ -90,4 +111,6 @@ private:
     QList<UMessageItem *> m_suggestMessages;
     QList<Post> m_posts;
     QSet<int> m_seenEvents;
+    int m_readsBegun = 0;
+    QSet<int> m_readsUnderWay;
 };

@@ -150,6 +150,7 @@ void UMessageItem::handleSendFail()
 
 void UMessageItem::handleSendFail(int errorCode, int httpStatus)
 {
+    emit sendFailed();
     // Automatic answers are never shown, so nobody could re-send them by
     // hand: they try again on their own while that may still help.
     if (m_user != TestingTool || m_resends >= ResendLimit || !canSucceedLater(errorCode, httpStatus)) {

@@ -107,6 +107,8 @@ signals:
     void statusListChanged();
     // Asks to be posted.
     void send();
+    // A post of the message failed; whether it goes again is decided apart.
+    void sendFailed();
     void optimizationDnsInfoChanged(const QVariantMap &optimizationDnsInfo);
 
 private:

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -191,8 +192,25 @@ void URepairController::reloadRepairItem(URepairItem *item, const QString &id)
 {
     // A failed reload is not reported: the next one comes soon.
     UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, item->token(), item->isReading());
+    // A read still under way goes with the controller.
+    reply->setParent(this);
     connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, item, &URepairItem::settingContent);
+    trackRead(item, reply);
     releaseOnFinish(reply);
+}
+
+void URepairController::trackRead(URepairItem *item, UHelvaneNetworkReply *reply)
+{
+    // Connected after the content's receiver, so called after it.
+    const int read = item->beginRead();
+    connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, item, [item, read] { item->readSucceeded(read); });
+    connect(reply, &UHelvaneNetworkReply::getTroubleshootingEventsSuccess, item,
+            [item, read] { item->readSucceeded(read); });
+    connect(reply, &UHelvaneNetworkReply::error, item,
+            [item, read, reply](int errorCode) { item->readFailed(read, errorCode, reply->httpStatus()); });
+    // An abandoned read ends with finish() alone.
+    connect(reply, &UHelvaneNetworkReply::finish, item,
+            [item, read] { item->readFailed(read, QNetworkReply::OperationCanceledError, 0); });
 }
 
 void URepairController::getRepair(const QString &id)
@@ -232,6 +250,42 @@ void URepairController::handleGetRepairSuccess(const UTroubleshootingContainer::
     reportStoreWriteFailure();
 }
 
+void URepairController::recoverRecentRepairs(const QStringList &ids)
+{
+    // A filing under way lists its own ticket.
+    if (isFiling())
+        return;
+    for (const QString &id : ids) {
+        if (id.isEmpty() || listedItem(id) || m_recovering.contains(id) || !UHelvaneSetting().isNewTroubleshooting(id))
+            continue;
+        m_recovering.insert(id);
+        UHelvaneNetworkReply *reply = m_apiManager->getTroubleshooting(id, QString(), false);
+        connect(reply, &UHelvaneNetworkReply::getTroubleshootingSuccess, this,
+                [this, id](const UTroubleshootingContainer::Troubleshooting &record) {
+                    if (record.id == id)
+                        handleRecoveredRepair(record);
+                });
+        // A failure is not shown: the next check asks again.
+        connect(reply, &UHelvaneNetworkReply::finish, this, [this, id] { m_recovering.remove(id); });
+        reply->setParent(this);
+        releaseOnFinish(reply);
+    }
+}
+
+void URepairController::handleRecoveredRepair(const UTroubleshootingContainer::Troubleshooting &troubleshooting)
+{
+    // Listed meanwhile, by a lookup or a load of the stored tickets.
+    if (listedItem(troubleshooting.id))
+        return;
+    UTroubleshootingContainer::Troubleshooting record = troubleshooting;
+    record.token = storedToken(record.id);
+    UHelvaneSetting().handleAddTroubleshooting(record.id, QString());
+    URepairItem *item = createRepairItem(record);
+    prependRepairItem(item);
+    emit repairRecovered(item);
+    reportStoreWriteFailure();
+}
+
 void URepairController::getRepairEvent(const QString &id, const QDateTime &sinceDate)
 {
     fetchRepairEvents(nullptr, id, sinceDate);
@@ -245,6 +299,7 @@ void URepairController::fetchRepairEvents(URepairItem *item, const QString &id, 
         m_apiManager->getTroubleshootingEvents(id, sinceDate, item->token(), item->isReading());
     connect(reply, &UHelvaneNetworkReply::getTroubleshootingEventsSuccess, item,
             &URepairItem::settingMessages);
+    trackRead(item, reply);
     connectReply(reply);
 }
 

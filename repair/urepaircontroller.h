@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QQmlListProperty>
 #include <QSharedPointer>
 #include <QSize>
@@ -70,6 +71,9 @@ signals:
     void repairItemfinded(URepairItem *repairItem);
     void repairItemsChanged();
     void repairItemsLengthLimitChanged();
+    // A ticket of this machine that the service lists as recent, filed here
+    // but never answered, is listed and stored now; once for each.
+    void repairRecovered(URepairItem *repairItem);
 
 public slots:
     void addRepair(int category, int game, const QString &email, const QString &message,
@@ -86,6 +90,11 @@ public slots:
     // from elsewhere this fetches nothing.
     void getRepairEvent(const QString &id, const QDateTime &sinceDate);
     void modifyRepairProcessStatus(URepairItem *repairItem);
+    // The service's recent tickets of this machine: one the client neither
+    // lists nor stores was filed and its answer lost (a time-out, a window
+    // closed meanwhile). It is fetched as a lookup by number does, without
+    // a token, and listed and stored.
+    void recoverRecentRepairs(const QStringList &ids);
 
 private slots:
     void saveImage(QQuickItem *imageObject, const QSize &size);
@@ -93,6 +102,7 @@ private slots:
     void handleAddRepairItem(const QString &id, const QString &token);
     void handleAddReapirSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
     void handleGetRepairSuccess(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
+    void handleRecoveredRepair(const UTroubleshootingContainer::Troubleshooting &troubleshooting);
     void handleGetRepairsSuccess(const QList<UTroubleshootingContainer::Troubleshooting> &troubleshootingList,
                                  const QStringList &unreadIds);
 
@@ -118,6 +128,9 @@ private:
     void connectReply(UHelvaneNetworkReply *reply);
     // The reply goes once it has finished.
     static void releaseOnFinish(UHelvaneNetworkReply *reply);
+    // The item learns when the read comes back: after its content on
+    // success, with the failure otherwise.
+    static void trackRead(URepairItem *item, UHelvaneNetworkReply *reply);
     void emitImageTooLarge();
     // Tells of a ticket the local store could not keep, once, after the
     // ticket's own outcome.
@@ -137,6 +150,8 @@ private:
     // Filings from their send until the ticket is listed or the send fails.
     int m_filings = 0;
     bool m_storedRepairsLoaded = false;
+    // Recent tickets being fetched.
+    QSet<QString> m_recovering;
     // Pictures being painted for "save as"; each lives until it is written.
     QList<QSharedPointer<QQuickItemGrabResult>> m_grabs;
 };

@@ -54,8 +54,10 @@ void URepairItem::initialise()
     connect(m_conversation, &UConversation::moved, this, &URepairItem::moveMessage);
     connect(m_conversation, &UConversation::removed, this, &URepairItem::removeMessage);
     connect(m_conversation, &UConversation::sendRequested, this, &URepairItem::sendMessage);
+    connect(m_conversation, &UConversation::readWanted, this, &URepairItem::reload);
     m_runs = new URequirementRuns(m_conversation, this);
     connect(m_runs, &URequirementRuns::retired, this, &QObject::deleteLater);
+    connect(this, &URepairItem::idChanged, m_runs, &URequirementRuns::setTicketId);
     connect(m_runs, &URequirementRuns::remoteScreenShotTaken, this, &URepairItem::uploadTeamviewerScreenShot);
 }
 
@@ -194,6 +196,21 @@ void URepairItem::notePosting(UMessageItem *messageItem)
     m_conversation->notePost(messageItem);
 }
 
+int URepairItem::beginRead()
+{
+    return m_conversation->beginRead();
+}
+
+void URepairItem::readSucceeded(int read)
+{
+    m_conversation->readSucceeded(read);
+}
+
+void URepairItem::readFailed(int read, int errorCode, int httpStatus)
+{
+    m_conversation->readFailed(read, errorCode, httpStatus);
+}
+
 UMessageItem *URepairItem::messageFromEvent(const UTroubleshootingContainer::Event &event)
 {
     auto *message = new UMessageItem(m_runs->admit(event), this);
@@ -202,6 +219,7 @@ UMessageItem *URepairItem::messageFromEvent(const UTroubleshootingContainer::Eve
         return nullptr;
     }
     m_conversation->append(message);
+    m_runs->recallFailures(message);
     return message;
 }
 

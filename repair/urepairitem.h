@@ -62,6 +62,11 @@ public:
     // A post of the message goes out now: its copy among the events is
     // known for what it is from here on.
     void notePosting(UMessageItem *messageItem);
+    // A read of the ticket or its events goes to the service now; the
+    // number names it when it comes back, after its content was taken in.
+    int beginRead();
+    void readSucceeded(int read);
+    void readFailed(int read, int errorCode, int httpStatus);
     int statusCode() const { return m_statusCode; }
     QString status() const { return m_status; }
     QString category() const { return m_category; }
@@ -105,7 +110,9 @@ public slots:
     // The ticket page's requests, passed on to the requirement runs.
     // Sets the suggested DNS servers and posts the outcome.
     void optimizeDns(int id, USuggestAnalyze *suggest);
-    // Posts what the remote-support panel reported of its download.
+    // Posts a remote-support download's outcome reported from outside the
+    // ticket; the requirement's own run (URequirementRuns::remoteRun) posts
+    // its outcome by itself.
     void handleRemoteDownloadFinished(int id, URequireAnalyze *require, const QString &result);
 
 signals:

@@ -104,6 +104,7 @@ void URepairOrderChecker::handleError(int errorCode, const QString &errorMessage
 void URepairOrderChecker::handleGetRecentTroubleshootingIdSuccess(const QStringList &ids)
 {
     emit repairOrderSendableUpdated(ids.isEmpty());
+    emit recentRepairsListed(ids);
 }
 
 void URepairOrderChecker::handleTroubleshootingSystemMaintenanceFinished()

@@ -37,6 +37,8 @@ signals:
     void maintenanceInfoFailed(int errorCode, const QString &errorMessage);
     void networkError(int errorCode, const QString &errorMessage);
     void repairOrderSendableUpdated(bool sendable);
+    // The service's recent tickets of this machine, as it listed them.
+    void recentRepairsListed(const QStringList &ids);
     void troubleshootingSystemMaintenanceFinished();
     void troubleshootingSystemUnderMaintenance(const QString &start, const QString &end);
     // The service's verdict on url, the text given to verifyUrl().

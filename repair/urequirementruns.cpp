@@ -2,6 +2,7 @@
 
 #include "ubandwidthqueue.h"
 #include "uconversation.h"
+#include "ufailedanswers.h"
 #include "umessageitem.h"
 #include "unetworktaskalignment.h"
 #include "uraw.h"
@@ -60,6 +61,30 @@ bool URequirementRuns::settles(UMessageItem *message)
     }
     // The copy of another automatic message, such as a window capture.
     return !raw->message().isEmpty();
+}
+
+void URequirementRuns::setTicketId(const QString &ticketId)
+{
+    m_ticketId = ticketId;
+}
+
+void URequirementRuns::recallFailures(UMessageItem *message)
+{
+    const QList<URequireAnalyze *> requires = message->raw()->requireItems();
+    for (int index = 0; index < requires.size(); ++index) {
+        URequireAnalyze *require = requires.at(index);
+        if (require->operatingStatus() == URequireAnalyze::Sending
+            && UFailedAnswers::contains(m_ticketId, message->id(), index, *require))
+            require->setOperatingStatus(URequireAnalyze::Failed);
+    }
+}
+
+void URequirementRuns::rememberFailure(URequireAnalyze *require)
+{
+    const int messageId = messageIdOf(require);
+    UMessageItem *message = m_conversation->requireMessageOf(messageId);
+    if (message && !m_ticketId.isEmpty())
+        UFailedAnswers::remember(m_ticketId, messageId, message->raw()->requireItems().indexOf(require), *require);
 }
 
 void URequirementRuns::holdUntilEventLoop()
@@ -206,7 +231,7 @@ void URequirementRuns::run(int messageId, URequireAnalyze *require)
         m_bandwidthQueue->append(require);
         return;
     }
-    // Remote support runs in its panel; other types have nothing to run.
+    // Remote support runs in its panel.
     if (!URequireRunner::hasTask(require->requireType()))
         return;
 
@@ -222,11 +247,13 @@ void URequirementRuns::run(int messageId, URequireAnalyze *require)
 void URequirementRuns::settleWithAnswer(URequireAnalyze *require, UMessageItem *answer, bool postedIsDone)
 {
     connect(answer, &UMessageItem::send, require, [require] { require->setRunning(false); });
-    connect(answer, &UMessageItem::sendStatusChanged, require, [require, answer, postedIsDone] {
-        if (answer->sendStatus() == UMessageItem::Fail)
+    connect(answer, &UMessageItem::sendStatusChanged, require, [this, require, answer, postedIsDone] {
+        if (answer->sendStatus() == UMessageItem::Fail) {
             require->setOperatingStatus(URequireAnalyze::Failed);
-        else if (answer->sendStatus() == UMessageItem::Success && postedIsDone)
+            rememberFailure(require);
+        } else if (answer->sendStatus() == UMessageItem::Success && postedIsDone) {
             require->setOperatingStatus(URequireAnalyze::Success);
+        }
     });
 }
 

@@ -36,6 +36,11 @@ public:
     // Whether the message is the copy of one of the client's own automatic
     // answers, which is not shown; its echo settles what it answers.
     bool settles(UMessageItem *message);
+    // A shown message's requirements whose answer failed for good before,
+    // also in an earlier run of the program, have failed: none runs again.
+    void recallFailures(UMessageItem *message);
+    // The ticket whose requirements these are, for what the store keeps.
+    void setTicketId(const QString &ticketId);
     // Starts the background requirements registered since the last call.
     void runPending();
     // Runs nothing until the event loop is back, so that the item's maker can
@@ -98,6 +103,7 @@ private:
     // when postedIsDone. Its task has ended once it is sent.
     void settleWithAnswer(URequireAnalyze *require, UMessageItem *answer, bool postedIsDone);
     void handleBandwidthMeasured(URequireAnalyze *require, bool success);
+    void rememberFailure(URequireAnalyze *require);
     void releaseIfIdle();
 
     UConversation *m_conversation;
@@ -108,6 +114,7 @@ private:
     QList<QPointer<URequireAnalyze>> m_shown;
     QHash<const URequireAnalyze *, URemoteSupportRun *> m_remoteRuns;
     QList<QPointer<UMessageItem>> m_answers;
+    QString m_ticketId;
     bool m_held = false;
     bool m_retired = false;
 };

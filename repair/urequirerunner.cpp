@@ -23,16 +23,38 @@ QString failureText(UCommandProcess::CommandProcessError code)
     return URequireRunner::tr("The detection was not run: the tool could not be started");
 }
 
+// Says why a run gave nothing to go by: a result is never empty, and a tool
+// that failed says how.
+void explainRun(const UCommandProcess *runner, bool wroteOutput, UMessageItem *answer)
+{
+    if (wroteOutput && !runner->crashed() && runner->exitCode() == 0)
+        return;
+    for (const QString &line : runner->errorLines())
+        answer->appendOperatingInfo(line);
+    if (!wroteOutput)
+        answer->appendOperatingInfo(URequireRunner::tr("The tool wrote nothing on its standard output"));
+    answer->appendOperatingInfo(runner->crashed()
+                                    ? URequireRunner::tr("The tool ended abnormally")
+                                    : URequireRunner::tr("The tool exited with status %1").arg(runner->exitCode()));
+}
+
 // A runner that fails before it runs reports fail() without finished(); the
 // answer is then sent with the failure, so that every requirement is
 // answered exactly once.
 void connectRunner(UCommandProcess *runner, UMessageItem *answer)
 {
-    QObject::connect(runner, &UCommandProcess::readyRead, answer, &UMessageItem::appendOperatingInfo);
-    QObject::connect(runner, &UCommandProcess::finished, answer, &UMessageItem::send);
-    QObject::connect(runner, &UCommandProcess::finished, runner, &QObject::deleteLater);
     QPointer<UMessageItem> target(answer);
     auto started = std::make_shared<bool>(false);
+    auto wroteOutput = std::make_shared<bool>(false);
+    QObject::connect(runner, &UCommandProcess::readyRead, answer, [answer, wroteOutput](const QString &line) {
+        *wroteOutput = true;
+        answer->appendOperatingInfo(line);
+    });
+    QObject::connect(runner, &UCommandProcess::finished, answer, [runner, answer, wroteOutput] {
+        explainRun(runner, *wroteOutput, answer);
+        emit answer->send();
+    });
+    QObject::connect(runner, &UCommandProcess::finished, runner, &QObject::deleteLater);
     QObject::connect(runner, &UCommandProcess::started, runner, [started] { *started = true; });
     QObject::connect(runner, &UCommandProcess::fail, runner,
                      [runner, target, started](UCommandProcess::CommandProcessError code) {
@@ -103,10 +125,18 @@ void lookUp(const URequireAnalyze &require, UMessageItem *answer, QObject *item)
     connectRunner(new UNslookupProcess(require.domainName(), QString(), item), answer);
 }
 
+// Answered at once, so that the engineer learns it will not come.
+void refuseUnknown(const URequireAnalyze &require, UMessageItem *answer, QObject *)
+{
+    answer->appendOperatingInfo(URequireRunner::tr("This client cannot run requirements of type %1")
+                                    .arg(require.type()));
+    emit answer->send();
+}
+
 // What the client does for each type as soon as a requirement arrives: how
 // its answer is titled and how its task starts. Bandwidth measurements wait
-// in the ticket's queue and remote support runs in its panel, so they and
-// unknown types start nothing here.
+// in the ticket's queue and remote support runs in its panel, so they start
+// nothing here; a type this client does not know is answered as such.
 struct Task
 {
     URequireType::Type type;
@@ -122,7 +152,7 @@ const Task Tasks[] = {
     {URequireType::MgConnectSource, connectionSourceTitle, probeSource},
     {URequireType::Bandwidth, typeAndName, nullptr},
     {URequireType::Remote, typeAndName, nullptr},
-    {URequireType::Unknown, typeAndName, nullptr},
+    {URequireType::Unknown, typeAndName, refuseUnknown},
 };
 
 const Task &taskOf(URequireType::Type type)

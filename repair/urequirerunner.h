@@ -30,7 +30,9 @@ public:
                                             QObject *parent);
     // The title of the answer to a console or probe requirement.
     static QString title(const URequireAnalyze *require);
-    // Whether the client runs a task of its own for this type here.
+    // Whether the client answers this type here when it starts: all but
+    // bandwidth measurements and remote support, which run elsewhere. A type
+    // it does not know is answered that it cannot be run.
     static bool hasTask(URequireType::Type type);
     // Starts the task of the requirement's type with owner as parent where
     // the task takes one. Its output is appended to the answer, which

@@ -24,8 +24,8 @@ const char *const PageContext = "URepairInfoItem";
 
 const QVector<Row> &table()
 {
-    // An unknown type is answered like a trace, without a target, and
-    // worded as a connection check.
+    // An unknown type has no target; its answer echoes the members a trace
+    // echoes, and its row is worded as a connection check.
     static const QVector<Row> rows{
         {URequireType::Ping, QStringLiteral("ping"), QStringLiteral("ip"),
          {QStringLiteral("ip"), QStringLiteral("name"), QStringLiteral("count")},

@@ -21,15 +21,8 @@ void USuggestRunner::start(USuggestAnalyze *suggest, UMessageItem *answer, QObje
 {
     if (!suggest || !answer)
         return;
-    // The service may name any text: only servers that can answer go on,
-    // the rest fails as the tool's check would fail it.
-    const bool usable = UDnsProcess::isUsableServer(suggest->preferred())
-                        && (suggest->alternate().isEmpty() || UDnsProcess::isUsableServer(suggest->alternate()));
-    if (!usable) {
-        answer->handleSettingDnsMessage(UDnsProcess::ProcessReturnError);
-        suggest->handleSettingStatusChanged(UDnsProcess::ProcessReturnError);
-        return;
-    }
+    // The service may name any text: the tool's run refuses what is no
+    // server before anything is elevated, and the outcome comes at once.
     auto *dns = new UDnsProcess(item);
     QObject::connect(dns, &UDnsProcess::finished, answer, &UMessageItem::handleSettingDnsMessage);
     QObject::connect(dns, &UDnsProcess::finished, suggest, &USuggestAnalyze::handleSettingStatusChanged);

@@ -518,6 +518,10 @@
 <context>
     <name>main</name>
     <message>
+        <source>Your ticket %1 was received</source>
+        <translation>您的报修单 %1 已收到</translation>
+    </message>
+    <message>
         <source>Do you want to use last diagnostic?</source>
         <translation>是否使用上次的诊断结果？</translation>
     </message>

@@ -138,6 +138,26 @@
 <context>
     <name>URepairItem</name>
     <message>
+        <location filename="../../repair/urequirerunner.cpp" line="35"/>
+        <source>The tool wrote nothing on its standard output</source>
+        <translation>检测工具未在标准输出上写出任何内容</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="37"/>
+        <source>The tool ended abnormally</source>
+        <translation>检测工具异常结束</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="38"/>
+        <source>The tool exited with status %1</source>
+        <translation>检测工具已退出，退出状态为 %1</translation>
+    </message>
+    <message>
+        <location filename="../../repair/urequirerunner.cpp" line="131"/>
+        <source>This client cannot run requirements of type %1</source>
+        <translation>此客户端无法执行类型为 %1 的检测要求</translation>
+    </message>
+    <message>
         <location filename="../../repair/urequirerunner.cpp" line="21"/>
         <source>The detection was not run: its parameters are not valid</source>
         <translation>检测未执行：参数无效</translation>

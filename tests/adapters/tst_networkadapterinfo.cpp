@@ -1,3 +1,4 @@
+#include "fixtureadaptersource.h"
 #include "netnamespace.h"
 #include "networkadapterinfo.h"
 #include "testpaths.h"
@@ -14,39 +15,6 @@
 #include <net/if_arp.h>
 
 namespace {
-
-// The adapter source over a fixture tree; the addresses getifaddrs would
-// give come from the tree's "addresses" file ("name address mask" lines),
-// the kernel's route look-up from its "public-route" file (an index).
-class FixtureAdapterSource : public ULinuxAdapterSource
-{
-public:
-    using ULinuxAdapterSource::ULinuxAdapterSource;
-
-    bool publicRouteIndex(uint &index) const override
-    {
-        QFile file(path(QStringLiteral("public-route")));
-        bool ok = false;
-        index = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toUInt(&ok) : 0;
-        return ok;
-    }
-
-protected:
-    QList<Ipv4Address> ipv4Addresses() const override
-    {
-        QList<Ipv4Address> addresses;
-        QFile file(path(QStringLiteral("addresses")));
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : file.readAll().split('\n')) {
-                const QList<QByteArray> fields = line.simplified().split(' ');
-                if (fields.size() == 3)
-                    addresses.append({QString::fromLatin1(fields[0]), QString::fromLatin1(fields[1]),
-                                      QString::fromLatin1(fields[2])});
-            }
-        }
-        return addresses;
-    }
-};
 
 // The adapter functions over one fixture tree.
 struct Fixture
@@ -153,6 +121,35 @@ private slots:
         QCOMPARE(isDottedIpv4(text), valid);
     }
 
+    // The one rule for a server that may be written, for the client's
+    // check before elevating and for the companion tool alike.
+    void dnsServer_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("server");
+        QTest::newRow("plain") << "8.8.8.8" << true;
+        QTest::newRow("unspecified") << "0.0.0.0" << false;
+        QTest::newRow("broadcast") << "255.255.255.255" << false;
+        QTest::newRow("first multicast group") << "224.0.0.0" << false;
+        QTest::newRow("multicast DNS group") << "224.0.0.251" << false;
+        QTest::newRow("last multicast group") << "239.255.255.255" << false;
+        QTest::newRow("below the multicast groups") << "223.255.255.255" << true;
+        QTest::newRow("above the multicast groups") << "240.0.0.0" << true;
+        QTest::newRow("next to unspecified") << "0.0.0.1" << true;
+        QTest::newRow("next to broadcast") << "255.255.255.254" << true;
+        QTest::newRow("no address") << "dns.example.com" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void dnsServer()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, server);
+        QCOMPARE(isDnsServer(text), server);
+        QCOMPARE(areDnsServerAddresses(text, QString()), server);
+        QCOMPARE(areDnsServerAddresses(QStringLiteral("1.1.1.1"), text), server || text.isEmpty());
+    }
+
     // The alternate server of a manual change, as the companion tool and
     // the diagnostics both pick it.
     void alternateFallback_data()
@@ -165,6 +162,7 @@ private slots:
         QTest::newRow("the adapter's is the new preferred") << "1.1.1.1" << "" << "";
         QTest::newRow("the adapter has none") << "" << "" << "";
         QTest::newRow("the adapter's names no server") << "0.0.0.0" << "" << "";
+        QTest::newRow("the adapter's is a multicast group") << "224.0.0.251" << "" << "";
         QTest::newRow("the adapter's is no address") << "fe80::1" << "" << "";
         QTest::newRow("the adapter's is option-like") << "--help" << "" << "";
     }
@@ -264,29 +262,33 @@ private slots:
 
     void find_data()
     {
-        QTest::addColumn<bool>("byName");
+        QTest::addColumn<QString>("by");
         QTest::addColumn<QString>("name");
         QTest::addColumn<uint>("index");
         QTest::addColumn<bool>("found");
-        QTest::newRow("by index") << false << QString() << uint(7) << true;
-        QTest::newRow("index of the loopback") << false << QString() << uint(1) << false;
-        QTest::newRow("index of a link without IPv4") << false << QString() << uint(3) << false;
-        QTest::newRow("by name") << true << "eth1" << uint(11) << true;
-        QTest::newRow("name in another case") << true << "ETH1" << uint(11) << true;
-        QTest::newRow("unknown name") << true << "eth2" << uint(0) << false;
-        QTest::newRow("empty name") << true << "" << uint(0) << false;
+        QTest::newRow("by index") << "index" << QString() << uint(7) << true;
+        QTest::newRow("index of the loopback") << "index" << QString() << uint(1) << false;
+        QTest::newRow("index of a link without IPv4") << "index" << QString() << uint(3) << false;
+        QTest::newRow("by name") << "name" << "eth1" << uint(11) << true;
+        QTest::newRow("name in another case") << "name" << "ETH1" << uint(11) << true;
+        QTest::newRow("unknown name") << "name" << "eth2" << uint(0) << false;
+        QTest::newRow("empty name") << "name" << "" << uint(0) << false;
+        QTest::newRow("by adapter name") << "adapter name" << "eth1" << uint(11) << true;
+        QTest::newRow("adapter name in another case") << "adapter name" << "ETH1" << uint(0) << false;
     }
 
     void find()
     {
-        QFETCH(bool, byName);
+        QFETCH(QString, by);
         QFETCH(QString, name);
         QFETCH(uint, index);
         QFETCH(bool, found);
         Fixture fixture(QStringLiteral("adapters-basic"));
         NetworkAdapterInfo adapter;
-        QCOMPARE(byName ? fixture.adapters.findByName(name, adapter) : fixture.adapters.findByIndex(index, adapter),
-                 found);
+        const bool result = by == QLatin1String("index") ? fixture.adapters.findByIndex(index, adapter)
+                            : by == QLatin1String("name") ? fixture.adapters.findByName(name, adapter)
+                                                          : fixture.adapters.findByAdapterName(name, adapter);
+        QCOMPARE(result, found);
         if (found)
             QCOMPARE(adapter.index, index);
     }

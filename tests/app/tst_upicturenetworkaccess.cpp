@@ -74,30 +74,42 @@ private slots:
     }
 
     // Each case ends as a failed reply; the ones with a body also end with
-    // nothing to read, so no decoder ever sees it.
+    // nothing to read, so no decoder ever sees it. Why it failed tells them
+    // apart.
     void failedPictures_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
 
-        const int tooLarge = QNetworkReply::UnknownContentError;
-        QTest::newRow("announced over the size limit") << "/big?size=1048577" << tooLarge;
-        QTest::newRow("unannounced, over the size limit") << "/big?size=1048577&cl=0" << tooLarge;
-        QTest::newRow("endless") << "/big?size=10737418240&cl=0" << tooLarge;
-        QTest::newRow("more pixels than the limit") << "/bomb.png?file=bomb.png" << tooLarge;
-        QTest::newRow("no picture") << "/text?body=hello" << tooLarge;
-        QTest::newRow("empty") << "/empty?size=0" << tooLarge;
+        const int content = QNetworkReply::UnknownContentError;
+        const QString tooLarge = QStringLiteral("^The picture is larger than 1048576 bytes$");
+        const QString noPicture = QStringLiteral("^Not a picture of a known size$");
+        // Refused at its headers: a reply that waited for the body would
+        // see a little of it, then nothing, and give up as stalled.
+        QTest::newRow("announced over the size limit")
+            << "/big?size=104857600&sent=102400&hold=60000" << content << tooLarge;
+        QTest::newRow("unannounced, one byte over the limit") << "/big?size=1048577&cl=0" << content << tooLarge;
+        QTest::newRow("unannounced, far over the limit") << "/big?size=104857600&cl=0" << content << tooLarge;
+        QTest::newRow("endless") << "/big?size=10737418240&cl=0" << content << tooLarge;
+        QTest::newRow("more pixels than the limit")
+            << "/bomb.png?file=bomb.png" << content << "^The picture declares 2000 x 2000 pixels, more than 1000000$";
+        QTest::newRow("no picture") << "/text?body=hello" << content << noPicture;
+        QTest::newRow("empty") << "/empty?size=0" << content << noPicture;
         QTest::newRow("server error") << "/ok.png?file=ok.png&status=500"
-                                      << int(QNetworkReply::InternalServerError);
+                                      << int(QNetworkReply::InternalServerError)
+                                      << "server replied: Internal Server Error$";
     }
 
     void failedPictures()
     {
         QFETCH(QString, path);
         QFETCH(int, error);
+        QFETCH(QString, reason);
         const auto reply = get(m_server.url(path));
         QVERIFY(reply->isFinished());
         QCOMPARE(int(reply->error()), error);
+        QVERIFY2(QRegularExpression(reason).match(reply->errorString()).hasMatch(), qPrintable(reply->errorString()));
         QCOMPARE(reply->readAll(), QByteArray());
     }
 

@@ -1,18 +1,29 @@
+#include "fixtureadaptersource.h"
 #include "netnamespace.h"
 #include "standinelevation.h"
 #include "standinstate.h"
 #include "testpaths.h"
+#include "udnsrecord.h"
+#include "udnstool.h"
+#include "unetworkadapters.h"
+#include "unmclidnsbackend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <net/if_arp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +32,10 @@
 // /var/lib, where the tool keeps what it replaced, kept apart. d0 and d1
 // have IPv4 addresses, d2 has none, d3 has one but no DNS service manages
 // it; br0 is a bridge and tun0 a VPN's tunnel, each set up by another
-// program. Traffic to the internet leaves through d0 unless a case routes
-// it elsewhere.
+// program unless a case has NetworkManager run them. Traffic to the
+// internet leaves through d0 unless a case routes it elsewhere. Link kinds
+// this kernel cannot make are run through the tool's own code over a
+// fixture of the adapters.
 class TestParvela : public QObject
 {
     Q_OBJECT
@@ -34,6 +47,23 @@ private:
 
     static QString tool() { return TestPaths::binaryDir() + QStringLiteral("/parvela"); }
     static QString recordPath() { return QStringLiteral(HELVANE_DNS_RECORD); }
+
+    // The adapters the record holds entries for.
+    static QStringList recordedAdapters()
+    {
+        QFile file(recordPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("adapters")).toObject().keys();
+    }
+
+    static bool writeRecord(const QJsonObject &adapters)
+    {
+        const QString folder = QFileInfo(recordPath()).path();
+        QFile file(recordPath());
+        return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
+               && file.write(QJsonDocument(QJsonObject{{QStringLiteral("adapters"), adapters}}).toJson()) > 0;
+    }
 
     static QJsonObject recorded(const QString &adapter)
     {
@@ -66,11 +96,12 @@ private:
     }
 
     // NetworkManager manages d0 (servers A and B from DHCP), d1 (one server)
-    // and d2; br0 and tun0 (the VPN's server V set in its profile) are
-    // connected by other programs. Changes: "unmanaged" devices, "static"
-    // connections (server S set by hand), "noDhcp" connections (DHCP gives
-    // none), and the stand-in's "fail", "drop_servers" and
-    // "apply_delay_reads".
+    // and d2; br0 (DHCP would give it a server) and tun0 (the VPN's server V
+    // set in its profile) are connected by other programs. Changes:
+    // "unmanaged" devices, "ownLinks" (br0 or tun0 connected by
+    // NetworkManager itself), "static" connections (server S set by hand),
+    // "noDhcp" connections (DHCP gives none), and the stand-in's "fail",
+    // "drop_servers" and "apply_delay_reads".
     static void networkManager(const StandinState &state, const QVariantMap &changes)
     {
         state.setRunning("nmcli", true);
@@ -90,9 +121,13 @@ private:
             state.addNmConnection(uuid, "auto", manual ? QStringList{"10.9.9.9"} : QStringList(), automatic);
         }
         state.addNmDevice("d3", "unmanaged", QString(), {});
-        state.addNmDevice("br0", "connected (externally)", "uuid-br", {});
-        state.addNmConnection("uuid-br", "manual", {}, {});
-        state.addNmDevice("tun0", "connected (externally)", "uuid-vpn", {"10.8.0.1"});
+        const QStringList own = changes.value("ownLinks").toStringList();
+        const auto connectedBy = [&own](const QString &device) {
+            return own.contains(device) ? QStringLiteral("connected") : QStringLiteral("connected (externally)");
+        };
+        state.addNmDevice("br0", connectedBy("br0"), "uuid-br", {"10.6.0.1"});
+        state.addNmConnection("uuid-br", "auto", {}, {"10.6.0.1"});
+        state.addNmDevice("tun0", connectedBy("tun0"), "uuid-vpn", {"10.8.0.1"});
         state.addNmConnection("uuid-vpn", "manual", {"10.8.0.1"}, {});
         for (const QString &key : {QStringLiteral("fail"), QStringLiteral("drop_servers")})
             state.write("nmcli/" + key, changes.value(key).toStringList());
@@ -117,22 +152,36 @@ private:
         return environment;
     }
 
-    // Runs the tool in the namespace; its exit code, or -1 when it did not
-    // end normally. The tool must print nothing.
-    int runTool(const StandinState &state, const QStringList &arguments) const
+    void startTool(QProcess &process, const StandinState &state, const QStringList &arguments,
+                   const QString &program = tool()) const
     {
-        QProcess process;
         process.setProcessEnvironment(standinEnvironment(state));
-        const QStringList command = m_namespace->execCommand(tool(), arguments);
+        const QStringList command = m_namespace->execCommand(program, arguments);
         process.start(command.first(), command.mid(1));
+    }
+
+    // The exit code of a tool started in the namespace, or -1 when it did
+    // not end normally. Its lines go to output; without output, the tool
+    // must print nothing.
+    static int exitCode(QProcess &process, QStringList *output = nullptr)
+    {
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
             return -1;
-        const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
-        if (!output.isEmpty()) {
-            qWarning() << "the tool printed" << output;
+        const QByteArray printed = process.readAllStandardOutput() + process.readAllStandardError();
+        if (output) {
+            *output = QString::fromLocal8Bit(printed).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        } else if (!printed.isEmpty()) {
+            qWarning() << "the tool printed" << printed;
             return -1;
         }
         return process.exitCode();
+    }
+
+    int runTool(const StandinState &state, const QStringList &arguments, QStringList *output = nullptr) const
+    {
+        QProcess process;
+        startTool(process, state, arguments);
+        return exitCode(process, output);
     }
 
     // "uuid servers yes|no" for every profile change, in order.
@@ -285,14 +334,20 @@ private slots:
             << both << QVariantMap() << "rule" << 0 << QStringList{"uuid-0 " + Manual} << false;
         QTest::newRow("the uplink is a bridge") << both << QVariantMap() << "br0" << 1 << QStringList() << false;
         QTest::newRow("the uplink is a VPN's tunnel") << both << QVariantMap() << "tun0" << 1 << QStringList() << false;
+        // Connected by NetworkManager itself, so that only the link's kind
+        // tells them from the machine's own adapter.
+        QTest::newRow("the uplink is a bridge NetworkManager runs")
+            << both << QVariantMap{{"ownLinks", QStringList{"br0"}}} << "br0" << 1 << QStringList() << false;
+        QTest::newRow("the uplink is a tunnel NetworkManager runs")
+            << both << QVariantMap{{"ownLinks", QStringList{"tun0"}}} << "tun0" << 1 << QStringList() << false;
         QTest::newRow("nothing is routed to the internet")
             << both << QVariantMap() << "none" << 1 << QStringList() << false;
         QTest::newRow("the service does not manage the uplink")
             << both << QVariantMap{{"unmanaged", QStringList{"d0"}}} << "d0" << 1 << QStringList() << false;
         QTest::newRow("change applied late")
             << both << QVariantMap{{"apply_delay_reads", 2}} << "d0" << 0 << QStringList{"uuid-0 " + Manual} << false;
-        QTest::newRow("a change the device refuses is undone")
-            << both << QVariantMap{{"fail", QStringList{"reapply d0"}}} << "d0" << 1
+        QTest::newRow("a change the service refuses is undone")
+            << both << QVariantMap{{"fail", QStringList{"modify uuid-0 1.1.1.1,8.8.8.8"}}} << "d0" << 1
             << QStringList{"uuid-0 " + Manual, "uuid-0  no"} << false;
         QTest::newRow("a change that does not show is undone")
             << both << QVariantMap{{"drop_servers", QStringList{"8.8.8.8"}}} << "d0" << 1
@@ -333,13 +388,19 @@ private slots:
                                             << QVariantMap() << "d0" << 1 << QStringList() << false;
 
         // Values that are not server addresses never reach a command.
-        const QStringList refused{"1.1.1.1 ", "1.1.1.1 8.8.8.8", "--help", "-1", "dns.example.com", "1.1.1.256",
-                                  "0.0.0.0", ""};
+        const QStringList noServers{"0.0.0.0", "255.255.255.255", "224.0.0.251"};
+        const QStringList refused = QStringList{"1.1.1.1 ", "1.1.1.1 8.8.8.8", "--help", "-1", "dns.example.com",
+                                                "1.1.1.256"}
+                                    + noServers + QStringList{""};
         for (const QString &value : refused) {
             QTest::addRow("preferred \"%s\" refused", qPrintable(value))
                 << manually(value, "8.8.8.8") << QVariantMap() << "d0" << 1 << QStringList() << true;
         }
-        for (const QString &value : refused.mid(0, 7)) {
+        for (const QString &value : noServers) {
+            QTest::addRow("alternate \"%s\" refused for the uplink", qPrintable(value))
+                << manually("1.1.1.1", value) << QVariantMap() << "d0" << 1 << QStringList() << true;
+        }
+        for (const QString &value : refused.mid(0, refused.size() - 1)) {
             QTest::addRow("alternate \"%s\" refused", qPrintable(value))
                 << QStringList{"SetDnsManually", "--preferred-dns-server", "1.1.1.1", "--alternate-dns-server",
                                value, "--adapter-index", "%d0"}
@@ -405,7 +466,9 @@ private slots:
 
         // Back to automatic: exactly what was there before the first.
         state.clearLog();
-        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
+        QStringList printed;
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}, &printed), 0);
+        QCOMPARE(printed, QStringList{"d0: the settings it had before the first change are back (NetworkManager)."});
         QCOMPARE(nmChanges(state), QStringList{"uuid-0  no"});
         QCOMPARE(profile(), QStringLiteral(" no"));
         QCOMPARE(state.read("nmcli/device/d0/dns"), (QStringList{"10.0.0.1", "10.0.0.2"}));
@@ -429,7 +492,10 @@ private slots:
 
         QCOMPARE(runTool(state, manually("1.1.1.1")), 0);
         QCOMPARE(resolvedChanges(state), QList<QStringList>({{"dns", d0, "1.1.1.1", "10.0.0.2"}}));
-        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
+        const QStringList back{"d0: the settings it had before the first change are back (systemd-resolved)."};
+        QStringList printed;
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}, &printed), 0);
+        QCOMPARE(printed, back);
         QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(d0)), (QStringList{"10.0.0.1", "10.0.0.2"}));
         QVERIFY(!QFile::exists(recordPath()));
 
@@ -448,10 +514,313 @@ private slots:
         const QString d1 = QString::number(m_indexes.value("d1"));
         state.write(QStringLiteral("resolvectl/link/%1/dns").arg(d1), {"10.2.0.53"});
         QCOMPARE(runTool(state, manually("1.1.1.1")), 0);
-        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}, &printed), 0);
+        QCOMPARE(printed, QStringList{"d1" + back.first().mid(2)});
         QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(d1)), QStringList{"10.2.0.53"});
         QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 1);
         QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(d1)), QStringList{"10.2.0.53"});
+    }
+
+    // Going back to automatic servers with a record: only an adapter that is
+    // still there by its exact name and kind, and one the tool may change,
+    // gets its settings back; the others keep their entries. With nothing
+    // of its own to put back, the uplink takes DHCP's servers.
+    void goingBack_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QVariantMap>("setting");
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("output");
+
+        const auto entry = [](const QString &kind, const QString &service, const QJsonObject &settings) {
+            QJsonObject made{{"index", 4}, {"service", service}, {"settings", settings}};
+            if (!kind.isEmpty())
+                made.insert("kind", kind);
+            return made;
+        };
+        const QString Nm = QStringLiteral("NetworkManager");
+        const QJsonObject d1Manual{{"connection", "uuid-1"}, {"dns", QJsonArray{"10.7.7.7"}}, {"ignoreAutoDns", true}};
+        const QString back = QStringLiteral(": the settings it had before the first change are back (%1).");
+        const QString notHere = QStringLiteral(": not here as it was recorded; its entry stays in the record.");
+
+        // Made by a change: servers set by hand before it come back, which
+        // setting automatic servers would not give.
+        QTest::newRow("servers set by hand come back")
+            << "nm" << QVariantMap{{"static", QStringList{"uuid-0"}}} << QJsonObject()
+            << QStringList{"uuid-0 10.9.9.9 yes"} << QStringList() << QStringList{"d0" + back.arg(Nm)};
+        // After a restart the recorded adapter is gone and its index is the
+        // VPN's tunnel now; d0, recorded too, comes back all the same.
+        QTest::newRow("gone, its index now a tunnel's")
+            << "resolved" << QVariantMap()
+            << QJsonObject{{"wlan0", QJsonObject{{"index", m_indexes.value("tun0")},
+                                                 {"kind", "ETHERNET"},
+                                                 {"service", "systemd-resolved"},
+                                                 {"settings", QJsonObject{{"servers", QJsonArray{"192.168.1.1"}}}}}},
+                           {"d0", entry("veth", "systemd-resolved",
+                                        QJsonObject{{"servers", QJsonArray{"10.0.0.1", "10.0.0.2"}}})}}
+            << QStringList{"revert " + QString::number(m_indexes.value("d0"))} << QStringList{"wlan0"}
+            << QStringList{"wlan0" + notHere, "d0" + back.arg("systemd-resolved")};
+        QTest::newRow("a name in another case")
+            << "nm" << QVariantMap() << QJsonObject{{"D1", entry("veth", Nm, d1Manual)}} << QStringList{"uuid-0  no"}
+            << QStringList{"D1"} << QStringList{"D1" + notHere};
+        QTest::newRow("another kind under the name")
+            << "nm" << QVariantMap() << QJsonObject{{"d1", entry("vlan", Nm, d1Manual)}} << QStringList{"uuid-0  no"}
+            << QStringList{"d1"} << QStringList{"d1" + notHere};
+        QTest::newRow("a VPN's tunnel is never changed")
+            << "nm" << QVariantMap()
+            << QJsonObject{{"tun0", entry("tun", Nm,
+                                          QJsonObject{{"connection", "uuid-vpn"},
+                                                      {"dns", QJsonArray()},
+                                                      {"ignoreAutoDns", false}})}}
+            << QStringList{"uuid-0  no"} << QStringList{"tun0"}
+            << QStringList{"tun0: not one this tool may change; its entry stays in the record."};
+        QTest::newRow("an entry kept before kinds were")
+            << "nm" << QVariantMap() << QJsonObject{{"d1", entry(QString(), Nm, d1Manual)}}
+            << QStringList{"uuid-1 10.7.7.7 yes"} << QStringList() << QStringList{"d1" + back.arg(Nm)};
+        // The one gone is no failure of the other.
+        QTest::newRow("one gone, one back")
+            << "nm" << QVariantMap()
+            << QJsonObject{{"wlan0", entry("ETHERNET", Nm,
+                                           QJsonObject{{"connection", "uuid-wlan"},
+                                                       {"dns", QJsonArray()},
+                                                       {"ignoreAutoDns", false}})},
+                           {"d1", entry("veth", Nm, d1Manual)}}
+            << QStringList{"uuid-1 10.7.7.7 yes"} << QStringList{"wlan0"}
+            << QStringList{"wlan0" + notHere, "d1" + back.arg(Nm)};
+    }
+
+    void goingBack()
+    {
+        QFETCH(QString, service);
+        QFETCH(QVariantMap, setting);
+        QFETCH(QJsonObject, record);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, output);
+        StandinState state;
+        const QString tun0 = QString::number(m_indexes.value("tun0"));
+        if (service == QLatin1String("nm")) {
+            networkManager(state, setting);
+        } else {
+            state.setRunning("resolvectl", true);
+            state.addResolvedLink(m_indexes.value("d0"), "d0", {"1.1.1.1"}, {"10.0.0.1", "10.0.0.2"});
+            state.addResolvedLink(m_indexes.value("d1"), "d1", {"10.0.0.1"}, {"10.0.0.1"});
+            state.addResolvedLink(m_indexes.value("tun0"), "tun0", {"10.8.0.1"});
+        }
+        if (record.isEmpty())
+            QCOMPARE(runTool(state, manually("1.1.1.1", "8.8.8.8")), 0);
+        else
+            QVERIFY(writeRecord(record));
+        state.clearLog();
+
+        QStringList printed;
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}, &printed), 0);
+        QStringList made = nmChanges(state);
+        for (const QStringList &run : resolvedChanges(state))
+            made.append(run.join(QLatin1Char(' ')));
+        QCOMPARE(made, changes);
+        QCOMPARE(recordedAdapters(), kept);
+        QCOMPARE(printed, output);
+        QCOMPARE(state.read("nmcli/connection/uuid-vpn/dns"), service == QLatin1String("nm") ? QStringList{"10.8.0.1"}
+                                                                                             : QStringList());
+        if (service != QLatin1String("nm"))
+            QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(tun0)), QStringList{"10.8.0.1"});
+    }
+
+    // A record made under one DNS service, when another runs: settings go
+    // back through the service that gave them while it runs, beside the one
+    // in charge or as it; otherwise the adapter is set to automatic servers
+    // with the service in charge, and the record waits.
+    void recordOfAnotherService()
+    {
+        StandinState state;
+        const int d0 = m_indexes.value("d0");
+        state.setRunning("resolvectl", true);
+        state.addResolvedLink(d0, "d0", {"10.0.0.1", "10.0.0.2"}, {"10.0.0.1", "10.0.0.2"});
+        state.addResolvedLink(m_indexes.value("tun0"), "tun0", {"10.8.0.1"});
+        QCOMPARE(runTool(state, manually("1.1.1.1")), 0);
+        const QJsonObject first = recorded("d0");
+        QCOMPARE(first.value("service").toString(), QStringLiteral("systemd-resolved"));
+
+        // systemd-resolved gone, NetworkManager in charge; the profile has
+        // the engineer's server.
+        state.setRunning("resolvectl", false);
+        networkManager(state, QVariantMap{{"static", QStringList{"uuid-0"}}});
+        state.clearLog();
+        QStringList printed;
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}, &printed), 0);
+        QCOMPARE(nmChanges(state), QStringList{"uuid-0  no"});
+        QCOMPARE(state.read("nmcli/device/d0/dns"), (QStringList{"10.0.0.1", "10.0.0.2"}));
+        QCOMPARE(recorded("d0"), first);
+        QCOMPARE(printed, QStringList{"d0: set to automatic servers through NetworkManager; the settings kept under "
+                                      "systemd-resolved, which is not running, stay in the record."});
+
+        // systemd-resolved back beside NetworkManager: the recorded list
+        // returns through it, and the record goes.
+        state.setRunning("resolvectl", true);
+        state.write(QStringLiteral("resolvectl/link/%1/dns").arg(d0), {"1.1.1.1"});
+        state.clearLog();
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}, &printed), 0);
+        QVERIFY(nmChanges(state).isEmpty());
+        QCOMPARE(resolvedChanges(state), QList<QStringList>({{"revert", QString::number(d0)}}));
+        QCOMPARE(state.read(QStringLiteral("resolvectl/link/%1/dns").arg(d0)), (QStringList{"10.0.0.1", "10.0.0.2"}));
+        QVERIFY(!QFile::exists(recordPath()));
+        QCOMPARE(printed, QStringList{"d0: the settings it had before the first change are back (systemd-resolved)."});
+    }
+
+    // Two runs at once, the second started while the first is at work: one
+    // after the other, so that the record keeps what was there before both
+    // and an undo of the first never touches the second's servers.
+    void twoRunsAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("drop");
+        QTest::addColumn<int>("firstExit");
+        QTest::newRow("both stand") << QStringList() << 0;
+        QTest::newRow("the first fails and is undone") << QStringList{"4.4.4.5"} << 1;
+    }
+
+    void twoRunsAtOnce()
+    {
+        QFETCH(QStringList, drop);
+        QFETCH(int, firstExit);
+        StandinState state;
+        networkManager(state, QVariantMap{{"drop_servers", drop}});
+        state.write("nmcli/sleep", {"0.1"});
+        QProcess first;
+        QProcess second;
+        startTool(first, state, manually("4.4.4.4", "4.4.4.5"));
+        // At work: past the question which service runs, reading the devices.
+        const auto readsDevices = [&state] {
+            const QList<QStringList> runs = state.runs("nmcli");
+            return std::any_of(runs.cbegin(), runs.cend(), [](const QStringList &run) { return run.contains("device"); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readsDevices(), 60000);
+        startTool(second, state, manually("9.9.9.9", "9.9.9.10"));
+        QCOMPARE(exitCode(first), firstExit);
+        QCOMPARE(exitCode(second), 0);
+        QCOMPARE(state.read("nmcli/connection/uuid-0/dns"), (QStringList{"9.9.9.9", "9.9.9.10"}));
+        QCOMPARE(recorded("d0").value("settings").toObject(),
+                 QJsonObject({{"connection", "uuid-0"}, {"dns", QJsonArray()}, {"ignoreAutoDns", false}}));
+    }
+
+    // A run that finds another holding the record waits a bounded time,
+    // then fails without changing anything.
+    void waitForAnotherRunIsBounded()
+    {
+        StandinState state;
+        networkManager(state, QVariantMap());
+        const QString folder = QFileInfo(recordPath()).path();
+        QVERIFY(QDir().mkpath(folder));
+        const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        auto release = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+
+        QProcess process;
+        startTool(process, state, manually("1.1.1.1", "8.8.8.8"), QStringLiteral(HELVANE_SHORT_WAIT_TOOL));
+        QStringList printed;
+        QCOMPARE(exitCode(process, &printed), 1);
+        QCOMPARE(printed, QStringList{"Another run of the tool is still changing DNS settings; nothing was changed."});
+        // Only the question which service runs, asked before the wait.
+        QCOMPARE(state.runs("nmcli"), QList<QStringList>({{"-t", "-f", "RUNNING", "general"}}));
+        QVERIFY(!QFile::exists(recordPath()));
+
+        release.dismiss();
+        ::close(held);
+        QCOMPARE(runTool(state, manually("1.1.1.1", "8.8.8.8")), 0);
+    }
+
+    // An undo that fails leaves the adapter with the new servers, perhaps:
+    // the record keeps what it had, and going back later brings it.
+    void failedUndoKeepsTheRecord_data()
+    {
+        QTest::addColumn<QVariantMap>("setting");
+        QTest::newRow("the undo refused") << QVariantMap{{"drop_servers", QStringList{"8.8.8.8"}},
+                                                         {"fail", QStringList{"modify uuid-0 "}}};
+        QTest::newRow("the device takes neither") << QVariantMap{{"fail", QStringList{"reapply d0"}}};
+    }
+
+    void failedUndoKeepsTheRecord()
+    {
+        QFETCH(QVariantMap, setting);
+        StandinState state;
+        networkManager(state, setting);
+        QCOMPARE(runTool(state, manually("1.1.1.1", "8.8.8.8")), 1);
+        QCOMPARE(recorded("d0").value("settings").toObject(),
+                 QJsonObject({{"connection", "uuid-0"}, {"dns", QJsonArray()}, {"ignoreAutoDns", false}}));
+
+        state.write("nmcli/fail", {});
+        state.write("nmcli/drop_servers", {});
+        QStringList printed;
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}, &printed), 0);
+        QCOMPARE(state.read("nmcli/connection/uuid-0/dns"), QStringList());
+        QCOMPARE(state.read("nmcli/device/d0/dns"), (QStringList{"10.0.0.1", "10.0.0.2"}));
+        QVERIFY(!QFile::exists(recordPath()));
+    }
+
+    // Links this kernel cannot make, as NetworkManager would run them
+    // itself: the tool's own code over a fixture of the adapters, where only
+    // what made the link tells a tunnel or a bridge from the machine's own
+    // adapter.
+    void linkKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<uint>("linkType");
+        QTest::addColumn<QString>("sysfsSign");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("hardware") << "" << uint(ARPHRD_ETHER) << "" << true;
+        QTest::newRow("a container's veth") << "veth" << uint(ARPHRD_ETHER) << "" << true;
+        QTest::newRow("a vlan") << "vlan" << uint(ARPHRD_ETHER) << "" << true;
+        QTest::newRow("a bond") << "bond" << uint(ARPHRD_ETHER) << "" << true;
+        QTest::newRow("a bridge") << "bridge" << uint(ARPHRD_ETHER) << "" << false;
+        QTest::newRow("wireguard") << "wireguard" << uint(ARPHRD_NONE) << "" << false;
+        QTest::newRow("gre") << "gre" << uint(ARPHRD_IPGRE) << "" << false;
+        QTest::newRow("tun") << "tun" << uint(ARPHRD_NONE) << "" << false;
+        QTest::newRow("a tunnel without a kind") << "" << uint(ARPHRD_NONE) << "" << false;
+        QTest::newRow("an IP tunnel without a kind") << "" << uint(ARPHRD_TUNNEL) << "" << false;
+        QTest::newRow("PPP") << "" << uint(ARPHRD_PPP) << "" << false;
+        QTest::newRow("tun flags in sysfs only") << "" << uint(ARPHRD_ETHER) << "tun_flags" << false;
+        QTest::newRow("a bridge folder in sysfs only") << "" << uint(ARPHRD_ETHER) << "bridge" << false;
+    }
+
+    void linkKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(uint, linkType);
+        QFETCH(QString, sysfsSign);
+        QFETCH(bool, changed);
+        QTemporaryDir root;
+        const auto write = [&root](const QString &path, const QByteArray &content) {
+            QFile file(root.filePath(path));
+            return QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly)
+                   && file.write(content) == content.size();
+        };
+        QVERIFY(write("sys/class/net/x0/ifindex", "2\n"));
+        QVERIFY(write("sys/class/net/x0/type", QByteArray::number(linkType) + '\n'));
+        QVERIFY(QDir().mkpath(root.filePath("proc/sys/net/ipv4/conf/x0")));
+        QVERIFY(write("addresses", "x0 10.1.0.2 255.255.255.0\n"));
+        QVERIFY(write("public-route", "2\n"));
+        if (!kind.isEmpty())
+            QVERIFY(write("kinds", "x0 " + kind.toUtf8() + '\n'));
+        if (sysfsSign == QLatin1String("tun_flags"))
+            QVERIFY(write("sys/class/net/x0/tun_flags", "0x1002\n"));
+        else if (sysfsSign == QLatin1String("bridge"))
+            QVERIFY(QDir().mkpath(root.filePath("sys/class/net/x0/bridge")));
+
+        StandinState state;
+        state.setRunning("nmcli", true);
+        state.addNmDevice("x0", "connected", "uuid-x", {"10.0.0.1"});
+        state.addNmConnection("uuid-x", "auto", {}, {"10.0.0.1"});
+        const FixtureAdapterSource source(root.path());
+        const UNmcliDnsBackend backend;
+        const UNetworkAdapters adapters(source, backend);
+        UDnsRecord record(root.filePath("record/dns-record.json"));
+        UDnsTool dnsTool;
+        QVERIFY(dnsTool.parse(QStringList{tool()} + manually("1.1.1.1", "8.8.8.8")));
+        QCOMPARE(dnsTool.run(adapters, record), changed);
+        QCOMPARE(nmChanges(state), changed ? QStringList{"uuid-x 1.1.1.1,8.8.8.8 yes"} : QStringList());
     }
 
     // Interface names may begin with a dash or hold brackets.
@@ -489,7 +858,9 @@ private slots:
         QCOMPARE(runTool(state, manually("1.1.1.1")), 0);
         QCOMPARE(resolvedChanges(state), QList<QStringList>({{"dns", ex, "1.1.1.1", "10.0.5.2"}}));
         state.clearLog();
-        QCOMPARE(runTool(state, {"SetDnsAutomatically", "--adapter-index", ex}), 0);
+        QStringList printed;
+        QCOMPARE(runTool(state, {"SetDnsAutomatically", "--adapter-index", ex}, &printed), 0);
+        QCOMPARE(printed, QStringList{"e)x: the settings it had before the first change are back (systemd-resolved)."});
         QCOMPARE(resolvedChanges(state), (QList<QStringList>{{"revert", ex}, {"dns", ex, "10.0.5.1", "10.0.5.2"}}));
     }
 
@@ -504,7 +875,9 @@ private slots:
         file.close();
 
         // A plain file has no automatic source, but what was there comes back.
-        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}), 0);
+        QStringList printed;
+        QCOMPARE(runTool(state, {"SetAllDnsAutomatically"}, &printed), 0);
+        QCOMPARE(printed, QStringList{"d0: the settings it had before the first change are back (resolv.conf)."});
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("search lan\nnameserver 10.0.0.1\noptions rotate\n"));
         file.close();

@@ -71,6 +71,15 @@ private slots:
         const LocalReading after = LocalReading::now();
         QCOMPARE(after.instants, before.instants);
         QCOMPARE(after.systemZone, before.systemZone);
+
+        // What a started program gets is the user's zone, also after a
+        // second call.
+        for (int call = 0; call < 2; ++call) {
+            const QProcessEnvironment user = ULocalZone::userEnvironment();
+            QCOMPARE(user.contains(QStringLiteral("TZ")), set);
+            QCOMPARE(user.value(QStringLiteral("TZ")).toUtf8(), zone);
+            ULocalZone::pin();
+        }
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "runnerlog.h"
 #include "standintool.h"
 #include "ucommandprocess.h"
+#include "ulocalzone.h"
+#include "zonevariable.h"
 
 #include <QtTest>
 
@@ -14,10 +16,11 @@ public:
 
     bool valid = true;
     QString program = QStringLiteral("ping");
+    QStringList arguments{QStringLiteral("one two"), QString()};
 
 protected:
     bool isValid() const override { return valid; }
-    Command command() const override { return {program, {QStringLiteral("one two"), QString()}}; }
+    Command command() const override { return {program, arguments}; }
 };
 
 }
@@ -140,6 +143,31 @@ private slots:
         // Idle again: it can be started once more.
         runner.start();
         QTRY_COMPARE_WITH_TIMEOUT(log.events.count(QStringLiteral("finished")), 2, 60000);
+    }
+
+    // The tool runs in the environment the user started the program with,
+    // not with the zone the program pinned for itself.
+    void toolSeesTheUsersZone_data()
+    {
+        ZoneVariable::addRows();
+    }
+
+    void toolSeesTheUsersZone()
+    {
+        QFETCH(bool, set);
+        QFETCH(QByteArray, zone);
+        const ZoneVariable user(set, zone);
+        ULocalZone::pin();
+
+        StandInProcess runner;
+        runner.program = QStringLiteral("printenv");
+        runner.arguments = QStringList{QStringLiteral("TZ")};
+        RunnerLog log(&runner);
+        runner.start();
+        QVERIFY(log.waitForEnd());
+        // printenv prints nothing and fails for a variable that is not set.
+        QCOMPARE(log.lines(), set ? QStringList{QString::fromUtf8(zone)} : QStringList());
+        QCOMPARE(log.events.contains(QStringLiteral("success")), set);
     }
 
     void ownerMayDeleteOnFinished()

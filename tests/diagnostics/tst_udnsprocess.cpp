@@ -191,6 +191,8 @@ private slots:
         QTest::newRow("no preferred") << "" << "8.8.8.8";
         QTest::newRow("option-like alternate") << "1.1.1.1" << "-x";
         QTest::newRow("host name alternate") << "1.1.1.1" << "dns.example.com";
+        QTest::newRow("broadcast") << "255.255.255.255" << "8.8.8.8";
+        QTest::newRow("multicast alternate") << "1.1.1.1" << "224.0.0.251";
     }
 
     void refusedWithoutStart()
@@ -437,6 +439,42 @@ private slots:
         QCOMPARE(m_state->runs(QStringLiteral("pkexec")).size(), 1);
         QTest::qWait(1500);
         QCOMPARE(finished.size(), 2);
+    }
+
+    // Requests of several objects run one after the other, each reporting
+    // its own outcome; a request whose object goes while it waits never
+    // runs, and a tool whose object went still holds the next one back.
+    void oneElevatedRunAtATime()
+    {
+        qputenv("HELVANE_STANDIN_PKEXEC_SLEEP", "1");
+        auto *first = new UDnsProcess;
+        UDnsProcess second;
+        UDnsProcess third;
+        auto *gone = new UDnsProcess;
+        QSignalSpy secondDone(&second, &UDnsProcess::finished);
+        QSignalSpy thirdDone(&third, &UDnsProcess::finished);
+        first->setAllDnsManually(QStringLiteral("1.1.1.1"), QStringLiteral("8.8.8.8"));
+        second.setAllDnsAutomatically();
+        gone->setDnsAutomatically(3);
+        third.setDnsAutomatically(7);
+        // A request that waits is running, for its own object.
+        second.setDnsAutomatically(5);
+        QCOMPARE(secondDone.size(), 1);
+        QCOMPARE(codeAt(secondDone, 0), UDnsProcess::ProcessRunning);
+        delete gone;
+        QTRY_COMPARE_WITH_TIMEOUT(m_state->runs(QStringLiteral("pkexec")).size(), 1, 30000);
+        delete first;
+
+        QTRY_COMPARE_WITH_TIMEOUT(thirdDone.size(), 1, 60000);
+        QCOMPARE(codeAt(thirdDone, 0), UDnsProcess::NoError);
+        QCOMPARE(secondDone.size(), 2);
+        QCOMPARE(codeAt(secondDone, 1), UDnsProcess::NoError);
+        QCOMPARE(m_state->runs(QStringLiteral("pkexec")),
+                 QList<QStringList>({{m_tool, "SetAllDnsManually", "--preferred-dns-server", "1.1.1.1",
+                                      "--alternate-dns-server", "8.8.8.8"},
+                                     {m_tool, "SetAllDnsAutomatically"},
+                                     {m_tool, "SetDnsAutomatically", "--adapter-index", "7"}}));
+        QVERIFY(!QFile::exists(m_state->path() + QStringLiteral("/pkexec-overlapped")));
     }
 
     void runningToolOutlivesTheObject()

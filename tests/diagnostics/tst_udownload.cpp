@@ -2,7 +2,9 @@
 #include "peakmemory.h"
 #include "testfiles.h"
 #include "udownload.h"
+#include "ulocalzone.h"
 #include "uscreenshotcontroler.h"
+#include "zonevariable.h"
 
 #include <QDir>
 #include <QFile>
@@ -502,6 +504,32 @@ private slots:
         ::kill(pid_t(pid), SIGKILL);
         QVERIFY(alive);
         QCOMPARE(failed.count(), 0);
+    }
+
+    // The program runs in the environment the user started this one with,
+    // not with the zone this one pinned for itself.
+    void programSeesTheUsersZone_data()
+    {
+        ZoneVariable::addRows();
+    }
+
+    void programSeesTheUsersZone()
+    {
+        QFETCH(bool, set);
+        QFETCH(QByteArray, zone);
+        const ZoneVariable user(set, zone);
+        ULocalZone::pin();
+
+        const QByteArray reporter = "#!/bin/sh\nprintf '%s' \"${TZ-unset}\" > zone.tmp && mv zone.tmp zone\n";
+        UDownload download;
+        download.setFileHash(md5Of(reporter));
+        QSignalSpy succeeded(&download, &UDownload::success);
+        const QString url = m_server.url(served("reporter.sh", reporter));
+        download.start(url);
+        QVERIFY(succeeded.wait(30000));
+        download.executeFile(url);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home("zone")), 30000);
+        QCOMPARE(readFile(home("zone")), set ? zone : QByteArray("unset"));
     }
 
     void executeFailures_data()

@@ -363,12 +363,100 @@ SpyTestCase {
             }
         }
 
-        // A requirement without a task of the client's own waits; its mark
-        // follows what becomes of it.
-        var waiting = subRows[8]
-        compare(statusOf(waiting), { mark: "#3e97cf", text: "Detecting" })
-        waiting.rawInfo.operatingStatus = URequireAnalyze.Success
-        compare(statusOf(waiting), { mark: "#159646", text: "GM has received test results" })
+    }
+
+    function autoReplies() {
+        return Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
+    }
+
+    // The next reload of the ticket has come back.
+    function reloadAndWait(item) {
+        var reloaded = spy(item, "statusChanged")
+        item.reload()
+        tryVerify(function () { return reloaded.count > 0 }, 30000, "the reload came back")
+    }
+
+    function testingToolMessages(item) {
+        var found = []
+        for (var i = 0; i < item.messages.length; ++i) {
+            if (item.messages[i].user === UMessageItem.TestingTool)
+                found.push(item.messages[i])
+        }
+        return found
+    }
+
+    // A tool that fails and writes nothing on its output: the answer still
+    // names the requirement and says what went wrong, its row shows it
+    // received, and the service's copy of it is no row of its own.
+    function test_failedToolAnswerSaysWhy_data() {
+        return [
+            { tag: "ping", require: { "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true } },
+            { tag: "trace", require: { "type": "trace", "name": "front", "ip": "127.0.0.1", "foreground": true } },
+            { tag: "nslookup", require: { "type": "nslookup", "name": "front", "domainname": "example.com",
+                                          "foreground": true } }
+        ]
+    }
+
+    function test_failedToolAnswerSaysWhy(data) {
+        testSupport.setToolOutput("")
+        testSupport.setToolError("ping: connect: Network is unreachable\n", "2")
+        var item = showTicket([{ "message": "please check", "raw": { "require": [data.require] } }])
+        var require = item.messages[0].raw.requireList[0]
+        // Posted once the service answered the post, which it has kept.
+        tryVerify(function () { return require.operatingStatus === URequireAnalyze.Success }, 30000)
+        var answers = autoReplies()
+        compare(answers.length, 1)
+        var reply = answers[0].raw.reply
+        compare(reply.id, String(ticket.events[0]))
+        compare(reply.require.type, data.require.type)
+        compare(reply.require.name, "front")
+        compare(reply.result, "ping: connect: Network is unreachable\n"
+                              + "The tool wrote nothing on its standard output\n"
+                              + "The tool exited with status 2")
+        var subRow = Repair.parts(rowAt(0), "subRow")[0]
+        compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
+
+        reloadAndWait(item)
+        compare(rows().length, 1)
+        compare(testingToolMessages(item).length, 0)
+    }
+
+    // A type this client does not know is answered once, saying so; its row
+    // ends, without the animation of a task at work.
+    function test_unknownTypeAnswered_data() {
+        return [
+            { tag: "with its row", foreground: true },
+            { tag: "in the background", foreground: false }
+        ]
+    }
+
+    function test_unknownTypeAnswered(data) {
+        var item = showTicket([{ "message": "please check", "raw": { "require": [
+            { "type": "sysinfo", "name": "machine", "ip": "127.0.0.1", "foreground": data.foreground }] } }])
+        var require = item.messages[0].raw.requireList[0]
+        tryVerify(function () { return require.operatingStatus === URequireAnalyze.Success }, 30000)
+        var subRow = Repair.parts(rowAt(0), "subRow")[0]
+        compare(pieces(subRow), ["Detect", "machine", "connection", "connection"])
+        compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
+        var animation = findChild(subRow, "taskAnimation")
+        verify(!animation.visible)
+        verify(!animation.playing)
+        verify(!require.running)
+
+        var answers = autoReplies()
+        compare(answers.length, 1)
+        var reply = answers[0].raw.reply
+        compare(reply.id, String(ticket.events[0]))
+        compare(reply.message, "sysinfo machine")
+        compare(reply.require, { "type": "sysinfo", "ip": "127.0.0.1", "name": "machine" })
+        compare(reply.result, "This client cannot run requirements of type sysinfo")
+
+        // Its copy settles it; nothing is answered again.
+        reloadAndWait(item)
+        page.settingRepair(item)
+        compare(rows().length, 1)
+        wait(300)
+        compare(autoReplies().length, 1)
     }
 
     function test_optimizeDns_data() {
@@ -459,9 +547,6 @@ SpyTestCase {
         compare(statusOf(subRow), { mark: "#159646", text: "GM has received test results" })
         page.settingRepair(item)
         compare(running.count, 2)
-        var autoReplies = function () {
-            return Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
-        }
         tryVerify(function () { return autoReplies().length === 1 }, 30000, "the answer posted")
         // A second answer would be posted as soon as its run ended.
         wait(500)
@@ -506,8 +591,8 @@ SpyTestCase {
     }
 
     // Far fewer rows are made than there are messages; a row made again
-    // after scrolling starts its foreground requirement no second time.
-    function test_rowMadeAgainStartsNothing() {
+    // after scrolling runs its foreground requirement's task no second time.
+    function test_rowMadeAgainRunsNoSecondTask() {
         testSupport.setToolSleep(2)
         var item = longTicket({ "message": "ping please", "raw": {
             "require": [{ "type": "ping", "name": "front", "ip": "127.0.0.1", "foreground": true }] } })
@@ -530,13 +615,42 @@ SpyTestCase {
         tryCompare(require, "operatingStatus", URequireAnalyze.Success, 30000)
         compare(statusOf(askingSubRow()), { mark: "#159646", text: "GM has received test results" })
         compare(running.count, 2)
-        var autoReplies = function () {
-            return Repair.comments(standIn, ticket.id).filter(function (comment) { return comment.autoReply })
-        }
         tryVerify(function () { return autoReplies().length === 1 }, 30000, "the answer posted")
         // A second answer would be posted as soon as its run ended.
         wait(500)
         compare(autoReplies().length, 1)
+    }
+
+    // A row made again in the same opening of the ticket starts nothing:
+    // remote support the user stopped stays stopped when its row is
+    // scrolled away and back. The next opening starts it anew.
+    function test_rowMadeAgainStartsNothing() {
+        var content = "#!/bin/sh\n"
+        // Never saved: each download is stopped while it waits for its answer.
+        var file = remoteSupport.serve("rowagain.sh", content, { "delay": 60000 })
+        remoteSupport.clearRequests()
+        longTicket({ "message": "let us look", "raw": { "require": [
+            { "type": "remote", "name": "remote help", "foreground": true, "autoDownload": true,
+              "file": file, "hash": remoteSupport.md5(content) }] } })
+        compare(remoteSupport.requests().length, 0)
+
+        var button = findChild(askingSubRow(), "controlButton")
+        compare(button.text, "Cancel download")
+        tryVerify(function () { return remoteSupport.requests().length === 1 }, 30000)
+        Repair.click(testCase, button)
+        compare(button.text, "Download")
+
+        scrollAskingRowAway()
+        // A download would be under way at once.
+        compare(findChild(askingSubRow(), "controlButton").text, "Download")
+        compare(remoteSupport.requests().length, 1)
+
+        page.settingRepair(ticket.item)
+        button = findChild(askingSubRow(), "controlButton")
+        compare(button.text, "Cancel download")
+        tryVerify(function () { return remoteSupport.requests().length === 2 }, 30000)
+        Repair.click(testCase, button)
+        compare(button.text, "Download")
     }
 
     // "Optimize DNS" pressed stays pressed in a row made again while the

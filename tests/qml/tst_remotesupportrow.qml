@@ -19,6 +19,8 @@ SpyTestCase {
     property var ticket
     property var homeFiles: []
     property int programCount: 0
+    /// A row under watch; null once it is destroyed.
+    property Item watchedRow: null
 
     readonly property string presentResult: '{"timeused": 0, "retry": 0,"success": true}'
 
@@ -57,8 +59,9 @@ SpyTestCase {
         return ticket.item.messages[0].raw.requireList[0]
     }
 
-    function panel() {
-        var panels = Repair.parts(Repair.messageRow(testCase, page, 0), "remotePanel")
+    // The panel of the row at that index (the first row without one).
+    function panel(index) {
+        var panels = Repair.parts(Repair.messageRow(testCase, page, index || 0), "remotePanel")
         compare(panels.length, 1)
         return panels[0]
     }
@@ -113,38 +116,41 @@ SpyTestCase {
 
     // Scrolled out of sight while the program downloads, the row goes but
     // the download goes on: its result is posted once, and the row made
-    // again shows the program to run.
+    // again shows the program to run. The row stands among others, far
+    // from the view's first row, which the view keeps as its current one.
     function test_downloadOutlivesItsRow() {
         var program = newProgram()
         var requirement = { "type": "remote", "name": "remote help", "foreground": true, "autoDownload": true,
-                            "file": remoteSupport.serve(program.name, program.content, { "delay": 3000 }),
+                            "file": remoteSupport.serve(program.name, program.content, { "delay": 5000 }),
                             "hash": remoteSupport.md5(program.content) }
-        var events = [{ "message": "let us look", "raw": { "require": [requirement] } }]
+        var events = []
         for (var i = 0; i < 40; ++i)
             events.push({ "message": "filler " + i + "\n\n\n" })
+        var asking = 20
+        events.splice(asking, 0, { "message": "let us look", "raw": { "require": [requirement] } })
         ticket = Repair.ticketWithEvents(testCase, standIn, repairController, {}, events)
         page = Repair.createPage(testCase, Repair.infoPage)
         page.settingRepair(ticket.item)
-        var require = ticket.item.messages[0].raw.requireList[0]
+        var require = ticket.item.messages[asking].raw.requireList[0]
         var conversation = Repair.part(testCase, page, "conversation")
 
-        conversation.positionViewAtBeginning()
-        compare(buttonText(panel()), "Cancel download")
+        watchedRow = Repair.messageRow(testCase, page, asking)
+        compare(buttonText(panel(asking)), "Cancel download")
         tryVerify(function () { return remoteSupport.requests().length === 1 }, 30000)
         conversation.positionViewAtEnd()
-        conversation.forceLayout()
-        compare(conversation.itemAtIndex(0), null)
+        tryCompare(testCase, "watchedRow", null, 30000, "the row was destroyed")
+        // Still under way when its row went.
+        compare(require.operatingStatus, URequireAnalyze.Sending)
 
         tryCompare(require, "operatingStatus", URequireAnalyze.Success, 30000)
         tryVerify(function () { return answers().length === 1 }, 30000)
         var result = answers()[0].raw.reply.result
         verify(/^\{"timeused":\d+,"retry":0,"success": true\}$/.test(result), result)
-        compare(answers()[0].raw.reply.id, String(ticket.events[0]))
+        compare(answers()[0].raw.reply.id, String(ticket.events[asking]))
         verify(remoteSupport.homeFileExists(program.name))
 
-        conversation.positionViewAtBeginning()
-        compare(buttonText(panel()), "Execute")
-        compare(findChild(panel(), "tipText").text, "Download finish")
+        compare(buttonText(panel(asking)), "Execute")
+        compare(findChild(panel(asking), "tipText").text, "Download finish")
         // A second download or post would go out at once.
         wait(500)
         compare(answers().length, 1)

@@ -30,6 +30,7 @@ private slots:
     void init();
     void cleanup();
     void everyTypeAnsweredOnce();
+    void failedToolSaysWhy();
     void failureBeforeRunAnswered_data();
     void failureBeforeRunAnswered();
     void bandwidthOneAfterTheOther();
@@ -40,6 +41,7 @@ private slots:
     void failedAnswer_data();
     void failedAnswer();
     void timedOutAnswerNotRepeated();
+    void slowServiceAnswerPostedOnce();
 
 private:
     // The stored tickets as a fresh start lists them.
@@ -92,6 +94,8 @@ void TestRequirementRuns::cleanup()
     delete m_controller;
     m_controller = nullptr;
     m_dns.reset();
+    m_tools.reset();
+    m_tools.setStdout("first line\n\nsecond line\n");
     qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
 }
 
@@ -163,10 +167,10 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
     QList<URepairItem *> items = restore();
     QCOMPARE(items.size(), 1);
     URepairItem *item = items.first();
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 6, Patience);
-    // No seventh answer follows.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 7, Patience);
+    // No eighth answer follows.
     QTest::qWait(500);
-    QCOMPARE(m_fixture.comments(id).size(), 6);
+    QCOMPARE(m_fixture.comments(id).size(), 7);
 
     // Each answer names the message, what was run and its outcome, and
     // carries the requirement as the client read it; scalars as text.
@@ -213,9 +217,15 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
     QCOMPARE(speed.value("require").toMap(),
              (QVariantMap{{"type", "bandwidth"}, {"file", file}, {"name", "node"}, {"samples", "3"}}));
 
+    // A type this client does not know is answered as such.
+    QCOMPARE(replies.value("whois who").value("result").toString(),
+             QStringLiteral("This client cannot run requirements of type whois"));
+    QCOMPARE(replies.value("whois who").value("require").toMap(),
+             (QVariantMap{{"type", "whois"}, {"ip", "10.0.0.5"}, {"name", "who"}}));
+
     // Posted answers settle their requirements; a measurement waits for the
     // service's copy of its answer.
-    for (int index : {0, 1, 2, 3, 4})
+    for (int index : {0, 1, 2, 3, 4, 6})
         QCOMPARE(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success);
     URequireAnalyze *bandwidth = requirement(item, asked, 5);
     QCOMPARE(bandwidth->operatingStatus(), URequireAnalyze::Sending);
@@ -229,10 +239,51 @@ void TestRequirementRuns::everyTypeAnsweredOnce()
     items = restore();
     QCOMPARE(items.size(), 1);
     item = items.first();
-    checkNotRunAgain(item, asked, {0, 1, 2, 3, 4, 5});
+    checkNotRunAgain(item, asked, {0, 1, 2, 3, 4, 5, 6});
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(m_fixture.comments(id).size(), 6);
+    QCOMPARE(m_fixture.comments(id).size(), 7);
+    QCOMPARE(item->messageItems().size(), 1);
+}
+
+// Every console tool's answer names its requirement and has a result: a
+// tool that wrote nothing and failed is answered with its standard error and
+// how it ended.
+void TestRequirementRuns::failedToolSaysWhy()
+{
+    m_tools.setStdout(QByteArray());
+    m_tools.setStderr("ping: connect: Network is unreachable\n");
+    m_tools.setExit("2");
+    const QString result = QStringLiteral("ping: connect: Network is unreachable\n"
+                                          "The tool wrote nothing on its standard output\n"
+                                          "The tool exited with status 2");
+
+    const QString id = m_fixture.addTicket().value("id").toString();
+    const QJsonArray requires{
+        QJsonObject{{"type", "ping"}, {"name", "gateway"}, {"ip", "10.1.2.3"}},
+        QJsonObject{{"type", "trace"}, {"name", "route"}, {"ip", "10.9.8.7"}},
+        QJsonObject{{"type", "nslookup"}, {"name", "look"}, {"domainname", "game.example"}},
+    };
+    const int asked = m_fixture.service().addEngineerEvent(
+        id, {{"message", "Please run these"}, {"source", 2}, {"raw", QJsonObject{{"require", requires}}}});
+
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 3, Patience);
+    QStringList types;
+    for (const QJsonValue &comment : m_fixture.comments(id)) {
+        const QVariantMap reply = ServiceFixture::payload(comment).value("reply").toMap();
+        QCOMPARE(reply.value("id").toString(), QString::number(asked));
+        QCOMPARE(reply.value("result").toString(), result);
+        types << reply.value("require").toMap().value("type").toString();
+    }
+    types.sort();
+    QCOMPARE(types, (QStringList{"nslookup", "ping", "trace"}));
+    // Their copies settle them and are not shown.
+    item->reload();
+    for (int index : {0, 1, 2})
+        QTRY_COMPARE_WITH_TIMEOUT(requirement(item, asked, index)->operatingStatus(), URequireAnalyze::Success,
+                                  Patience);
     QCOMPARE(item->messageItems().size(), 1);
 }
 
@@ -512,6 +563,17 @@ void TestRequirementRuns::failedAnswer()
     QTest::qWait(500);
     QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
     QCOMPARE(require->operatingStatus(), URequireAnalyze::Failed);
+
+    // Nor after a new start, which reads the requirement from the ticket
+    // again and finds no answer there.
+    delete m_controller;
+    m_controller = new URepairController;
+    item = lookUp(id);
+    QVERIFY(item);
+    QCOMPARE(requirement(item, asked, 0)->operatingStatus(), URequireAnalyze::Failed);
+    QTest::qWait(500);
+    QCOMPARE(m_fixture.comments(id).size(), retried ? 1 + UMessageItem::ResendLimit : 1);
+    QVERIFY(!item->requirementRuns()->hasWaitingAnswer());
 }
 
 // The post of an answer outlasts the time-out, and the service keeps it all
@@ -538,6 +600,47 @@ void TestRequirementRuns::timedOutAnswerNotRepeated()
     QTRY_COMPARE_WITH_TIMEOUT(require->operatingStatus(), URequireAnalyze::Success, Patience);
     QTRY_VERIFY(!item->requirementRuns()->hasWaitingAnswer());
     QCOMPARE(m_fixture.comments(id).size(), 1);
+}
+
+// The service takes every post and read but answers too late, with the
+// ticket's reloads running: the answer is not posted again while no read
+// has shown that the service did not keep it.
+void TestRequirementRuns::slowServiceAnswerPostedOnce()
+{
+    const QString id = m_fixture.addTicket().value("id").toString();
+    const QJsonObject ping{{"type", "ping"}, {"name", "gateway"}, {"ip", "10.1.2.3"}};
+    const int asked = m_fixture.service().addEngineerEvent(
+        id, {{"message", "Please ping"}, {"source", 2}, {"raw", QJsonObject{{"require", QJsonArray{ping}}}}});
+    m_tools.setSleep(1);
+    URepairItem *item = lookUp(id);
+    QVERIFY(item);
+    QVERIFY(item->reloadTimer()->isActive());
+    item->reloadTimer()->setInterval(500);
+    URequireAnalyze *require = requirement(item, asked, 0);
+    QVERIFY(require);
+
+    m_controller->apiManager()->setTimeout(1);
+    // Long enough for the answer, its wait and a post again to time out.
+    m_fixture.service().setNextReply({{"path", "^/api/v1/troubleshooting/[^/]+(/comment)?$"}, {"hold", 3}, {"window", 8}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.comments(id).size(), 1, Patience);
+    UMessageItem *answer = nullptr;
+    for (UMessageItem *child : item->findChildren<UMessageItem *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->user() == UMessageItem::TestingTool)
+            answer = child;
+    }
+    QVERIFY(answer);
+    auto *wait = answer->findChild<QTimer *>();
+    QVERIFY(wait);
+    QTRY_VERIFY_WITH_TIMEOUT(wait->isActive(), Patience);
+    // Its wait passes at once: the reads still time out.
+    wait->stop();
+    QVERIFY(QMetaObject::invokeMethod(wait, "timeout"));
+
+    // Once the service answers in time again, a reload brings the copy.
+    QTRY_COMPARE_WITH_TIMEOUT(require->operatingStatus(), URequireAnalyze::Success, Patience);
+    QTRY_VERIFY(!item->requirementRuns()->hasWaitingAnswer());
+    QCOMPARE(m_fixture.comments(id).size(), 1);
+    QCOMPARE(m_fixture.service().ticket(id).value("events").toArray().size(), 2);
 }
 
 QTEST_MAIN(TestRequirementRuns)

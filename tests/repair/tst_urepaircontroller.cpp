@@ -13,6 +13,8 @@
 #include "urepaircontroller.h"
 #include "urepairitem.h"
 #include "uscreenshotcontroler.h"
+#include "umachineidentity.h"
+#include "urepairorderchecker.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -49,6 +51,7 @@ private slots:
     void eventsFetchedWhenReading();
     void eventFetchNeedsItemAndTime();
     void userMessageFailsAndIsResent();
+    void resendWaitsForARead();
     void pictures_data();
     void pictures();
     void pictureFromDialog();
@@ -69,6 +72,8 @@ private slots:
     void lookupMendsListedTicket();
     void filingFirstKeepsStoredTickets();
     void lookupKeepsStoredToken();
+    void lostFilingFound_data();
+    void lostFilingFound();
     void appendRepairItem();
     void readFromQml();
 
@@ -471,39 +476,57 @@ void TestURepairController::repliesThatAreNoAnswer()
     QVERIFY(item);
     const QString id = item->id();
     StandInService &service = m_fixture.service();
+    const QJsonObject redirect{{"Location", "https://example.com/login"}};
 
     // A reload answered 302 leaves the ticket as it was; the next goes to it.
     service.clearRequests();
-    service.setNextReply({{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"status", 302},
-                          {"headers", QJsonObject{{"Location", "https://example.com/login"}}}});
+    service.setNextReply(
+        {{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"status", 302}, {"headers", redirect}});
     item->reloadTimer()->setInterval(50);
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture.requestsTo("GET", "/troubleshooting/" + id).size() >= 2, Patience);
     item->reloadTimer()->stop();
     QCOMPARE(item->id(), id);
     QVERIFY(m_fixture.requestsTo("GET", "/troubleshooting/").isEmpty());
 
-    // A comment answered with a page is not sent.
-    service.setNextReply({{"path", "/comment$"}, {"status", 202}, {"body", "<html>queued</html>"}});
-    QSignalSpy error(m_controller, &URepairController::error);
-    UMessageItem *message = item->createMessage();
-    message->setMessage("are you there?");
-    item->sendingMessage(message);
-    QVERIFY(error.wait(Patience));
-    QCOMPARE(error.first().first().toInt(), 0);
-    QCOMPARE(message->sendStatus(), UMessageItem::Fail);
+    // A comment answered with a page, or redirected with what reads as a
+    // comment's id, is not sent.
+    const QList<QJsonObject> commentReplies{
+        {{"path", "/comment$"}, {"status", 202}, {"body", "<html>queued</html>"}},
+        {{"path", "/comment$"}, {"status", 302}, {"headers", redirect}, {"json", QJsonObject{{"id", 9999}}}},
+    };
+    for (const QJsonObject &reply : commentReplies) {
+        service.setNextReply(reply);
+        QSignalSpy error(m_controller, &URepairController::error);
+        UMessageItem *message = item->createMessage();
+        message->setMessage("are you there?");
+        item->sendingMessage(message);
+        QTRY_VERIFY_WITH_TIMEOUT(message->sendStatus() != UMessageItem::Sending, Patience);
+        QCOMPARE(message->sendStatus(), UMessageItem::Fail);
+        QVERIFY(message->id() != 9999);
+        QCOMPARE(error.count(), 1);
+        QCOMPARE(error.first().first().toInt(), 0);
+    }
 
-    // A look-up answered with an empty record finds nothing and stores nothing.
+    // A look-up answered with an empty record, or redirected with the
+    // ticket's own record, finds nothing and stores nothing.
     const QString other = m_fixture.addTicket().value("id").toString();
-    service.setNextReply({{"method", "GET"},
-                          {"path", QString("/troubleshooting/" + other + "$")},
-                          {"status", 200},
-                          {"body", "{}"}});
-    QSignalSpy fail(m_controller, &URepairController::getRepairFail);
-    m_controller->getRepair(other);
-    QVERIFY(fail.wait(Patience));
-    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
-    QCOMPARE(ServiceFixture::storedTickets().size(), 1);
-    QCOMPARE(ServiceFixture::storedTickets().first().id, id);
+    const QString path = "/troubleshooting/" + other + "$";
+    const QList<QJsonObject> lookUpReplies{
+        {{"method", "GET"}, {"path", path}, {"status", 200}, {"body", "{}"}},
+        {{"method", "GET"}, {"path", path}, {"status", 301}, {"headers", redirect}, {"json", service.ticket(other)}},
+    };
+    for (const QJsonObject &reply : lookUpReplies) {
+        service.setNextReply(reply);
+        QSignalSpy fail(m_controller, &URepairController::getRepairFail);
+        QSignalSpy found(m_controller, &URepairController::getRepairSuccess);
+        m_controller->getRepair(other);
+        QTRY_VERIFY_WITH_TIMEOUT(fail.count() + found.count() > 0, Patience);
+        QCOMPARE(found.count(), 0);
+        QCOMPARE(fail.count(), 1);
+        QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
+        QCOMPARE(ServiceFixture::storedTickets().size(), 1);
+        QCOMPARE(ServiceFixture::storedTickets().first().id, id);
+    }
 }
 
 void TestURepairController::tokensOnEveryTicketCall()
@@ -626,6 +649,40 @@ void TestURepairController::userMessageFailsAndIsResent()
     QVERIFY(content.wait(Patience));
     QCOMPARE(insert.count(), 0);
     QCOMPARE(item->messageItems().size(), 1);
+}
+
+// The post of the user's message outlasts the time-out, and the service
+// keeps it: the user's resend goes only after a read that shows whether it
+// did.
+void TestURepairController::resendWaitsForARead()
+{
+    URepairItem *item = file();
+    QVERIFY(item);
+    item->reloadTimer()->stop();
+    m_controller->apiManager()->setTimeout(1);
+    m_fixture.service().setNextReply({{"path", "/comment$"}, {"hold", 3}});
+    UMessageItem *message = item->createMessage();
+    message->setMessage("still black");
+    item->sendingMessage(message);
+    QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Fail, Patience);
+
+    // While the reads time out too, a resend goes nowhere.
+    m_fixture.service().setNextReply({{"method", "GET"}, {"path", "/troubleshooting/[^/]+$"}, {"hold", 3}});
+    const int reads = m_fixture.requestsTo("GET", "/troubleshooting/[^/]+$").size();
+    emit message->send();
+    QCOMPARE(message->sendStatus(), UMessageItem::Sending);
+    QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Fail, Patience);
+    QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/[^/]+$").size(), reads + 1);
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
+
+    // A read that comes back brings the copy: the message is posted.
+    emit message->send();
+    QTRY_COMPARE_WITH_TIMEOUT(message->sendStatus(), UMessageItem::Success, Patience);
+    const QJsonArray events = m_fixture.service().ticket(item->id()).value("events").toArray();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(message->id(), events.first().toObject().value("id").toInt());
+    QCOMPARE(m_fixture.comments(item->id()).size(), 1);
+    QCOMPARE(item->messageItems(), QList<UMessageItem *>{message});
 }
 
 void TestURepairController::pictures_data()
@@ -1243,6 +1300,82 @@ void TestURepairController::lookupKeepsStoredToken()
     QVERIFY(listed.wait(Patience));
     QCOMPARE(m_controller->repairItemList().first()->id(), own);
     QCOMPARE(m_controller->repairItemList().first()->token(), token);
+}
+
+void TestURepairController::lostFilingFound_data()
+{
+    QTest::addColumn<bool>("timedOut");
+
+    QTest::newRow("the filing's answer came too late") << true;
+    QTest::newRow("the window closed during the filing") << false;
+}
+
+// The service lists a recent ticket of this machine that the client never
+// heard of: it was filed here. It is listed and stored, and the user is told
+// once; a new start lists it from the store.
+void TestURepairController::lostFilingFound()
+{
+    QFETCH(bool, timedOut);
+    QString id;
+    if (timedOut) {
+        m_controller->apiManager()->setTimeout(1);
+        m_fixture.service().setNextReply({{"method", "POST"}, {"path", "/troubleshooting$"}, {"hold", 3}});
+        QSignalSpy fail(m_controller, &URepairController::addRepairFail);
+        m_controller->addRepair(2, 0, "user@example.com", "lost", "player", "http://example.com/", {});
+        QVERIFY(fail.wait(Patience));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isFiling(), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.service().control("GET", "/tickets").toArray().size(), 1, Patience);
+        id = m_fixture.service().control("GET", "/tickets").toArray().first().toObject().value("id").toString();
+        m_controller->apiManager()->setTimeout(30);
+    } else {
+        id = m_fixture.addTicket({{"identity", machineIdentity()}}).value("id").toString();
+    }
+    QVERIFY(m_controller->repairItemList().isEmpty());
+    QVERIFY(ServiceFixture::storedTickets().isEmpty());
+
+    // Wired as the editor and the frame wire them.
+    const auto check = [this]() -> bool {
+        auto *checker = new URepairOrderChecker(m_controller);
+        connect(checker, &URepairOrderChecker::recentRepairsListed, m_controller,
+                &URepairController::recoverRecentRepairs);
+        QSignalSpy listed(checker, &URepairOrderChecker::recentRepairsListed);
+        const bool answered = listed.wait(Patience);
+        // What the answer started has ended.
+        const bool ended = QTest::qWaitFor(
+            [this] { return m_controller->findChildren<UHelvaneNetworkReply *>().isEmpty(); }, Patience);
+        delete checker;
+        return answered && ended;
+    };
+    QSignalSpy found(m_controller, &URepairController::repairRecovered);
+    QVERIFY(check());
+    QCOMPARE(found.count(), 1);
+    auto *item = found.first().first().value<URepairItem *>();
+    QCOMPARE(item->id(), id);
+    QVERIFY(item->token().isEmpty());
+    QVERIFY(!item->createTime().isEmpty());
+    QVERIFY(item->reloadTimer()->isActive());
+    QCOMPARE(m_controller->repairItemList(), QList<URepairItem *>{item});
+    const QList<RecentTroubleshooting> stored = ServiceFixture::storedTickets();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().id, id);
+    QVERIFY(stored.first().token.isEmpty());
+
+    // Told once.
+    QVERIFY(check());
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(m_controller->repairItemList().size(), 1);
+
+    // A new start lists it from the store and tells nothing more.
+    delete m_controller;
+    m_controller = new URepairController;
+    QSignalSpy foundAgain(m_controller, &URepairController::repairRecovered);
+    QSignalSpy loaded(m_controller, &URepairController::getRepairListSuccess);
+    m_controller->getRepairs();
+    QVERIFY(loaded.wait(Patience));
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
+    QVERIFY(check());
+    QCOMPARE(foundAgain.count(), 0);
+    QCOMPARE(idsOf(m_controller->repairItemList()), QStringList{id});
 }
 
 void TestURepairController::appendRepairItem()

@@ -700,8 +700,8 @@ void TestURepairItem::backgroundRuns_data()
     QTest::newRow("one type and target twice") << QVariantList{a, secondA} << QStringList{"ping a", "ping a2"};
     QTest::newRow("foreground after a background one") << QVariantList{a, foregroundB} << QStringList{"ping a"};
     QTest::newRow("each entry read on its own") << QVariantList{countedA, b} << QStringList{"ping a", "ping b"};
-    QTest::newRow("type without a task")
-        << QVariantList{QVariantMap{{"type", "whois"}, {"ip", "192.0.2.1"}}} << QStringList();
+    QTest::newRow("type this client does not know")
+        << QVariantList{QVariantMap{{"type", "whois"}, {"name", "w"}, {"ip", "192.0.2.1"}}} << QStringList{"whois w"};
     QTest::newRow("remote is left to its panel")
         << QVariantList{QVariantMap{{"type", "remote"}, {"file", "http://192.0.2.1/r.bin"}}} << QStringList();
     QTest::newRow("element without type")

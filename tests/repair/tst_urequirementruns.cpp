@@ -39,6 +39,18 @@ QVariantMap foreground(QVariantMap requirement)
     return requirement;
 }
 
+// What the remote-support panel does once the page made its row: hands the
+// requirement's run what the requirement says, and starts it.
+URemoteSupportRun *startRemoteRun(URequirementRuns *runs, URequireAnalyze *require)
+{
+    URemoteSupportRun *run = runs->remoteRun(require);
+    run->setUrl(require->file());
+    run->setFileHash(require->hash());
+    run->setAutoDownload(require->autoDownload());
+    run->start();
+    return run;
+}
+
 } // namespace
 
 // What a ticket's requirements start, when, and how their answers settle
@@ -98,8 +110,9 @@ void TestURequirementRuns::whatStartsWithRow_data()
     // Without an address the measurement fails at once.
     QTest::newRow("shown measurement") << foreground(bandwidth) << sending << false
                                        << QStringList{"node detect speed failed, please check detect url :  "};
-    QTest::newRow("type without a task")
-        << foreground({{"type", "whois"}, {"ip", "10.1.2.3"}}) << sending << false << QStringList();
+    QTest::newRow("type this client does not know")
+        << foreground({{"type", "whois"}, {"name", "w"}, {"ip", "10.1.2.3"}}) << sending << false
+        << QStringList{"whois w"};
     // Each opening's panel runs it anew while it is unanswered.
     QTest::newRow("remote in its panel") << foreground(remote) << sending << true << QStringList();
     QTest::newRow("answered remote") << foreground(remote) << success << false << QStringList();
@@ -149,14 +162,17 @@ void TestURequirementRuns::answerSettles_data()
 
     const QVariantMap ping = foreground({{"type", "ping"}, {"name", "a"}, {"ip", "10.1.2.3"}});
     const QVariantMap bandwidth = foreground({{"type", "bandwidth"}, {"name", "node"}});
-    const QVariantMap remote = foreground({{"type", "remote"}, {"name", "help"}, {"file", "http://127.0.0.1:9/r"}});
+    // Nothing listens there: the run reports its failed download.
+    const QVariantMap remote =
+        foreground({{"type", "remote"}, {"name", "help"}, {"file", "http://127.0.0.1:9/r"}, {"autoDownload", true}});
 
     QTest::newRow("task posted") << ping << false << int(URequireAnalyze::Success);
     QTest::newRow("task refused") << ping << true << int(URequireAnalyze::Failed);
-    // A measurement or a download report counts once the service's copy is back.
+    // A measurement counts once the service's copy is back; a download once
+    // it has ended, as its panel shows.
     QTest::newRow("measurement posted") << bandwidth << false << int(URequireAnalyze::Sending);
     QTest::newRow("measurement refused") << bandwidth << true << int(URequireAnalyze::Failed);
-    QTest::newRow("download report posted") << remote << false << int(URequireAnalyze::Sending);
+    QTest::newRow("download report posted") << remote << false << int(URequireAnalyze::Success);
     QTest::newRow("download report refused") << remote << true << int(URequireAnalyze::Failed);
 }
 
@@ -175,7 +191,7 @@ void TestURequirementRuns::answerSettles()
     URequirementRuns *runs = item->requirementRuns();
     QSignalSpy retired(runs, &URequirementRuns::retired);
     if (runs->rowShown(require))
-        item->handleRemoteDownloadFinished(5, require, R"({"success":true})");
+        startRemoteRun(runs, require);
     runs->retire();
     QVERIFY(send.count() == 1 || send.wait(Patience));
     QVERIFY(runs->hasWaitingAnswer());
@@ -212,12 +228,8 @@ void TestURequirementRuns::retiredDuringDownload()
     URequirementRuns *runs = item->requirementRuns();
     QSignalSpy retired(runs, &URequirementRuns::retired);
     QVERIFY(runs->rowShown(require));
-    URemoteSupportRun *run = runs->remoteRun(require);
+    URemoteSupportRun *run = startRemoteRun(runs, require);
     QCOMPARE(runs->remoteRun(require), run);
-    run->setUrl(file);
-    run->setFileHash(hash);
-    run->setAutoDownload(true);
-    run->start();
     QCOMPARE(run->phase(), URemoteSupportRun::Downloading);
     runs->retire();
     QVERIFY(runs->hasWaitingAnswer());

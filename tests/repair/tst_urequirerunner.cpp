@@ -36,48 +36,62 @@ private slots:
     {
         QTest::addColumn<QVariantMap>("element");
         QTest::addColumn<QByteArray>("toolOutput");
+        QTest::addColumn<QByteArray>("toolErrors");
         QTest::addColumn<QString>("exitCode");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("resultPattern");
         QTest::addColumn<QStringList>("toolArguments");
 
         const QString host = m_server.host();
+        const QVariantMap ping{{"type", "ping"}, {"name", "gate"}, {"ip", "10.1.2.3"}, {"count", 2}};
+        const QStringList pingArguments{"-c", "2", "-W", "4", "--", "10.1.2.3"};
         QTest::newRow("ping")
             << QVariantMap{{"type", "ping"}, {"name", "gate"}, {"ip", "10.1.2.3"}, {"count", 4}}
-            << QByteArray("PING 10.1.2.3\n\n64 bytes from 10.1.2.3\nlast line") << "0" << "ping gate"
-            << "^PING 10\\.1\\.2\\.3\\n64 bytes from 10\\.1\\.2\\.3\\nlast line$"
+            << QByteArray("PING 10.1.2.3\n\n64 bytes from 10.1.2.3\nlast line") << QByteArray("a warning\n") << "0"
+            << "ping gate" << "^PING 10\\.1\\.2\\.3\\n64 bytes from 10\\.1\\.2\\.3\\nlast line$"
             << QStringList{"-c", "4", "-W", "4", "--", "10.1.2.3"};
-        QTest::newRow("ping that fails is answered with what it wrote")
-            << QVariantMap{{"type", "ping"}, {"name", "gate"}, {"ip", "10.1.2.3"}, {"count", 2}}
-            << QByteArray("unreachable\n") << "1" << "ping gate" << "^unreachable$"
-            << QStringList{"-c", "2", "-W", "4", "--", "10.1.2.3"};
+        // A run that failed or wrote nothing says so, with its errors.
+        QTest::newRow("ping that fails: what it wrote, its errors, its status")
+            << ping << QByteArray("unreachable\n") << QByteArray("no answer\r\n\tat all\n") << "1" << "ping gate"
+            << "^unreachable\\nno answer\\nat all\\nThe tool exited with status 1$" << pingArguments;
+        QTest::newRow("ping that writes nothing")
+            << ping << QByteArray() << QByteArray("ping: connect: Network is unreachable\n") << "2" << "ping gate"
+            << "^ping: connect: Network is unreachable\\nThe tool wrote nothing on its standard output\\n"
+               "The tool exited with status 2$"
+            << pingArguments;
+        QTest::newRow("ping that writes nothing and succeeds")
+            << ping << QByteArray() << QByteArray() << "0" << "ping gate"
+            << "^The tool wrote nothing on its standard output\\nThe tool exited with status 0$" << pingArguments;
+        QTest::newRow("ping that crashes")
+            << ping << QByteArray("partial\n") << QByteArray() << "crash" << "ping gate"
+            << "^partial\\nThe tool ended abnormally$" << pingArguments;
         QTest::newRow("trace") << QVariantMap{{"type", "trace"}, {"name", "route"}, {"ip", "10.9.8.7"}}
-                               << QByteArray(" 1  10.9.8.7  0.1 ms\n") << "0" << "trace route"
+                               << QByteArray(" 1  10.9.8.7  0.1 ms\n") << QByteArray() << "0" << "trace route"
                                << "^ 1  10\\.9\\.8\\.7  0\\.1 ms$" << QStringList{"10.9.8.7"};
         QTest::newRow("nslookup")
             << QVariantMap{{"type", "nslookup"}, {"name", "look"}, {"domainname", "game.example"}}
-            << QByteArray("Name:\tgame.example\nAddress: 10.0.0.1\n") << "0" << "nslookup look"
+            << QByteArray("Name:\tgame.example\nAddress: 10.0.0.1\n") << QByteArray() << "0" << "nslookup look"
             << "^Name:game\\.example\\nAddress: 10\\.0\\.0\\.1$" << QStringList{"game.example"};
         QTest::newRow("ping refused before it runs")
-            << QVariantMap{{"type", "ping"}, {"name", "gate"}, {"ip", "-f"}, {"count", 4}} << QByteArray() << "0"
+            << QVariantMap{{"type", "ping"}, {"name", "gate"}, {"ip", "-f"}, {"count", 4}} << QByteArray() << QByteArray() << "0"
             << "ping gate" << "^The detection was not run: its parameters are not valid$"
             << QStringList{"<not run>"};
         QTest::newRow("nslookup refused before it runs")
-            << QVariantMap{{"type", "nslookup"}, {"name", "look"}, {"domainname", "a b"}} << QByteArray() << "0"
+            << QVariantMap{{"type", "nslookup"}, {"name", "look"}, {"domainname", "a b"}} << QByteArray() << QByteArray() << "0"
             << "nslookup look" << "^The detection was not run: its parameters are not valid$"
             << QStringList{"<not run>"};
         QTest::newRow("fetch-ipl") << QVariantMap{{"type", "fetch-ipl"}, {"domainname", host}} << QByteArray()
-                                   << "0" << QString("Detection %1 website connection").arg(host)
+                                   << QByteArray() << "0" << QString("Detection %1 website connection").arg(host)
                                    << R"(^\{"env":"web7","timeused":"[0-9.e-]+","success":true\}$)"
                                    << QStringList{"<not run>"};
         QTest::newRow("fetch-ipl without a domain")
-            << QVariantMap{{"type", "fetch-ipl"}} << QByteArray() << "0" << "Detection  website connection"
+            << QVariantMap{{"type", "fetch-ipl"}} << QByteArray() << QByteArray() << "0" << "Detection  website connection"
             << "^The detection was not run: its parameters are not valid$" << QStringList{"<not run>"};
         QTest::newRow("mg_connect_source")
             << QVariantMap{{"type", "mg_connect_source"},
                            {"domainname", "mg.example"},
                            {"url", m_server.url("/source?body=I%20am%20MG2.")}}
-            << QByteArray() << "0" << "mg.example detect connection source" << "^I am MG2$"
+            << QByteArray() << QByteArray() << "0" << "mg.example detect connection source" << "^I am MG2$"
             << QStringList{"<not run>"};
     }
 
@@ -85,11 +99,13 @@ private slots:
     {
         QFETCH(QVariantMap, element);
         QFETCH(QByteArray, toolOutput);
+        QFETCH(QByteArray, toolErrors);
         QFETCH(QString, exitCode);
         QFETCH(QString, title);
         QFETCH(QString, resultPattern);
         QFETCH(QStringList, toolArguments);
         m_tools.setStdout(toolOutput);
+        m_tools.setStderr(toolErrors);
         m_tools.setExit(exitCode);
 
         QObject item;
@@ -191,7 +207,6 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::newRow("bandwidth runs in the queue") << "bandwidth";
         QTest::newRow("remote runs in its panel") << "remote";
-        QTest::newRow("unknown") << "teleport";
     }
 
     void typesWithoutTask()
@@ -207,6 +222,21 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(send.count(), 0);
         QCOMPARE(URequireRunner::title(&require), type + QStringLiteral(" n"));
+    }
+
+    // Answered at once: this client cannot run it.
+    void unknownTypeAnswered()
+    {
+        QObject item;
+        URequireAnalyze require(QVariantMap{{"type", "teleport"}, {"name", "n"}}, nullptr);
+        UMessageItem answer;
+        QSignalSpy send(&answer, &UMessageItem::send);
+        QVERIFY(URequireRunner::hasTask(require.requireType()));
+        QVERIFY(URequireRunner::start(&require, &answer, &item));
+        QCOMPARE(send.count(), 1);
+        QCOMPARE(answer.raw()->reply()->result().value("result").toString(),
+                 QStringLiteral("This client cannot run requirements of type teleport"));
+        QCOMPARE(URequireRunner::title(&require), QStringLiteral("teleport n"));
     }
 };
 

@@ -42,6 +42,7 @@ private slots:
     {
         m_state = std::make_unique<StandinState>();
         qunsetenv("HELVANE_STANDIN_PKEXEC_EXIT");
+        qunsetenv("HELVANE_STANDIN_PKEXEC_SLEEP");
     }
 
     void cleanup() { m_state.reset(); }
@@ -123,6 +124,28 @@ private slots:
         QCOMPARE(send.count(), 1);
         answer->handleSendSuccess(90);
         QTRY_VERIFY(answer.isNull());
+    }
+
+    // Two suggestions applied at once: the second's tool starts once the
+    // first's has ended, and each is answered with its own outcome.
+    void oneChangeAtATime()
+    {
+        qputenv("HELVANE_STANDIN_PKEXEC_SLEEP", "1");
+        QObject item;
+        const auto suggestion = [](const QString &preferred) {
+            return QVariantMap{{"type", "DNS"}, {"name", "fast"}, {"preferred", preferred}, {"alternate", "8.8.4.4"}};
+        };
+        USuggestAnalyze first(suggestion("8.8.8.8"), nullptr);
+        USuggestAnalyze second(suggestion("9.9.9.9"), nullptr);
+        USuggestRunner::start(&first, USuggestRunner::createAnswer(12, &first, &item), &item);
+        USuggestRunner::start(&second, USuggestRunner::createAnswer(13, &second, &item), &item);
+        QTRY_COMPARE_WITH_TIMEOUT(second.settingStatus(), USuggestAnalyze::Success, 30000);
+        QCOMPARE(first.settingStatus(), USuggestAnalyze::Success);
+        const QList<QStringList> runs = m_state->runs(QStringLiteral("pkexec"));
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs.at(0).value(3), QStringLiteral("8.8.8.8"));
+        QCOMPARE(runs.at(1).value(3), QStringLiteral("9.9.9.9"));
+        QVERIFY(!QFile::exists(m_state->path() + QStringLiteral("/pkexec-overlapped")));
     }
 
     void incompleteSuggestionIsNotEchoed()

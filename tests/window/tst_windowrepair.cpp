@@ -4,6 +4,9 @@
 #include "standintool.h"
 #include "testfiles.h"
 #include "uhelvane.h"
+#include "uhelvaneapimanager.h"
+#include "urepaircontroller.h"
+#include "urepairorderchecker.h"
 #include "urepairitem.h"
 #include "windowfixture.h"
 
@@ -687,6 +690,71 @@ private slots:
         QCOMPARE(m_remote.requests(), QStringList());
         QVERIFY(!m_remote.homeFileExists(name));
         QVERIFY(!m_remote.homeFileExists(name + QStringLiteral(".ran")));
+    }
+
+    // A filing whose answer came after the time-out: the next check finds
+    // the ticket among this machine's recent ones, the user is told its
+    // number once the box on show has gone, and the list shows it.
+    void lostFilingShown()
+    {
+        URepairController *controller = URepairController::instance();
+        StandInService &service = m_fixture.service();
+        const int ticketsBefore = service.control("GET", QStringLiteral("/tickets")).toArray().size();
+        controller->apiManager()->setTimeout(1);
+        service.setNextReply({{"method", "POST"}, {"path", "^/api/v1/troubleshooting$"}, {"hold", 3}});
+        controller->addRepair(2, 5, QString(), QStringLiteral("lost"), QStringLiteral("player_1"),
+                              QStringLiteral("http://www.example.com/game"), {});
+        QQuickItem *box = m_fixture.item(QStringLiteral("messageBox"));
+        const QString timedOut = text("UErrorMessage", "Connection timeout, please try again later");
+        QTRY_COMPARE_WITH_TIMEOUT(box->property("text").toString(), timedOut, 30000);
+        controller->apiManager()->setTimeout(30);
+        QTRY_VERIFY(!controller->isFiling());
+        QTRY_COMPARE_WITH_TIMEOUT(service.control("GET", QStringLiteral("/tickets")).toArray().size(),
+                                  ticketsBefore + 1, 30000);
+        const QString id = service.control("GET", QStringLiteral("/tickets")).toArray().last()[QStringLiteral("id")].toString();
+
+        // Found while the time-out's box is up: that box keeps its place.
+        auto *checker = m_fixture.item(QStringLiteral("repairEditor"))->findChild<URepairOrderChecker *>();
+        QVERIFY(checker);
+        checker->periodicCheckTask();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->repairItemList().isEmpty() && controller->repairItemList().first()->id() == id,
+                                 30000);
+        QCOMPARE(box->property("text").toString(), timedOut);
+        m_fixture.click(first(box, "cancelButton"));
+        const QString told = text("main", "Your ticket %1 was received").arg(id);
+        QTRY_COMPARE_WITH_TIMEOUT(box->property("text").toString(), told, 10000);
+        QTRY_VERIFY(box->isVisible());
+        const QRect boxArea = m_fixture.rectOf(box);
+        m_fixture.screenshotWhen(QStringLiteral("repair-lost-filing-told"), [&](const QImage &image) {
+            return WindowFixture::count(image, boxArea, Qt::white) > boxArea.width() * boxArea.height() / 2;
+        });
+        m_fixture.verifyReadable(box);
+        m_fixture.click(first(box, "cancelButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.item(QStringLiteral("mask"))->isVisible(), 10000);
+        // Told once: the next check finds it listed.
+        QSignalSpy listed(checker, &URepairOrderChecker::recentRepairsListed);
+        checker->periodicCheckTask();
+        QVERIFY(listed.wait(30000));
+        QTest::qWait(300);
+        QVERIFY(!box->isVisible());
+
+        // The list shows it first; the store keeps it for the next start.
+        const QString list = QStringLiteral("qrc:/repair/URepairList.qml");
+        if (m_fixture.shownPage() == QLatin1String("qrc:/repair/URepairInfo.qml"))
+            m_fixture.click(part("backButton"));
+        else if (m_fixture.shownPage() != list)
+            m_fixture.click(m_fixture.pageItem(QStringLiteral("repairInquiryButton")));
+        QTRY_COMPARE(m_fixture.shownPage(), list);
+        QTRY_VERIFY(m_fixture.slideFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!items(page(), QStringLiteral("repairRow")).isEmpty()
+                                     && first(items(page(), QStringLiteral("repairRow")).first(), "id")
+                                                ->property("text").toString() == id,
+                                 30000);
+        screenshotWhen(QStringLiteral("repair-list-lost-filing"), [&] { return !part("loading")->isVisible(); });
+        checkReadable();
+        const QList<RecentTroubleshooting> stored = ServiceFixture::storedTickets();
+        QVERIFY(std::any_of(stored.cbegin(), stored.cend(),
+                            [&id](const RecentTroubleshooting &entry) { return entry.id == id; }));
     }
 };
 

@@ -253,6 +253,12 @@ void QmlTestSupport::setToolOutput(const QString &text)
     m_tools->setStdout(text.toUtf8());
 }
 
+void QmlTestSupport::setToolError(const QString &text, const QString &exitCode)
+{
+    m_tools->setStderr(text.toUtf8());
+    m_tools->setExit(exitCode);
+}
+
 void QmlTestSupport::setToolSleep(double seconds)
 {
     m_tools->setSleep(seconds);

@@ -100,6 +100,9 @@ public:
     // long they take, and the arguments of the last run ([] when none).
     Q_INVOKABLE void setToolOutput(const QString &text);
     Q_INVOKABLE void setToolSleep(double seconds);
+    // What the stand-in tools write on their standard error, and their exit
+    // code (or "crash").
+    Q_INVOKABLE void setToolError(const QString &text, const QString &exitCode);
     Q_INVOKABLE QStringList toolArguments() const;
     Q_INVOKABLE void resetTools();
     // The stand-in pkexec in /usr/bin's place, with the tool installed as

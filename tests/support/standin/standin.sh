@@ -6,7 +6,8 @@
 #   nmcli/running, nmcli/devices ("name uuid|- state" lines, the state may
 #   hold blanks), nmcli/device/<name>/{dns,dhcp},
 #   nmcli/connection/<uuid>/{method,dns,ignore,auto_dns},
-#   nmcli/fail ("modify <uuid>", "reapply <device>"), nmcli/drop_servers,
+#   nmcli/fail ("modify <uuid>", "modify <uuid> <servers>" for a change to
+#   those servers alone, "reapply <device>"), nmcli/drop_servers,
 #   nmcli/apply_delay_reads (device reads that still show the old servers),
 #   nmcli/sleep (seconds every run takes);
 #   resolvectl/running, resolvectl/links ("index name" lines),
@@ -16,7 +17,8 @@
 #   and leaves pkexec-terminated) and HELVANE_STANDIN_PKEXEC_EXIT (a code,
 #   "crash", or "run": run what is at the path, as pkexec does, after adding
 #   its SHA-256 to pkexec-ran); it leaves the file pkexec-done when it ends
-#   by itself without running anything.
+#   by itself without running anything, and pkexec-overlapped when it
+#   started while another was still at its dialog.
 
 S=${HELVANE_STANDIN_STATE:-/nonexistent}
 name=${0##*/}
@@ -83,7 +85,7 @@ nmcli() {
     "connection	modify	"*"	ipv4.dns	"*"	ipv4.ignore-auto-dns	yes" | \
     "connection	modify	"*"	ipv4.dns	"*"	ipv4.ignore-auto-dns	no")
         [ $# -eq 7 ] || fail "stand-in nmcli: unexpected arguments" 2
-        failing "$nm" "modify $3" && fail "Error: failed to modify $3." 1
+        { failing "$nm" "modify $3" || failing "$nm" "modify $3 $5"; } && fail "Error: failed to modify $3." 1
         c=$nm/connection/$3
         [ -d "$c" ] || fail "Error: unknown connection '$3'." 10
         : >"$c/dns"
@@ -142,11 +144,15 @@ resolvectl() {
 }
 
 pkexec() {
-    trap 'kill "$dialog" 2>/dev/null; [ -d "$S" ] && : >"$S/pkexec-terminated"; exit 143' TERM
+    if [ -d "$S" ]; then
+        mkdir "$S/pkexec-running" 2>/dev/null || : >"$S/pkexec-overlapped"
+    fi
+    trap 'kill "$dialog" 2>/dev/null; rmdir "$S/pkexec-running" 2>/dev/null; [ -d "$S" ] && : >"$S/pkexec-terminated"; exit 143' TERM
     sleep "${HELVANE_STANDIN_PKEXEC_SLEEP:-0}" &
     dialog=$!
     wait "$dialog"
     trap - TERM
+    rmdir "$S/pkexec-running" 2>/dev/null
     outcome=${HELVANE_STANDIN_PKEXEC_EXIT:-0}
     if [ "$outcome" = run ]; then
         [ -d "$S" ] && sha256sum "$1" | cut -d ' ' -f 1 >>"$S/pkexec-ran"
