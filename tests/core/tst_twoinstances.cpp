@@ -1,6 +1,7 @@
 #include "testpaths.h"
 #include "usodiumtokenprotector.h"
 
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
@@ -123,6 +124,45 @@ private slots:
                 QCOMPARE(kept.readAll(), damaged);
             }
         }
+    }
+
+    // Two adding tickets at the same moment, many times over: every ticket
+    // of each is stored once, with its token.
+    void ticketsAddedByTwoAtOnce()
+    {
+        const int perClient = 60;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        Clients clients(home.path());
+        const QString failure = clients.run({{"add", "a", QString::number(perClient)},
+                                             {"add", "b", QString::number(perClient)}});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const QString folder = home.path() + QStringLiteral("/HELVANE");
+        QSettings store(folder + QStringLiteral("/storage.ini"), QSettings::IniFormat);
+        store.setIniCodec("UTF-8");
+        store.beginGroup(QStringLiteral("Troubleshooting"));
+        USodiumTokenProtector protector(folder + QStringLiteral("/storage.key"));
+        QStringList stored;
+        QStringList unreadable;
+        const int count = store.value(QStringLiteral("count")).toInt();
+        for (int entry = 1; entry <= count; ++entry) {
+            const QString id = store.value(QStringLiteral("id_%1").arg(entry)).toString();
+            QByteArray token;
+            if (!protector.unprotect(store.value(QStringLiteral("token_%1").arg(entry)).toByteArray(), &token)
+                || token != "token-" + id.toUtf8())
+                unreadable << id;
+            stored << id;
+        }
+        QStringList expected;
+        for (const char *prefix : {"a", "b"}) {
+            for (int n = 1; n <= perClient; ++n)
+                expected << QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(n);
+        }
+        std::sort(stored.begin(), stored.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(stored, expected);
+        QCOMPARE(unreadable, QStringList());
     }
 };
 

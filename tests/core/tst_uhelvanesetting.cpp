@@ -88,13 +88,18 @@ private slots:
         QFile::remove(storePath());
     }
 
-    // Runs first: the store does not exist yet.
-    void freshStoreLeavesInvalidCount()
+    // Runs first: the store does not exist yet, and reading it makes none.
+    void readingAFreshStoreWritesNothing()
     {
         QCOMPARE(storePath(), m_home.path() + QStringLiteral("/HELVANE/storage.ini"));
         QVERIFY(!QFile::exists(storePath()));
+        UHelvaneSetting setting;
         QVERIFY(recent().isEmpty());
-        QCOMPARE(storeText(), QByteArray("[Troubleshooting]\ncount=@Invalid()\n"));
+        QVERIFY(setting.isNewTroubleshooting(QStringLiteral("1")));
+        QCOMPARE(setting.storedToken(QStringLiteral("1")), QString());
+        QCOMPARE(setting.dnsServer(0), QString());
+        flush();
+        QCOMPARE(QDir(BBrowserPath::instance()->dataPath()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Runs before any token is written: the store reads its key once.
@@ -233,13 +238,25 @@ private slots:
         QCOMPARE(rawValue(QStringLiteral("id_2")).toString(), QStringLiteral("older"));
     }
 
+    // A damaged count: only entries that hold an id are listed, reading
+    // changes nothing, and the next entry goes past the largest int.
     void largestCountDoesNotOverflow()
     {
-        writeStore("[Troubleshooting]\ncount=2147483647\nid_2147483647=last\ntoken_2147483647=\n");
+        const QByteArray text = "[Troubleshooting]\ncount=2147483647\nid_2147483645=\ntoken_2147483645=\n"
+                                "id_2147483647=last\ntoken_2147483647=\n";
+        writeStore(text);
         UHelvaneSetting setting;
         QVERIFY(!setting.isNewTroubleshooting(QStringLiteral("last")));
+        QVERIFY(setting.isNewTroubleshooting(QString()));
+        QCOMPARE(recent(), (Entries{{"last", ""}}));
+        QCOMPARE(storeText(), text);
+
         setting.handleAddTroubleshooting(QStringLiteral("next"), QString());
         QCOMPARE(rawValue(QStringLiteral("id_2147483648")).toString(), QStringLiteral("next"));
+        QCOMPARE(recent(), (Entries{{"next", ""}, {"last", ""}}));
+        // An empty id is no ticket.
+        setting.handleAddTroubleshooting(QString(), QStringLiteral("t"));
+        QCOMPARE(rawValue(QStringLiteral("count")).toLongLong(), 2147483648LL);
     }
 
     void dnsServers()
