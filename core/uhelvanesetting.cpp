@@ -45,6 +45,8 @@ struct Unsaved
 {
     // Tickets, oldest first.
     QList<RecentTroubleshooting> entries;
+    // DNS servers by key.
+    QMap<QString, QString> servers;
     // The last write failed.
     bool failing = false;
     // A failure that nobody was told of yet: one report until a write succeeds.
@@ -62,6 +64,7 @@ void noteWrite(bool written)
     Unsaved &state = unsaved();
     if (written) {
         state.entries.clear();
+        state.servers.clear();
         state.failing = false;
         state.unreported = false;
     } else if (!state.failing) {
@@ -229,13 +232,15 @@ void append(BStorageEngine *engine, const RecentTroubleshooting &entry)
 void writeUnsaved(BStorageEngine *engine)
 {
     const Unsaved &state = unsaved();
-    if (state.entries.isEmpty())
+    if (state.entries.isEmpty() && state.servers.isEmpty())
         return;
     noteWrite(engine->update([&] {
         for (const RecentTroubleshooting &entry : state.entries) {
             if (!isStored(engine, entry.id))
                 append(engine, entry);
         }
+        for (auto server = state.servers.cbegin(); server != state.servers.cend(); ++server)
+            engine->setValue(server.key(), server.value());
     }));
 }
 
@@ -290,9 +295,9 @@ void UHelvaneSetting::setDnsServer(int index, const QString &server)
     const QString key = dnsKey(index);
     if (key.isEmpty())
         return;
+    unsaved().servers.insert(key, server);
     BStorageEngine *engine = storageEngine();
-    engine->setValue(key, server);
-    engine->sync();
+    writeUnsaved(engine);
     engine->deleteLater();
 }
 
@@ -301,5 +306,8 @@ QString UHelvaneSetting::dnsServer(int index)
     const QString key = dnsKey(index);
     if (key.isEmpty())
         return QString();
+    const auto waiting = unsaved().servers.constFind(key);
+    if (waiting != unsaved().servers.cend())
+        return *waiting;
     return withEngine(storageEngine(), [&key](BStorageEngine *engine) { return engine->value(key).toString(); });
 }

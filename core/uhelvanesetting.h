@@ -18,8 +18,9 @@ struct RecentTroubleshooting
 // without an id is skipped. Reading writes nothing, except that a token an
 // earlier version kept in clear text is protected in its entry. Each write
 // appends to what the file holds at that moment, so that instances side by
-// side keep each other's entries. A ticket that could not be written stays
-// in memory, is listed as stored, and is written again with the next write.
+// side keep each other's entries. A ticket or DNS server that could not be
+// written stays in memory, is read back as stored, and is written again with
+// the next write.
 class UHelvaneSetting : public QObject
 {
     Q_OBJECT

@@ -364,6 +364,61 @@ private slots:
         QVERIFY(QFile::remove(storePath()));
     }
 
+    // A DNS server that could not be written is kept for this run, told
+    // once, and written with the next write of the store.
+    void failedDnsWriteIsKept_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("folder cannot be written") << true;
+    }
+
+    void failedDnsWriteIsKept()
+    {
+        QFETCH(bool, readOnly);
+        flush();
+        SmallFileSystem disk(BBrowserPath::instance()->dataPath());
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
+        UHelvaneSetting setting;
+        setting.setDnsServer(0, QStringLiteral("10.0.0.53"));
+        flush();
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.53"));
+
+        QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill());
+        setting.setDnsServer(0, QStringLiteral("10.0.0.54"));
+        setting.setDnsServer(1, QStringLiteral("10.0.1.54"));
+        flush();
+        QVERIFY(UHelvaneSetting::takeWriteFailure());
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(setting.dnsServer(0), QStringLiteral("10.0.0.54"));
+        QCOMPARE(setting.dnsServer(1), QStringLiteral("10.0.1.54"));
+        QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.53"));
+
+        QVERIFY(readOnly ? disk.setReadOnly(false) : disk.release());
+        setting.handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("t1"));
+        flush();
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.54"));
+        QCOMPARE(fileValue("dns_alternate").toString(), QStringLiteral("10.0.1.54"));
+        QCOMPARE(fileValue("id_1").toString(), QStringLiteral("1"));
+        // No copy, lock or half-written file is left behind.
+        QStringList left = QDir(BBrowserPath::instance()->dataPath()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("storage.key"));
+        QCOMPARE(left, QStringList{"storage.ini"});
+
+        // A failure mended by the next write, before anyone asked, lost
+        // nothing and is not told.
+        QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill());
+        setting.setDnsServer(0, QStringLiteral("10.0.0.55"));
+        QVERIFY(readOnly ? disk.setReadOnly(false) : disk.release());
+        setting.setDnsServer(1, QStringLiteral("10.0.1.55"));
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.55"));
+        QVERIFY(QFile::remove(storePath()));
+    }
+
     void keyFileIsOwnerOnly()
     {
         UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("t"));
