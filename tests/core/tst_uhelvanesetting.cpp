@@ -12,6 +12,37 @@
 using Entries = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(Entries)
 
+namespace {
+
+// The data folder on a small file system of its own, which fails as the
+// row says: it fills up, or turns read-only.
+class FailingDataFolder
+{
+public:
+    static void addRows()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("folder cannot be written") << true;
+    }
+
+    explicit FailingDataFolder(bool readOnly)
+        : m_disk(BBrowserPath::instance()->dataPath())
+        , m_readOnly(readOnly)
+    {
+    }
+
+    bool isMounted() const { return m_disk.isMounted(); }
+    bool fail() { return m_readOnly ? m_disk.setReadOnly(true) : m_disk.fill(); }
+    bool mend() { return m_readOnly ? m_disk.setReadOnly(false) : m_disk.release(); }
+
+private:
+    SmallFileSystem m_disk;
+    const bool m_readOnly;
+};
+
+}
+
 class TestUHelvaneSetting : public QObject
 {
     Q_OBJECT
@@ -305,22 +336,15 @@ private slots:
     // The data folder on a small file system that fills up or turns
     // read-only: what could not be written is still listed in this run, told
     // once, and written with the next ticket once there is room again.
-    void failedWriteKeepsTheEntry_data()
-    {
-        QTest::addColumn<bool>("readOnly");
-        QTest::newRow("disk full") << false;
-        QTest::newRow("folder cannot be written") << true;
-    }
+    void failedWriteKeepsTheEntry_data() { FailingDataFolder::addRows(); }
 
     void failedWriteKeepsTheEntry()
     {
         QFETCH(bool, readOnly);
         flush();
-        SmallFileSystem disk(BBrowserPath::instance()->dataPath());
+        FailingDataFolder disk(readOnly);
         if (!disk.isMounted())
             QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
-        const auto fail = [&] { return readOnly ? disk.setReadOnly(true) : disk.fill(); };
-        const auto mend = [&] { return readOnly ? disk.setReadOnly(false) : disk.release(); };
         const auto add = [](const QString &id) {
             UHelvaneSetting().handleAddTroubleshooting(id, QStringLiteral("t") + id);
             flush();
@@ -329,7 +353,7 @@ private slots:
         add("1");
         add("2");
         QVERIFY(!UHelvaneSetting::takeWriteFailure());
-        QVERIFY(fail());
+        QVERIFY(disk.fail());
         add("3");
         QCOMPARE(recent(), (Entries{{"3", "t3"}, {"2", "t2"}, {"1", "t1"}}));
         QVERIFY(!UHelvaneSetting().isNewTroubleshooting(QStringLiteral("3")));
@@ -343,7 +367,7 @@ private slots:
         QCOMPARE(recent(), (Entries{{"4", "t4"}, {"3", "t3"}, {"2", "t2"}, {"1", "t1"}}));
         QCOMPARE(fileValue("count").toInt(), 2);
 
-        QVERIFY(mend());
+        QVERIFY(disk.mend());
         add("5");
         QVERIFY(!UHelvaneSetting::takeWriteFailure());
         QCOMPARE(fileValue("count").toInt(), 5);
@@ -353,10 +377,10 @@ private slots:
 
         // A failure after a good write is a new one, told again; a look-up of
         // a stored ticket is a change too, and writes what waits.
-        QVERIFY(fail());
+        QVERIFY(disk.fail());
         add("6");
         QVERIFY(UHelvaneSetting::takeWriteFailure());
-        QVERIFY(mend());
+        QVERIFY(disk.mend());
         add("6");
         QCOMPARE(fileValue("count").toInt(), 6);
         QCOMPARE(fileValue("id_6").toString(), QStringLiteral("6"));
@@ -366,18 +390,13 @@ private slots:
 
     // A DNS server that could not be written is kept for this run, told
     // once, and written with the next write of the store.
-    void failedDnsWriteIsKept_data()
-    {
-        QTest::addColumn<bool>("readOnly");
-        QTest::newRow("disk full") << false;
-        QTest::newRow("folder cannot be written") << true;
-    }
+    void failedDnsWriteIsKept_data() { FailingDataFolder::addRows(); }
 
     void failedDnsWriteIsKept()
     {
         QFETCH(bool, readOnly);
         flush();
-        SmallFileSystem disk(BBrowserPath::instance()->dataPath());
+        FailingDataFolder disk(readOnly);
         if (!disk.isMounted())
             QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
         UHelvaneSetting setting;
@@ -386,7 +405,7 @@ private slots:
         QVERIFY(!UHelvaneSetting::takeWriteFailure());
         QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.53"));
 
-        QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill());
+        QVERIFY(disk.fail());
         setting.setDnsServer(0, QStringLiteral("10.0.0.54"));
         setting.setDnsServer(1, QStringLiteral("10.0.1.54"));
         flush();
@@ -396,7 +415,7 @@ private slots:
         QCOMPARE(setting.dnsServer(1), QStringLiteral("10.0.1.54"));
         QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.53"));
 
-        QVERIFY(readOnly ? disk.setReadOnly(false) : disk.release());
+        QVERIFY(disk.mend());
         setting.handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("t1"));
         flush();
         QVERIFY(!UHelvaneSetting::takeWriteFailure());
@@ -410,9 +429,9 @@ private slots:
 
         // A failure mended by the next write, before anyone asked, lost
         // nothing and is not told.
-        QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill());
+        QVERIFY(disk.fail());
         setting.setDnsServer(0, QStringLiteral("10.0.0.55"));
-        QVERIFY(readOnly ? disk.setReadOnly(false) : disk.release());
+        QVERIFY(disk.mend());
         setting.setDnsServer(1, QStringLiteral("10.0.1.55"));
         QVERIFY(!UHelvaneSetting::takeWriteFailure());
         QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.55"));
