@@ -120,7 +120,8 @@ bool BStorageEngine::write(QSettings &settings) const
             settings.remove(change.key());
     }
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    // A line it could not parse is no failure to write.
+    return settings.status() != QSettings::AccessError;
 }
 
 QString BStorageEngine::writingPath() const

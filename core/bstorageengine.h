@@ -39,7 +39,7 @@ public:
     bool update(const std::function<void()> &change);
 
 private:
-    // An empty value stands for a removal.
+    // No value stands for a removal.
     using Changes = QMap<QString, std::optional<QVariant>>;
 
     // A name for the file that this process uses once.

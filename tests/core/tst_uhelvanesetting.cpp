@@ -269,6 +269,16 @@ private slots:
         QCOMPARE(rawValue(QStringLiteral("id_2")).toString(), QStringLiteral("older"));
     }
 
+    // Qt's settings report a line they cannot parse, yet write the file.
+    void unparsableLineIsNoWriteFailure()
+    {
+        writeStore("[Troubleshooting]\ncount=1\nid_1=a\ntoken_1=\n[broken\n");
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("b"), QString());
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("id_2").toString(), QStringLiteral("b"));
+        QCOMPARE(recent(), (Entries{{"b", ""}, {"a", ""}}));
+    }
+
     // A damaged count: only entries that hold an id are listed, reading
     // changes nothing, and the next entry goes past the largest int.
     void largestCountDoesNotOverflow()
