@@ -26,8 +26,6 @@ public:
 
 private:
     explicit BStorage(QObject *parent);
-    // Creates the file owner-only, or makes an existing one of ours so.
-    static void makePrivateFile(const QString &path);
 
     const QString m_filePath;
     const std::unique_ptr<UTokenProtector> m_tokenProtector;

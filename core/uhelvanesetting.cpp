@@ -4,9 +4,11 @@
 #include "bstorageengine.h"
 #include "utokenprotector.h"
 
+#include <QMap>
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -37,36 +39,41 @@ QString dnsKey(int index)
     }
 }
 
-// Tickets whose write failed, oldest first, with plain tokens; shared by
-// every setting object, as the store is.
-struct UnsavedEntries
+// What could not be written yet, with plain tokens; shared by every
+// setting object, as the store is.
+struct Unsaved
 {
+    // Tickets, oldest first.
     QList<RecentTroubleshooting> entries;
+    // DNS servers by key.
+    QMap<QString, QString> servers;
     // The last write failed.
     bool failing = false;
     // A failure that nobody was told of yet: one report until a write succeeds.
     bool unreported = false;
 };
 
-UnsavedEntries &unsaved()
+Unsaved &unsaved()
 {
-    static UnsavedEntries state;
+    static Unsaved state;
     return state;
 }
 
 void noteWrite(bool written)
 {
-    UnsavedEntries &state = unsaved();
+    Unsaved &state = unsaved();
     if (written) {
         state.entries.clear();
+        state.servers.clear();
         state.failing = false;
+        state.unreported = false;
     } else if (!state.failing) {
         state.failing = true;
         state.unreported = true;
     }
 }
 
-// What a read of the store gives; the engine writes and goes afterwards.
+// What a read of the store gives; the engine goes afterwards.
 template<typename Read>
 auto withEngine(BStorageEngine *engine, Read read)
 {
@@ -75,14 +82,24 @@ auto withEngine(BStorageEngine *engine, Read read)
     return result;
 }
 
-// Entries count..count-4, newest first; 64-bit so that a damaged count
-// cannot overflow.
+// The number of entries ever appended. One that is not a number, or that
+// could not grow, reads as 0.
+qint64 entryCount(BStorageEngine *engine)
+{
+    bool ok = false;
+    const qint64 count = engine->value(QStringLiteral("count")).toLongLong(&ok);
+    return ok && count > 0 && count < std::numeric_limits<qint64>::max() ? count : 0;
+}
+
+// The ids of entries count..count-4 that hold one, newest first, until
+// visit answers false; 64-bit so that a damaged count cannot overflow.
 template<typename Visit>
 bool forRecentEntries(BStorageEngine *engine, Visit visit)
 {
-    const qint64 count = engine->value(QStringLiteral("count")).toInt();
+    const qint64 count = entryCount(engine);
     for (qint64 entry = count; entry > qMax<qint64>(count - RecentCount, 0); --entry) {
-        if (!visit(entry))
+        const QString id = engine->value(idKey(entry)).toString();
+        if (!id.isEmpty() && !visit(entry, id))
             return false;
     }
     return true;
@@ -91,7 +108,140 @@ bool forRecentEntries(BStorageEngine *engine, Visit visit)
 // Among the last five entries of the file.
 bool isStored(BStorageEngine *engine, const QString &id)
 {
-    return !forRecentEntries(engine, [&](qint64 entry) { return engine->value(idKey(entry)).toString() != id; });
+    return !forRecentEntries(engine, [&id](qint64, const QString &stored) { return stored != id; });
+}
+
+QVariant protectedToken(const QString &token)
+{
+    if (token.isEmpty())
+        return QString();
+    const QByteArray opaque = BStorage::instance()->tokenProtector()->protect(token.toUtf8());
+    if (opaque.isEmpty()) {
+        // Never fall back to clear text.
+        qWarning("The access token could not be protected and is not stored");
+        return QString();
+    }
+    return opaque;
+}
+
+// Reads the tokens of entries. Earlier versions kept them in clear text:
+// protectClearTokens() protects those read, in their entries.
+class TokenReader
+{
+public:
+    explicit TokenReader(BStorageEngine *engine)
+        : m_engine(engine)
+    {
+    }
+
+    void protectClearTokens()
+    {
+        if (m_clear.isEmpty())
+            return;
+        // Only where the entry still holds that text: another instance may
+        // have protected it meanwhile.
+        m_engine->update([this] {
+            for (auto token = m_clear.cbegin(); token != m_clear.cend(); ++token) {
+                const QVariant now = m_engine->value(token.key());
+                if (now.type() != QVariant::String || now.toString() != token.value())
+                    continue;
+                const QVariant protectedForm = protectedToken(token.value());
+                if (protectedForm.type() == QVariant::ByteArray)
+                    m_engine->setValue(token.key(), protectedForm);
+            }
+        });
+        m_clear.clear();
+    }
+
+    QString read(qint64 entry)
+    {
+        const QVariant value = m_engine->value(tokenKey(entry));
+        if (value.type() == QVariant::ByteArray) {
+            QByteArray plain;
+            if (!BStorage::instance()->tokenProtector()->unprotect(value.toByteArray(), &plain))
+                return QString();
+            return QString::fromUtf8(plain);
+        }
+        const QString token = value.toString();
+        if (!token.isEmpty())
+            m_clear.insert(tokenKey(entry), token);
+        return token;
+    }
+
+private:
+    BStorageEngine *const m_engine;
+    QMap<QString, QString> m_clear;
+};
+
+// The entries the file holds and those still to be written, newest first.
+QList<RecentTroubleshooting> recentEntries(BStorageEngine *engine, bool readTokens)
+{
+    QList<RecentTroubleshooting> stored;
+    TokenReader tokens(engine);
+    forRecentEntries(engine, [&](qint64 entry, const QString &id) {
+        stored << RecentTroubleshooting{id, readTokens ? tokens.read(entry) : QString()};
+        return true;
+    });
+    tokens.protectClearTokens();
+    QList<RecentTroubleshooting> recent;
+    for (const RecentTroubleshooting &entry : qAsConst(unsaved().entries)) {
+        if (!isStored(engine, entry.id))
+            recent.prepend(entry);
+    }
+    return (recent + stored).mid(0, RecentCount);
+}
+
+bool isNew(BStorageEngine *engine, const QString &id)
+{
+    const QList<RecentTroubleshooting> recent = recentEntries(engine, false);
+    return std::none_of(recent.cbegin(), recent.cend(),
+                        [&](const RecentTroubleshooting &entry) { return entry.id == id; });
+}
+
+QString storedToken(BStorageEngine *engine, const QString &id)
+{
+    if (id.isEmpty())
+        return QString();
+    // A ticket still to be written has its token only here.
+    const QList<RecentTroubleshooting> &waiting = unsaved().entries;
+    for (auto entry = waiting.crbegin(); entry != waiting.crend(); ++entry) {
+        if (entry->id == id && !entry->token.isEmpty())
+            return entry->token;
+    }
+    TokenReader tokens(engine);
+    QString token;
+    const qint64 count = entryCount(engine);
+    for (qint64 entry = count; entry > qMax<qint64>(count - TokenSearchDepth, 0) && token.isEmpty(); --entry) {
+        if (engine->value(idKey(entry)).toString() == id)
+            token = tokens.read(entry);
+    }
+    tokens.protectClearTokens();
+    return token;
+}
+
+void append(BStorageEngine *engine, const RecentTroubleshooting &entry)
+{
+    const qint64 number = entryCount(engine) + 1;
+    engine->setValue(QStringLiteral("count"), number);
+    engine->setValue(idKey(number), entry.id);
+    engine->setValue(tokenKey(number), protectedToken(entry.token));
+}
+
+// Writes what waits into the file as it is now: a ticket that another
+// instance stored meanwhile is not appended twice.
+void writeUnsaved(BStorageEngine *engine)
+{
+    const Unsaved &state = unsaved();
+    if (state.entries.isEmpty() && state.servers.isEmpty())
+        return;
+    noteWrite(engine->update([&] {
+        for (const RecentTroubleshooting &entry : state.entries) {
+            if (!isStored(engine, entry.id))
+                append(engine, entry);
+        }
+        for (auto server = state.servers.cbegin(); server != state.servers.cend(); ++server)
+            engine->setValue(server.key(), server.value());
+    }));
 }
 
 }
@@ -111,55 +261,28 @@ bool UHelvaneSetting::isNewTroubleshooting(const QString &id)
     return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return isNew(engine, id); });
 }
 
-bool UHelvaneSetting::isNew(BStorageEngine *engine, const QString &id)
+QList<RecentTroubleshooting> UHelvaneSetting::recentTroubleshootings()
 {
-    const QList<RecentTroubleshooting> recent = recentEntries(engine, false);
-    return std::none_of(recent.cbegin(), recent.cend(),
-                        [&](const RecentTroubleshooting &entry) { return entry.id == id; });
+    return withEngine(storageEngine(), [](BStorageEngine *engine) { return recentEntries(engine, true); });
 }
 
-QList<RecentTroubleshooting> UHelvaneSetting::recentEntries(BStorageEngine *engine, bool readTokens)
+QString UHelvaneSetting::storedToken(const QString &id)
 {
-    QList<RecentTroubleshooting> stored;
-    forRecentEntries(engine, [&](qint64 entry) {
-        stored << RecentTroubleshooting{engine->value(idKey(entry)).toString(),
-                                        readTokens ? readToken(engine, tokenKey(entry)) : QString()};
-        return true;
-    });
-    // A failed write may still have reached the file when its engine went.
-    QList<RecentTroubleshooting> recent;
-    for (const RecentTroubleshooting &entry : qAsConst(unsaved().entries)) {
-        if (!isStored(engine, entry.id))
-            recent.prepend(entry);
-    }
-    return (recent + stored).mid(0, RecentCount);
+    return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return ::storedToken(engine, id); });
 }
 
 void UHelvaneSetting::handleAddTroubleshooting(const QString &id, const QString &token)
 {
+    if (id.isEmpty())
+        return;
     BStorageEngine *engine = storageEngine();
-    UnsavedEntries &state = unsaved();
     if (isNew(engine, id)) {
         // A ticket of ours pushed out of the last five and looked up again
         // must not come back without its token.
-        state.entries.append({id, token.isEmpty() ? storedToken(engine, id) : token});
+        unsaved().entries.append({id, token.isEmpty() ? ::storedToken(engine, id) : token});
     }
-    if (!state.entries.isEmpty()) {
-        for (const RecentTroubleshooting &entry : qAsConst(state.entries)) {
-            if (!isStored(engine, entry.id))
-                append(engine, entry);
-        }
-        noteWrite(engine->sync());
-    }
+    writeUnsaved(engine);
     engine->deleteLater();
-}
-
-void UHelvaneSetting::append(BStorageEngine *engine, const RecentTroubleshooting &entry)
-{
-    const qint64 number = qint64(engine->value(QStringLiteral("count")).toInt()) + 1;
-    engine->setValue(QStringLiteral("count"), number);
-    engine->setValue(idKey(number), entry.id);
-    engine->setValue(tokenKey(number), protectedToken(entry.token));
 }
 
 bool UHelvaneSetting::takeWriteFailure()
@@ -167,81 +290,14 @@ bool UHelvaneSetting::takeWriteFailure()
     return std::exchange(unsaved().unreported, false);
 }
 
-QString UHelvaneSetting::storedToken(const QString &id)
-{
-    return withEngine(storageEngine(), [&id](BStorageEngine *engine) { return storedToken(engine, id); });
-}
-
-QString UHelvaneSetting::storedToken(BStorageEngine *engine, const QString &id)
-{
-    if (id.isEmpty())
-        return QString();
-    // A ticket still to be written has its token only here.
-    const QList<RecentTroubleshooting> &waiting = unsaved().entries;
-    for (auto entry = waiting.crbegin(); entry != waiting.crend(); ++entry) {
-        if (entry->id == id && !entry->token.isEmpty())
-            return entry->token;
-    }
-    // Bounded: every entry read that the file lacks is written into it.
-    const qint64 count = engine->value(QStringLiteral("count")).toInt();
-    for (qint64 entry = count; entry > qMax<qint64>(count - TokenSearchDepth, 0); --entry) {
-        if (engine->value(idKey(entry)).toString() != id)
-            continue;
-        const QString token = readToken(engine, tokenKey(entry));
-        if (!token.isEmpty())
-            return token;
-    }
-    return QString();
-}
-
-QList<RecentTroubleshooting> UHelvaneSetting::recentTroubleshootings()
-{
-    BStorageEngine *engine = storageEngine();
-    const QList<RecentTroubleshooting> recent = recentEntries(engine, true);
-    engine->deleteLater();
-    return recent;
-}
-
-QString UHelvaneSetting::readToken(BStorageEngine *engine, const QString &key)
-{
-    const QVariant value = engine->value(key);
-    if (value.type() == QVariant::ByteArray) {
-        QByteArray plain;
-        if (!BStorage::instance()->tokenProtector()->unprotect(value.toByteArray(), &plain))
-            return QString();
-        return QString::fromUtf8(plain);
-    }
-    // Earlier versions kept the token in clear text: protect it now, in the
-    // same entry.
-    const QString token = value.toString();
-    if (!token.isEmpty()) {
-        const QVariant protectedForm = protectedToken(token);
-        if (protectedForm.type() == QVariant::ByteArray)
-            engine->setValue(key, protectedForm);
-    }
-    return token;
-}
-
-QVariant UHelvaneSetting::protectedToken(const QString &token)
-{
-    if (token.isEmpty())
-        return QString();
-    const QByteArray opaque = BStorage::instance()->tokenProtector()->protect(token.toUtf8());
-    if (opaque.isEmpty()) {
-        // Never fall back to clear text.
-        qWarning("The access token could not be protected and is not stored");
-        return QString();
-    }
-    return opaque;
-}
-
 void UHelvaneSetting::setDnsServer(int index, const QString &server)
 {
     const QString key = dnsKey(index);
     if (key.isEmpty())
         return;
+    unsaved().servers.insert(key, server);
     BStorageEngine *engine = storageEngine();
-    engine->setValue(key, server);
+    writeUnsaved(engine);
     engine->deleteLater();
 }
 
@@ -250,8 +306,8 @@ QString UHelvaneSetting::dnsServer(int index)
     const QString key = dnsKey(index);
     if (key.isEmpty())
         return QString();
-    BStorageEngine *engine = storageEngine();
-    const QString server = engine->value(key).toString();
-    engine->deleteLater();
-    return server;
+    const auto waiting = unsaved().servers.constFind(key);
+    if (waiting != unsaved().servers.cend())
+        return *waiting;
+    return withEngine(storageEngine(), [&key](BStorageEngine *engine) { return engine->value(key).toString(); });
 }

@@ -14,9 +14,13 @@ struct RecentTroubleshooting
 };
 
 // The list of tickets this user filed or looked up, kept in the local store:
-// entries are only appended, and only the last five are read. An entry that
-// could not be written stays in memory, is listed as stored, and is written
-// again with the next entry.
+// entries are only appended, and only the last five are read; an entry
+// without an id is skipped. Reading writes nothing, except that a token an
+// earlier version kept in clear text is protected in its entry. Each write
+// appends to what the file holds at that moment, so that instances side by
+// side keep each other's entries. A ticket or DNS server that could not be
+// written stays in memory, is read back as stored, and is written again with
+// the next write.
 class UHelvaneSetting : public QObject
 {
     Q_OBJECT
@@ -26,14 +30,14 @@ public:
 
     // False when the id is among the last five entries.
     bool isNewTroubleshooting(const QString &id);
-    // The last five entries, newest first.
+    // The last five entries that hold an id, newest first.
     QList<RecentTroubleshooting> recentTroubleshootings();
     // The newest token stored for the id in any entry; empty when none is.
     QString storedToken(const QString &id);
     BStorageEngine *storageEngine();
 
-    // True once after a ticket could not be written to the file, until a
-    // write succeeds again.
+    // True once after a write of the store failed, until a write succeeds
+    // again.
     static bool takeWriteFailure();
 
     // Index 0 is the preferred server, 1 the alternate; others are ignored.
@@ -43,15 +47,6 @@ public:
 public slots:
     // Appends the ticket unless it is among the last five; an empty token
     // stands for a ticket looked up by its number, which keeps the token an
-    // older entry holds for it.
+    // older entry holds for it. An empty id is no ticket and is ignored.
     void handleAddTroubleshooting(const QString &id, const QString &token);
-
-private:
-    // The entries the file holds and those still to be written, newest first.
-    static QList<RecentTroubleshooting> recentEntries(BStorageEngine *engine, bool readTokens);
-    static bool isNew(BStorageEngine *engine, const QString &id);
-    static void append(BStorageEngine *engine, const RecentTroubleshooting &entry);
-    static QString storedToken(BStorageEngine *engine, const QString &id);
-    static QString readToken(BStorageEngine *engine, const QString &key);
-    static QVariant protectedToken(const QString &token);
 };

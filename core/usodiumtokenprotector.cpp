@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <sodium.h>
 
@@ -16,6 +17,8 @@ namespace {
 
 const char FormatVersion = 1;
 const int KeySize = crypto_secretbox_KEYBYTES;
+// How long an instance waits for another that makes or mends the key file.
+const int LockWait = 10000;
 
 // Reads or writes the whole buffer, retrying after signals.
 bool transfer(int fd, char *data, size_t size, bool writing)
@@ -88,16 +91,29 @@ bool USodiumTokenProtector::loadKey(bool create)
         return false;
     if (!m_key.isEmpty())
         return true;
+    // Key files appear whole (see createKeyFile), so without the lock a
+    // read finds the key or no file, also while another instance makes it.
     KeyFile state = readKeyFile();
     if (state == KeyFile::Read)
         return true;
+    if (state == KeyFile::Unavailable || (state == KeyFile::Missing && !create))
+        return false;
+    // One instance at a time makes the key or sets a damaged one aside. The
+    // file is judged again once the lock is ours: an instance that held it
+    // may have just made the key, or already replaced the damaged one.
+    if (create)
+        makeFolder();
+    QLockFile lock(m_keyFilePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWait))
+        return false;
+    state = readKeyFile();
     // Kept, a damaged key would silently drop every later token.
     if (state == KeyFile::Damaged && setAsideDamagedKeyFile())
         state = KeyFile::Missing;
     if (state != KeyFile::Missing || !create)
-        return false;
-    // Another process may win the race to create the file: then use its key.
-    return createKeyFile() || (errno == EEXIST && readKeyFile() == KeyFile::Read);
+        return state == KeyFile::Read;
+    // One made meanwhile by a program that takes no lock is used as it is.
+    return createKeyFile() || readKeyFile() == KeyFile::Read;
 }
 
 USodiumTokenProtector::KeyFile USodiumTokenProtector::readKeyFile()
@@ -150,27 +166,37 @@ bool USodiumTokenProtector::setAsideDamagedKeyFile()
     return moved;
 }
 
-bool USodiumTokenProtector::createKeyFile()
+void USodiumTokenProtector::makeFolder() const
 {
     const QString folder = QFileInfo(m_keyFilePath).absolutePath();
     if (!QFileInfo::exists(folder)) {
         QDir().mkpath(QFileInfo(folder).absolutePath());
         ::mkdir(QFile::encodeName(folder).constData(), 0700);
     }
+}
+
+bool USodiumTokenProtector::createKeyFile()
+{
+    // Written whole under a name of its own and then given the key file's
+    // name, so that no instance reads a key file half made.
     const QByteArray path = QFile::encodeName(m_keyFilePath);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    QByteArray temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     QByteArray key(KeySize, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(KeySize));
     // The mode must not depend on the umask: 0600 exactly.
-    const bool written = ::fchmod(fd, 0600) == 0 && transfer(fd, key.data(), size_t(KeySize), true)
-        && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) {
-        ::unlink(path.constData());
+    bool made = ::fchmod(fd, 0600) == 0 && transfer(fd, key.data(), size_t(KeySize), true) && ::fsync(fd) == 0;
+    made = ::close(fd) == 0 && made;
+    // link() replaces nothing; where the file system has no links, the
+    // lock keeps other instances of ours away.
+    made = made
+        && (::link(temporary.constData(), path.constData()) == 0
+            || (errno != EEXIST && ::rename(temporary.constData(), path.constData()) == 0));
+    ::unlink(temporary.constData());
+    if (!made) {
         sodium_memzero(key.data(), size_t(key.size()));
-        errno = EIO;
         return false;
     }
     m_key = key;

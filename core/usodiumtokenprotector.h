@@ -8,7 +8,8 @@
 // owner-only key file, created on first use. The opaque form is a version
 // byte, the nonce and the authenticated ciphertext. A key file that cannot be
 // used is kept as "<key file>.damaged" and replaced; what its key protected
-// cannot be read any more.
+// cannot be read any more. Instances side by side share the key file: one at
+// a time makes or replaces it, under the lock file "<key file>.lock".
 class USodiumTokenProtector : public UTokenProtector
 {
 public:
@@ -23,6 +24,7 @@ private:
 
     bool loadKey(bool create);
     KeyFile readKeyFile();
+    void makeFolder() const;
     bool createKeyFile();
     // Moves a key file that cannot be used out of the way, keeping it for
     // the user beside the new one.

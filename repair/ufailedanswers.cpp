@@ -37,14 +37,17 @@ QString UFailedAnswers::entry(const QString &ticketId, int messageId, int index,
 void UFailedAnswers::remember(const QString &ticketId, int messageId, int index, const URequireAnalyze &require)
 {
     BStorageEngine *engine = BStorage::instance()->engine(Group);
-    QStringList entries = readEntries(engine);
     const QString added = entry(ticketId, messageId, index, require);
-    if (!entries.contains(added)) {
+    // Read inside the write, so that what another instance kept meanwhile stays.
+    const bool written = engine->update([engine, &added] {
+        QStringList entries = readEntries(engine);
+        if (entries.contains(added))
+            return;
         entries << added;
         engine->setValue(EntriesKey, QStringList(entries.mid(qMax(0, entries.size() - Limit))));
-        if (!engine->sync())
-            qWarning("A failed answer could not be kept in the store: a new start may post it again");
-    }
+    });
+    if (!written)
+        qWarning("A failed answer could not be kept in the store: a new start may post it again");
     engine->deleteLater();
 }
 

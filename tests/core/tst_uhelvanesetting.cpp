@@ -12,6 +12,37 @@
 using Entries = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(Entries)
 
+namespace {
+
+// The data folder on a small file system of its own, which fails as the
+// row says: it fills up, or turns read-only.
+class FailingDataFolder
+{
+public:
+    static void addRows()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("folder cannot be written") << true;
+    }
+
+    explicit FailingDataFolder(bool readOnly)
+        : m_disk(BBrowserPath::instance()->dataPath())
+        , m_readOnly(readOnly)
+    {
+    }
+
+    bool isMounted() const { return m_disk.isMounted(); }
+    bool fail() { return m_readOnly ? m_disk.setReadOnly(true) : m_disk.fill(); }
+    bool mend() { return m_readOnly ? m_disk.setReadOnly(false) : m_disk.release(); }
+
+private:
+    SmallFileSystem m_disk;
+    const bool m_readOnly;
+};
+
+}
+
 class TestUHelvaneSetting : public QObject
 {
     Q_OBJECT
@@ -88,13 +119,18 @@ private slots:
         QFile::remove(storePath());
     }
 
-    // Runs first: the store does not exist yet.
-    void freshStoreLeavesInvalidCount()
+    // Runs first: the store does not exist yet, and reading it makes none.
+    void readingAFreshStoreWritesNothing()
     {
         QCOMPARE(storePath(), m_home.path() + QStringLiteral("/HELVANE/storage.ini"));
         QVERIFY(!QFile::exists(storePath()));
+        UHelvaneSetting setting;
         QVERIFY(recent().isEmpty());
-        QCOMPARE(storeText(), QByteArray("[Troubleshooting]\ncount=@Invalid()\n"));
+        QVERIFY(setting.isNewTroubleshooting(QStringLiteral("1")));
+        QCOMPARE(setting.storedToken(QStringLiteral("1")), QString());
+        QCOMPARE(setting.dnsServer(0), QString());
+        flush();
+        QCOMPARE(QDir(BBrowserPath::instance()->dataPath()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Runs before any token is written: the store reads its key once.
@@ -233,13 +269,35 @@ private slots:
         QCOMPARE(rawValue(QStringLiteral("id_2")).toString(), QStringLiteral("older"));
     }
 
+    // Qt's settings report a line they cannot parse, yet write the file.
+    void unparsableLineIsNoWriteFailure()
+    {
+        writeStore("[Troubleshooting]\ncount=1\nid_1=a\ntoken_1=\n[broken\n");
+        UHelvaneSetting().handleAddTroubleshooting(QStringLiteral("b"), QString());
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("id_2").toString(), QStringLiteral("b"));
+        QCOMPARE(recent(), (Entries{{"b", ""}, {"a", ""}}));
+    }
+
+    // A damaged count: only entries that hold an id are listed, reading
+    // changes nothing, and the next entry goes past the largest int.
     void largestCountDoesNotOverflow()
     {
-        writeStore("[Troubleshooting]\ncount=2147483647\nid_2147483647=last\ntoken_2147483647=\n");
+        const QByteArray text = "[Troubleshooting]\ncount=2147483647\nid_2147483645=\ntoken_2147483645=\n"
+                                "id_2147483647=last\ntoken_2147483647=\n";
+        writeStore(text);
         UHelvaneSetting setting;
         QVERIFY(!setting.isNewTroubleshooting(QStringLiteral("last")));
+        QVERIFY(setting.isNewTroubleshooting(QString()));
+        QCOMPARE(recent(), (Entries{{"last", ""}}));
+        QCOMPARE(storeText(), text);
+
         setting.handleAddTroubleshooting(QStringLiteral("next"), QString());
         QCOMPARE(rawValue(QStringLiteral("id_2147483648")).toString(), QStringLiteral("next"));
+        QCOMPARE(recent(), (Entries{{"next", ""}, {"last", ""}}));
+        // An empty id is no ticket.
+        setting.handleAddTroubleshooting(QString(), QStringLiteral("t"));
+        QCOMPARE(rawValue(QStringLiteral("count")).toLongLong(), 2147483648LL);
     }
 
     void dnsServers()
@@ -288,22 +346,15 @@ private slots:
     // The data folder on a small file system that fills up or turns
     // read-only: what could not be written is still listed in this run, told
     // once, and written with the next ticket once there is room again.
-    void failedWriteKeepsTheEntry_data()
-    {
-        QTest::addColumn<bool>("readOnly");
-        QTest::newRow("disk full") << false;
-        QTest::newRow("folder cannot be written") << true;
-    }
+    void failedWriteKeepsTheEntry_data() { FailingDataFolder::addRows(); }
 
     void failedWriteKeepsTheEntry()
     {
         QFETCH(bool, readOnly);
         flush();
-        SmallFileSystem disk(BBrowserPath::instance()->dataPath());
+        FailingDataFolder disk(readOnly);
         if (!disk.isMounted())
             QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
-        const auto fail = [&] { return readOnly ? disk.setReadOnly(true) : disk.fill(); };
-        const auto mend = [&] { return readOnly ? disk.setReadOnly(false) : disk.release(); };
         const auto add = [](const QString &id) {
             UHelvaneSetting().handleAddTroubleshooting(id, QStringLiteral("t") + id);
             flush();
@@ -312,7 +363,7 @@ private slots:
         add("1");
         add("2");
         QVERIFY(!UHelvaneSetting::takeWriteFailure());
-        QVERIFY(fail());
+        QVERIFY(disk.fail());
         add("3");
         QCOMPARE(recent(), (Entries{{"3", "t3"}, {"2", "t2"}, {"1", "t1"}}));
         QVERIFY(!UHelvaneSetting().isNewTroubleshooting(QStringLiteral("3")));
@@ -326,7 +377,7 @@ private slots:
         QCOMPARE(recent(), (Entries{{"4", "t4"}, {"3", "t3"}, {"2", "t2"}, {"1", "t1"}}));
         QCOMPARE(fileValue("count").toInt(), 2);
 
-        QVERIFY(mend());
+        QVERIFY(disk.mend());
         add("5");
         QVERIFY(!UHelvaneSetting::takeWriteFailure());
         QCOMPARE(fileValue("count").toInt(), 5);
@@ -336,14 +387,64 @@ private slots:
 
         // A failure after a good write is a new one, told again; a look-up of
         // a stored ticket is a change too, and writes what waits.
-        QVERIFY(fail());
+        QVERIFY(disk.fail());
         add("6");
         QVERIFY(UHelvaneSetting::takeWriteFailure());
-        QVERIFY(mend());
+        QVERIFY(disk.mend());
         add("6");
         QCOMPARE(fileValue("count").toInt(), 6);
         QCOMPARE(fileValue("id_6").toString(), QStringLiteral("6"));
         QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QVERIFY(QFile::remove(storePath()));
+    }
+
+    // A DNS server that could not be written is kept for this run, told
+    // once, and written with the next write of the store.
+    void failedDnsWriteIsKept_data() { FailingDataFolder::addRows(); }
+
+    void failedDnsWriteIsKept()
+    {
+        QFETCH(bool, readOnly);
+        flush();
+        FailingDataFolder disk(readOnly);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(QStringLiteral("needs a file system of its own (root): ") + SmallFileSystem::error()));
+        UHelvaneSetting setting;
+        setting.setDnsServer(0, QStringLiteral("10.0.0.53"));
+        flush();
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.53"));
+
+        QVERIFY(disk.fail());
+        setting.setDnsServer(0, QStringLiteral("10.0.0.54"));
+        setting.setDnsServer(1, QStringLiteral("10.0.1.54"));
+        flush();
+        QVERIFY(UHelvaneSetting::takeWriteFailure());
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(setting.dnsServer(0), QStringLiteral("10.0.0.54"));
+        QCOMPARE(setting.dnsServer(1), QStringLiteral("10.0.1.54"));
+        QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.53"));
+
+        QVERIFY(disk.mend());
+        setting.handleAddTroubleshooting(QStringLiteral("1"), QStringLiteral("t1"));
+        flush();
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.54"));
+        QCOMPARE(fileValue("dns_alternate").toString(), QStringLiteral("10.0.1.54"));
+        QCOMPARE(fileValue("id_1").toString(), QStringLiteral("1"));
+        // No copy, lock or half-written file is left behind.
+        QStringList left = QDir(BBrowserPath::instance()->dataPath()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("storage.key"));
+        QCOMPARE(left, QStringList{"storage.ini"});
+
+        // A failure mended by the next write, before anyone asked, lost
+        // nothing and is not told.
+        QVERIFY(disk.fail());
+        setting.setDnsServer(0, QStringLiteral("10.0.0.55"));
+        QVERIFY(disk.mend());
+        setting.setDnsServer(1, QStringLiteral("10.0.1.55"));
+        QVERIFY(!UHelvaneSetting::takeWriteFailure());
+        QCOMPARE(fileValue("dns_preferred").toString(), QStringLiteral("10.0.0.55"));
         QVERIFY(QFile::remove(storePath()));
     }
 

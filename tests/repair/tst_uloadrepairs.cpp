@@ -1,7 +1,11 @@
+#include "bstorage.h"
 #include "servicefixture.h"
 #include "uhelvaneapimanager.h"
 #include "uloadrepairs.h"
+#include "urepaircontroller.h"
+#include "urepairitem.h"
 
+#include <QSettings>
 #include <QtTest>
 
 using Record = UTroubleshootingContainer::Troubleshooting;
@@ -22,6 +26,8 @@ private slots:
     void nothingStored();
     void loadAgainStartsOver();
     void makesItsOwnClient();
+    void damagedStoreListsWhatItHolds_data();
+    void damagedStoreListsWhatItHolds();
 
 private:
     // Three tickets on the service, stored oldest first; ids newest first.
@@ -237,6 +243,85 @@ void TestULoadRepairs::makesItsOwnClient()
     run.loader.load();
     QCOMPARE(idsOf(run.records()), ids);
     QCOMPARE(run.loader.findChildren<UHelvaneApiManager *>().size(), 1);
+}
+
+void TestULoadRepairs::damagedStoreListsWhatItHolds_data()
+{
+    // Where the stored tickets stand, newest first; entries that hold an
+    // empty id; the count.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("emptyIds");
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("largest count, last entry alone") << QStringList{"2147483647"} << QStringList() << "2147483647";
+    QTest::newRow("holes and an empty id") << QStringList{"7", "4"} << QStringList{"6"} << "7";
+    QTest::newRow("count past every entry") << QStringList() << QStringList() << "40";
+}
+
+// The real list over a store whose count or entries were damaged: what is
+// listed is what the store holds, nothing is asked for without an id, and
+// reading leaves the file as it was.
+void TestULoadRepairs::damagedStoreListsWhatItHolds()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, emptyIds);
+    QFETCH(QString, count);
+
+    // Tickets with their tokens as the store protects them, moved to the
+    // entries of the row.
+    QStringList ids;
+    for (int n = 0; n < entries.size(); ++n)
+        ids.prepend(m_fixture.addStoredTicket());
+    const QString path = BStorage::instance()->filePath();
+    QList<QVariant> tokens;
+    {
+        QSettings store(path, QSettings::IniFormat);
+        for (int entry = entries.size(); entry > 0; --entry)
+            tokens << store.value(QStringLiteral("Troubleshooting/token_%1").arg(entry));
+    }
+    ServiceFixture::clearStore();
+    {
+        QSettings store(path, QSettings::IniFormat);
+        store.beginGroup(QStringLiteral("Troubleshooting"));
+        store.setValue(QStringLiteral("count"), count);
+        for (int n = 0; n < entries.size(); ++n) {
+            store.setValue(QStringLiteral("id_") + entries.at(n), ids.at(n));
+            store.setValue(QStringLiteral("token_") + entries.at(n), tokens.at(n));
+        }
+        for (const QString &entry : emptyIds) {
+            store.setValue(QStringLiteral("id_") + entry, QString());
+            store.setValue(QStringLiteral("token_") + entry, QString());
+        }
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QStringList folderBefore = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
+
+    URepairController controller;
+    QSignalSpy listed(&controller, &URepairController::getRepairListSuccess);
+    QSignalSpy errors(&controller, &URepairController::error);
+    controller.getRepairs();
+    if (ids.isEmpty()) {
+        QTest::qWait(300);
+        QCOMPARE(listed.count(), 0);
+    } else {
+        QVERIFY(listed.wait(60000));
+    }
+    QStringList listedIds;
+    for (const URepairItem *item : controller.repairItemList()) {
+        listedIds << item->id();
+        QCOMPARE(item->token(), m_fixture.tokenOf(item->id()));
+    }
+    QCOMPARE(listedIds, ids);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(m_fixture.requestsTo("GET", "/troubleshooting/[^/]*").size(), ids.size());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), folderBefore);
 }
 
 QTEST_MAIN(TestULoadRepairs)
