@@ -29,6 +29,18 @@ set(HELVANE_ELEVATION_TIMEOUT_MS "120000" CACHE STRING
 set(HELVANE_REMOTE_SUPPORT_MAX_BYTES "268435456" CACHE STRING
     "Largest remote-support download in bytes; run-time override HELVANE_REMOTE_SUPPORT_MAX_BYTES")
 
+set(HELVANE_REMOTE_SUPPORT_DEADLINE_MS "900000" CACHE STRING
+    "How long a remote-support download may take in all, in ms; run-time override HELVANE_REMOTE_SUPPORT_DEADLINE_MS")
+
+set(HELVANE_REPLY_MAX_BYTES "33554432" CACHE STRING
+    "Largest answer of the ticket service read, in bytes; run-time override HELVANE_REPLY_MAX_BYTES")
+
+set(HELVANE_REPLY_DEADLINE_MS "300000" CACHE STRING
+    "How long a call of the ticket service may take in all, in ms; run-time override HELVANE_REPLY_DEADLINE_MS")
+
+set(HELVANE_PAGE_MAX_BYTES "1048576" CACHE STRING
+    "Largest page a timed page fetch or connection-source probe reads, in bytes; run-time override HELVANE_PAGE_MAX_BYTES")
+
 set(HELVANE_PICTURE_MAX_BYTES "33554432" CACHE STRING
     "Largest picture the service names, in bytes; run-time override HELVANE_PICTURE_MAX_BYTES")
 

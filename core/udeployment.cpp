@@ -26,6 +26,26 @@ qint64 UDeployment::remoteSupportMaxBytes()
     return positiveNumber("HELVANE_REMOTE_SUPPORT_MAX_BYTES", HELVANE_DEFAULT_REMOTE_SUPPORT_MAX_BYTES);
 }
 
+int UDeployment::remoteSupportDeadlineMs()
+{
+    return milliseconds("HELVANE_REMOTE_SUPPORT_DEADLINE_MS", HELVANE_DEFAULT_REMOTE_SUPPORT_DEADLINE_MS);
+}
+
+qint64 UDeployment::replyMaxBytes()
+{
+    return positiveNumber("HELVANE_REPLY_MAX_BYTES", HELVANE_DEFAULT_REPLY_MAX_BYTES);
+}
+
+int UDeployment::replyDeadlineMs()
+{
+    return milliseconds("HELVANE_REPLY_DEADLINE_MS", HELVANE_DEFAULT_REPLY_DEADLINE_MS);
+}
+
+qint64 UDeployment::pageMaxBytes()
+{
+    return positiveNumber("HELVANE_PAGE_MAX_BYTES", HELVANE_DEFAULT_PAGE_MAX_BYTES);
+}
+
 qint64 UDeployment::pictureMaxBytes()
 {
     return positiveNumber("HELVANE_PICTURE_MAX_BYTES", HELVANE_DEFAULT_PICTURE_MAX_BYTES);
@@ -48,8 +68,7 @@ QStringList UDeployment::speedTestNodes()
 
 int UDeployment::elevationTimeoutMs()
 {
-    const qint64 ms = positiveNumber("HELVANE_ELEVATION_TIMEOUT_MS", HELVANE_DEFAULT_ELEVATION_TIMEOUT_MS);
-    return int(qMin(ms, qint64(std::numeric_limits<int>::max())));
+    return milliseconds("HELVANE_ELEVATION_TIMEOUT_MS", HELVANE_DEFAULT_ELEVATION_TIMEOUT_MS);
 }
 
 QString UDeployment::value(const char *name, const char *builtIn)
@@ -63,4 +82,9 @@ qint64 UDeployment::positiveNumber(const char *name, const char *builtIn)
     bool valid = false;
     const qint64 number = value(name, builtIn).toLongLong(&valid);
     return valid && number > 0 ? number : QByteArray(builtIn).toLongLong();
+}
+
+int UDeployment::milliseconds(const char *name, const char *builtIn)
+{
+    return int(qMin(positiveNumber(name, builtIn), qint64(std::numeric_limits<int>::max())));
 }

@@ -18,6 +18,17 @@ public:
     static QString remoteSupportProcess();
     // The most bytes a remote-support download may bring.
     static qint64 remoteSupportMaxBytes();
+    // How long a remote-support download may take from its request to its
+    // last byte.
+    static int remoteSupportDeadlineMs();
+    // The most bytes of an answer of the ticket service that are read.
+    static qint64 replyMaxBytes();
+    // How long a call of the ticket service may take in all, however its
+    // bytes keep coming.
+    static int replyDeadlineMs();
+    // The most bytes of a page that a timed fetch or a connection-source
+    // probe reads.
+    static qint64 pageMaxBytes();
     // The most bytes a picture that the service names may bring.
     static qint64 pictureMaxBytes();
     // The most pixels a picture may declare and still be decoded.
@@ -31,4 +42,6 @@ private:
     static QString value(const char *name, const char *builtIn);
     // The setting as a number above 0; the built-in value when it is not one.
     static qint64 positiveNumber(const char *name, const char *builtIn);
+    // A positive number of milliseconds, at most what a timer takes.
+    static int milliseconds(const char *name, const char *builtIn);
 };

@@ -60,10 +60,13 @@ UDownload::UDownload(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_stallTimer(new QTimer(this))
+    , m_deadlineTimer(new QTimer(this))
 {
     m_stallTimer->setSingleShot(true);
     m_stallTimer->setInterval(DefaultStallSeconds * 1000);
     connect(m_stallTimer, &QTimer::timeout, this, [this] { giveUp(DownloadFaild); });
+    m_deadlineTimer->setSingleShot(true);
+    connect(m_deadlineTimer, &QTimer::timeout, this, [this] { giveUp(DownloadFaild); });
 }
 
 UDownload::~UDownload()
@@ -100,6 +103,17 @@ QString UDownload::fileNameOf(const QUrl &url)
     return name;
 }
 
+bool UDownload::isRefused(const QUrl &url)
+{
+    if (fileNameOf(url).isEmpty())
+        return true;
+    // Anyone on the way can swap a program fetched over plain HTTP, digest
+    // and all; only the service's own host may send it so.
+    const QString serviceHost = QUrl(QStringLiteral("https://") + UDeployment::serviceHost()).host();
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+           && url.host().compare(serviceHost, Qt::CaseInsensitive) != 0;
+}
+
 int UDownload::timeUsed(qint64 elapsedMs)
 {
     return int(qMax<qint64>(elapsedMs / 1000, 1));
@@ -116,7 +130,7 @@ void UDownload::start(const QString &url)
         return;
     const QUrl address(url);
     const QString name = fileNameOf(address);
-    if (name.isEmpty()) {
+    if (isRefused(address)) {
         fail(DownloadFaild);
         return;
     }
@@ -156,6 +170,7 @@ void UDownload::start(const QString &url)
     connect(m_reply, &QNetworkReply::finished, this, &UDownload::handleReplyFinish);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &UDownload::handleDownloadProgress);
     m_stallTimer->start();
+    m_deadlineTimer->start(UDeployment::remoteSupportDeadlineMs());
 }
 
 bool UDownload::isFileExist(const QString &path) const
@@ -272,6 +287,7 @@ void UDownload::giveUp(DownloadError code)
 void UDownload::releaseReply()
 {
     m_stallTimer->stop();
+    m_deadlineTimer->stop();
     if (!m_reply)
         return;
     QNetworkReply *reply = m_reply;

@@ -16,7 +16,8 @@ class QTimer;
 
 // Downloads the remote-support program named by the service, checks it
 // against the MD5 digest the service gives, keeps it in the home folder and
-// starts it.
+// starts it when asked to. A download is bounded in size, in its silence
+// and in its whole time.
 class UDownload : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,10 @@ public:
     // The name the file of a download address is kept under in the home
     // folder, or an empty text when the address names no acceptable file.
     static QString fileNameOf(const QUrl &url);
+    // Whether nothing is fetched from the address: it names no acceptable
+    // file, or it comes over plain HTTP from a host other than the ticket
+    // service's own.
+    static bool isRefused(const QUrl &url);
     // Whole seconds reported for a download that took elapsedMs, at least 1.
     static int timeUsed(qint64 elapsedMs);
     // How long a download may go without a byte arriving; 60 s unless set.
@@ -91,6 +96,8 @@ private:
 
     QNetworkAccessManager *m_manager;
     QTimer *m_stallTimer;
+    // Ends a download that keeps trickling in.
+    QTimer *m_deadlineTimer;
     QPointer<QNetworkReply> m_reply;
     // The body as it arrives, in the private remote-support folder; it
     // goes to the home folder only once its digest matches.

@@ -1,6 +1,8 @@
 #include "ufetchprocess.h"
 
+#include "udeployment.h"
 #include "uredirect.h"
+#include "ureplylimit.h"
 #include "utargetcheck.h"
 
 #include <QNetworkAccessManager>
@@ -39,7 +41,7 @@ UFetchProcess::UFetchProcess(QObject *parent)
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(DefaultTimeoutMs);
-    connect(&m_timeout, &QTimer::timeout, this, &UFetchProcess::handleTimeout);
+    connect(&m_timeout, &QTimer::timeout, this, &UFetchProcess::giveUp);
 }
 
 UFetchProcess::UFetchProcess(const QString &host, QObject *parent)
@@ -83,6 +85,7 @@ void UFetchProcess::requestUrl(const QUrl &url)
     QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { handleReplyFinished(reply); });
+    UReplyLimit::watch(reply, UDeployment::pageMaxBytes(), this, [this] { giveUp(); });
 }
 
 void UFetchProcess::handleReplyFinished(QNetworkReply *reply)
@@ -105,7 +108,7 @@ void UFetchProcess::handleReplyFinished(QNetworkReply *reply)
     requestUrl(location);
 }
 
-void UFetchProcess::handleTimeout()
+void UFetchProcess::giveUp()
 {
     if (m_reply) {
         m_reply->disconnect(this);

@@ -10,7 +10,9 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Times the fetch of a site host's test page and reads which server of the
-// site answered. Reports one result text and then finished().
+// site answered. Reports one result text and then finished(). The whole
+// probe, redirects included, has a time limit, and a page is read only up
+// to the page size bound.
 class UFetchProcess : public QObject
 {
     Q_OBJECT
@@ -36,7 +38,8 @@ private:
     void startFetch(const QString &host);
     void requestUrl(const QUrl &url);
     void handleReplyFinished(QNetworkReply *reply);
-    void handleTimeout();
+    // Ends the probe under way as a failure.
+    void giveUp();
     void report(const QString &alias);
 
     QElapsedTimer m_elapsed;

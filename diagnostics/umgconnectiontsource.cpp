@@ -1,6 +1,8 @@
 #include "umgconnectiontsource.h"
 
+#include "udeployment.h"
 #include "uredirect.h"
+#include "ureplylimit.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,6 +33,8 @@ void UMGConnectiontSource::startDetect()
     timeout->setSingleShot(true);
     connect(timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
     timeout->start(m_timeoutMs);
+    // An aborted request ends in the error text, as a failed one does.
+    UReplyLimit::watch(reply, UDeployment::pageMaxBytes(), reply, [reply] { reply->abort(); });
 }
 
 void UMGConnectiontSource::handleReplyFinish(QNetworkReply *reply)

@@ -8,7 +8,8 @@ class QNetworkReply;
 
 // Fetches a page that states where the connection comes from and extracts
 // that statement ("I am ..."). Each startDetect() gives one detectResult()
-// and then finished().
+// and then finished(). A request has a time limit, and its page is read
+// only up to the page size bound.
 class UMGConnectiontSource : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include "udownload.h"
 #include "uscreenshotcontroler.h"
 
+#include <QUrl>
+
 URemoteSupportRun::URemoteSupportRun(QObject *parent)
     : QObject(parent)
     , m_download(new UDownload(this))
@@ -27,6 +29,18 @@ void URemoteSupportRun::setUrl(const QString &url)
         return;
     m_url = url;
     emit urlChanged();
+}
+
+QString URemoteSupportRun::fileName() const
+{
+    return UDownload::fileNameOf(QUrl(m_url));
+}
+
+QString URemoteSupportRun::host() const
+{
+    // As the resolver sees it: a name in other scripts shows in its ASCII
+    // form, so that it cannot pass for another.
+    return fileName().isEmpty() ? QString() : QUrl(m_url).host(QUrl::EncodeUnicode);
 }
 
 QString URemoteSupportRun::fileHash() const
@@ -72,7 +86,9 @@ void URemoteSupportRun::start()
     if (m_phase == Downloading)
         return;
     m_carryingOut = true;
-    if (m_download->isFileExist(m_url)) {
+    if (isRefused()) {
+        refuse();
+    } else if (m_download->isFileExist(m_url)) {
         executeState();
         report(QStringLiteral(R"({"timeused": 0, "retry": 0,"success": true})"));
     } else if (m_autoDownload) {
@@ -82,7 +98,7 @@ void URemoteSupportRun::start()
 
 void URemoteSupportRun::offerPresentProgram()
 {
-    if (m_finished && m_download->isFileExist(m_url))
+    if (m_finished && !isRefused() && m_download->isFileExist(m_url))
         executeState();
 }
 
@@ -91,6 +107,8 @@ void URemoteSupportRun::pressControl()
     if (canExecute()) {
         setPhase(Executed);
         m_download->executeFile(m_url);
+        if (m_autoExecute && m_carryingOut)
+            m_capture->start();
     } else if (m_phase == Downloading) {
         m_download->cancel();
         closeProgress();
@@ -114,20 +132,32 @@ void URemoteSupportRun::downloadingState()
 
 void URemoteSupportRun::executeState()
 {
-    if (canExecute())
-        return;
-    setPhase(Execute);
-    if (m_autoExecute && m_carryingOut) {
-        setPhase(Executed);
-        m_download->executeFile(m_url);
-        m_capture->start();
-    }
+    // What the service chose is run only once the user asks for it.
+    if (!canExecute())
+        setPhase(Execute);
 }
 
 void URemoteSupportRun::download()
 {
+    if (isRefused()) {
+        refuse();
+        return;
+    }
     downloadingState();
     m_download->start(m_url);
+}
+
+bool URemoteSupportRun::isRefused() const
+{
+    return UDownload::isRefused(QUrl(m_url));
+}
+
+void URemoteSupportRun::refuse()
+{
+    closeProgress();
+    setTip(AddressRefused);
+    setPhase(Refused);
+    reportGivenUp();
 }
 
 void URemoteSupportRun::closeProgress()
@@ -163,6 +193,11 @@ void URemoteSupportRun::report(const QString &result)
     emit downloadFinished(result);
 }
 
+void URemoteSupportRun::reportGivenUp()
+{
+    report(QStringLiteral(R"({"timeused": 0,"retry":%1,"success": false})").arg(m_retries));
+}
+
 void URemoteSupportRun::handleSuccess(int timeUsed)
 {
     setTip(DownloadFinish);
@@ -180,7 +215,7 @@ void URemoteSupportRun::handleError(int errorCode)
     readyState();
     setTip(DownloadError);
     if (m_retries == maxDownloadTimes()) {
-        report(QStringLiteral(R"({"timeused": 0,"retry":%1,"success": false})").arg(m_retries));
+        reportGivenUp();
     } else if (m_retries < maxDownloadTimes()) {
         ++m_retries;
         emit retryDownloadTimesChanged();

@@ -10,10 +10,16 @@ class UScreenshotControler;
 // the program with its repeats, its run, the capture of its window, and the
 // state a panel shows of them. It lives apart from the panel, so that a
 // download under way goes on, and reports once, while no panel shows it.
+// The download may start by itself; the program runs only when the user
+// presses the panel's button, whatever the service asks.
 class URemoteSupportRun : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+    // The program's file name and the host it comes from, as shown before
+    // it runs; empty when the address names no file that can be kept.
+    Q_PROPERTY(QString fileName READ fileName NOTIFY urlChanged)
+    Q_PROPERTY(QString host READ host NOTIFY urlChanged)
     Q_PROPERTY(QString fileHash READ fileHash WRITE setFileHash NOTIFY fileHashChanged)
     Q_PROPERTY(bool autoDownload READ autoDownload WRITE setAutoDownload NOTIFY autoDownloadChanged)
     Q_PROPERTY(bool autoExecute READ autoExecute WRITE setAutoExecute NOTIFY autoExecuteChanged)
@@ -33,17 +39,20 @@ public:
         Execute,     // "Execute"
         Executed,    // the program was started
         Answered,    // the request was answered before this run
+        Refused,     // the address is not fetched from
     };
     Q_ENUM(Phase)
 
     // The line under the progress bar.
-    enum Tip { NoTip, Percent, DownloadFinish, DownloadError };
+    enum Tip { NoTip, Percent, DownloadFinish, DownloadError, AddressRefused };
     Q_ENUM(Tip)
 
     explicit URemoteSupportRun(QObject *parent = nullptr);
 
     QString url() const { return m_url; }
     void setUrl(const QString &url);
+    QString fileName() const;
+    QString host() const;
     QString fileHash() const;
     void setFileHash(const QString &hash);
     bool autoDownload() const { return m_autoDownload; }
@@ -68,8 +77,8 @@ public slots:
     // An answered request whose program is here offers to run it; nothing
     // runs.
     void offerPresentProgram();
-    // The control button: runs the program, cancels the download or
-    // starts one.
+    // The control button: runs the program (and captures its window when
+    // the service asked for a run), cancels the download or starts one.
     void pressControl();
 
 signals:
@@ -95,10 +104,15 @@ private:
     void downloadingState();
     void executeState();
     void download();
+    bool isRefused() const;
+    // Nothing is fetched from the address: the request is answered as
+    // given up.
+    void refuse();
     void closeProgress();
     void setPhase(Phase phase);
     void setTip(Tip tip);
     void report(const QString &result);
+    void reportGivenUp();
     void handleSuccess(int timeUsed);
     void handleError(int errorCode);
     void handleProgress(double percentage);
@@ -109,8 +123,8 @@ private:
     bool m_autoDownload = false;
     bool m_autoExecute = false;
     bool m_finished = false;
-    // This run carries the request out: its own report answers it, and a
-    // copy fetched after a failed run still runs.
+    // This run carries the request out: its own report answers it, and
+    // where the service asked for a run, the user's run is captured.
     bool m_carryingOut = false;
     bool m_reported = false;
     Phase m_phase = Ready;

@@ -1,7 +1,9 @@
 #include "uhelvanenetworkreply.h"
 
 #include "uapiprocessor.h"
+#include "udeployment.h"
 #include "uerrormessage.h"
+#include "ureplylimit.h"
 
 #include <QNetworkReply>
 #include <QTimer>
@@ -40,6 +42,10 @@ UHelvaneNetworkReply::UHelvaneNetworkReply(QNetworkReply *networkReply,
         connect(m_networkReply, &QNetworkReply::uploadProgress, this, &UHelvaneNetworkReply::restartTimeout);
         connect(m_networkReply, &QNetworkReply::downloadProgress, this, &UHelvaneNetworkReply::restartTimeout);
         connect(m_networkReply, &QNetworkReply::metaDataChanged, this, &UHelvaneNetworkReply::restartTimeout);
+        // A service that trickles or never ends its answer is given up all
+        // the same.
+        UReplyLimit::watch(m_networkReply, UDeployment::replyMaxBytes(), this, [this] { giveUpTooLarge(); });
+        m_deadline->start(UDeployment::replyDeadlineMs());
     }
 }
 
@@ -85,6 +91,11 @@ void UHelvaneNetworkReply::analyzeReply()
     }
     if (m_timedOut) {
         reportError(UErrorCode::Timeout, UErrorMessage::errorMessage(UErrorCode::Timeout));
+        return;
+    }
+    if (m_tooLarge) {
+        m_httpStatus = m_networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reportError(UErrorCode::UnreadableReply, UErrorMessage::errorMessage(UErrorCode::UnreadableReply));
         return;
     }
     const QNetworkReply::NetworkError networkError = m_networkReply->error();
@@ -159,6 +170,7 @@ int UHelvaneNetworkReply::transportErrorCode(const QNetworkReply *reply, int sta
 void UHelvaneNetworkReply::abort()
 {
     m_timer->stop();
+    m_deadline->stop();
     if (m_networkReply)
         m_networkReply->abort();
 }
@@ -184,12 +196,23 @@ void UHelvaneNetworkReply::startTimeoutTimer(int seconds)
     m_timer->setInterval(seconds * 1000);
     connect(m_timer, &QTimer::timeout, this, &UHelvaneNetworkReply::handleTimeout);
     m_timer->start();
+    m_deadline = new QTimer(this);
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, &UHelvaneNetworkReply::handleTimeout);
 }
 
 void UHelvaneNetworkReply::restartTimeout()
 {
     if (!m_finished && !m_timedOut)
         m_timer->start();
+}
+
+void UHelvaneNetworkReply::giveUpTooLarge()
+{
+    if (m_finished || m_timedOut || m_tooLarge)
+        return;
+    m_tooLarge = true;
+    abort();
 }
 
 void UHelvaneNetworkReply::reportError(int code, const QString &message)
@@ -206,5 +229,6 @@ void UHelvaneNetworkReply::emitFinish()
         return;
     m_finished = true;
     m_timer->stop();
+    m_deadline->stop();
     emit finish();
 }

@@ -13,9 +13,10 @@ class UApiProcessor;
 
 // What every asynchronous service call returns. It owns the network reply
 // and the request object, enforces the time-out (that long without a byte
-// sent or received), and ends every call with exactly one finish(), after
-// the success signal or error(). Nothing is emitted after finish(); the
-// caller releases the wrapper after it.
+// sent or received), the deadline of the whole call and the size bound of
+// its answer, and ends every call with exactly one finish(), after the
+// success signal or error(). Nothing is emitted after finish(); the caller
+// releases the wrapper after it.
 class UHelvaneNetworkReply : public QObject
 {
     Q_OBJECT
@@ -62,13 +63,19 @@ private:
     static int transportErrorCode(const QNetworkReply *reply, int status, qint64 bodySize);
     void startTimeoutTimer(int seconds);
     void restartTimeout();
+    // Ends a call whose answer grows past the size bound, before more of it
+    // is read.
+    void giveUpTooLarge();
     void reportError(int code, const QString &message);
     void emitFinish();
 
     QNetworkReply *m_networkReply;
     UApiProcessor *m_processor;
     QTimer *m_timer = nullptr;
+    // Ends the call however its bytes keep coming.
+    QTimer *m_deadline = nullptr;
     int m_httpStatus = 0;
     bool m_timedOut = false;
+    bool m_tooLarge = false;
     bool m_finished = false;
 };

@@ -5,10 +5,11 @@ import "../helvane_style.js" as StyleConfig
 import "toolfunctions.js" as Tools
 import "clauselines.js" as ClauseLines
 
-// Remote support asked for by the service: explains it, and shows and drives
-// the run that downloads and runs the remote-support program and, after a
-// run of its own, captures the program's window. Reports the download's
-// outcome and the picture's path.
+// Remote support asked for by the service: explains it, names the program's
+// file and its host, and shows and drives the run that downloads the
+// remote-support program, runs it when the user presses "Execute" and, where
+// the service asked for a run, captures the program's window. Reports the
+// download's outcome and the picture's path.
 Rectangle {
     id: root
 
@@ -95,9 +96,17 @@ Rectangle {
                 return qsTr("Download finish")
             case URemoteSupportRun.DownloadError:
                 return qsTr("An error occurred,please re-download")
+            case URemoteSupportRun.AddressRefused:
+                return qsTr("Download refused: not a secure address")
             default:
                 return ""
             }
+        }
+
+        // The program as it will be run: its file and where it comes from.
+        function sourceText() {
+            return qsTr("File %1 from %2").arg("<b>" + escaped(root.run.fileName) + "</b>")
+                                           .arg("<b>" + escaped(root.run.host) + "</b>")
         }
 
         function buttonText() {
@@ -134,7 +143,7 @@ Rectangle {
     }
 
     // The explanation wraps inside the panel; a part of one line stands 30
-    // below the part before.
+    // below the part before. The program's file and host close it.
     Column {
         id: explanation
         x: 350
@@ -167,6 +176,18 @@ Rectangle {
                 font: explanationMetrics.font
                 color: "#80879A"
             }
+        }
+
+        Text {
+            objectName: "source"
+            width: explanation.width
+            height: Math.max(30, implicitHeight)
+            visible: root.run !== null && root.run.fileName !== ""
+            textFormat: Text.StyledText
+            text: visible ? _private.sourceText() : ""
+            wrapMode: Text.Wrap
+            font: explanationMetrics.font
+            color: "#80879A"
         }
     }
 
@@ -254,6 +275,7 @@ Rectangle {
             anchors.bottomMargin: 10
             height: 30
             visible: _private.phase !== URemoteSupportRun.Executed && _private.phase !== URemoteSupportRun.Answered
+                     && _private.phase !== URemoteSupportRun.Refused
             text: _private.buttonText()
             fontPixelSize: 16
             color: "#07A479"
@@ -275,7 +297,7 @@ Rectangle {
             font.pixelSize: 18
             font.family: StyleConfig.fontFamily()
             color: "#80879A"
-            visible: !controlButton.visible
+            visible: !controlButton.visible && _private.phase !== URemoteSupportRun.Refused
         }
     }
 }

@@ -506,6 +506,14 @@
         <source>Remote has been executed</source>
         <translation>远程程序已运行</translation>
     </message>
+    <message>
+        <source>Download refused: not a secure address</source>
+        <translation>已拒绝下载：地址不安全</translation>
+    </message>
+    <message>
+        <source>File %1 from %2</source>
+        <translation>文件 %1，来自 %2</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 
 class TestUDeployment : public QObject
@@ -35,30 +36,23 @@ private slots:
         qunsetenv("HELVANE_SPEEDTEST_NODES");
     }
 
-    // The numeric settings: a positive number overrides the built-in one.
+    // The numeric settings: a positive number overrides the built-in one;
+    // times in milliseconds are bounded by what a timer takes.
     void numericSettings_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<qint64>("value");
 
-        const struct
-        {
-            const char *name;
-            qint64 builtIn;
-        } settings[] = {
-            {"HELVANE_REMOTE_SUPPORT_MAX_BYTES", qint64(256) * 1024 * 1024},
-            {"HELVANE_PICTURE_MAX_BYTES", qint64(32) * 1024 * 1024},
-            {"HELVANE_PICTURE_MAX_PIXELS", qint64(64000000)},
-        };
-        for (const auto &setting : settings) {
+        for (const Setting &setting : settings()) {
             const auto tag = [&](const char *what) -> QByteArray {
                 return (QByteArray(setting.name) + ", " + what);
             };
             const QByteArray name(setting.name);
             QTest::newRow(tag("built in").constData()) << name << QByteArray() << setting.builtIn;
             QTest::newRow(tag("override").constData()) << name << QByteArray("1048576") << qint64(1048576);
-            QTest::newRow(tag("beyond 32 bits").constData()) << name << QByteArray("8589934592") << qint64(8589934592);
+            QTest::newRow(tag("beyond 32 bits").constData())
+                << name << QByteArray("8589934592") << qMin(qint64(8589934592), setting.most);
             QTest::newRow(tag("not a number").constData()) << name << QByteArray("lots") << setting.builtIn;
             QTest::newRow(tag("zero").constData()) << name << QByteArray("0") << setting.builtIn;
             QTest::newRow(tag("negative").constData()) << name << QByteArray("-1") << setting.builtIn;
@@ -71,31 +65,37 @@ private slots:
         QFETCH(QByteArray, variable);
         QFETCH(qint64, value);
         qputenv(name.constData(), variable);
-        const qint64 read = name == "HELVANE_REMOTE_SUPPORT_MAX_BYTES" ? UDeployment::remoteSupportMaxBytes()
-                            : name == "HELVANE_PICTURE_MAX_BYTES"      ? UDeployment::pictureMaxBytes()
-                                                                       : UDeployment::pictureMaxPixels();
+        qint64 read = -1;
+        for (const Setting &setting : settings()) {
+            if (name == setting.name)
+                read = setting.read();
+        }
         qunsetenv(name.constData());
         QCOMPARE(read, value);
     }
 
-    void elevationTimeout_data()
+private:
+    struct Setting
     {
-        QTest::addColumn<QByteArray>("variable");
-        QTest::addColumn<int>("ms");
-        QTest::newRow("built in: two minutes") << QByteArray() << 120000;
-        QTest::newRow("override") << QByteArray("1500") << 1500;
-        QTest::newRow("not a number") << QByteArray("soon") << 120000;
-        QTest::newRow("zero") << QByteArray("0") << 120000;
-        QTest::newRow("beyond an int") << QByteArray("8589934592") << std::numeric_limits<int>::max();
-    }
+        const char *name;
+        qint64 builtIn;
+        std::function<qint64()> read;
+        qint64 most = std::numeric_limits<qint64>::max();
+    };
 
-    void elevationTimeout()
+    static QList<Setting> settings()
     {
-        QFETCH(QByteArray, variable);
-        QFETCH(int, ms);
-        qputenv("HELVANE_ELEVATION_TIMEOUT_MS", variable);
-        QCOMPARE(UDeployment::elevationTimeoutMs(), ms);
-        qunsetenv("HELVANE_ELEVATION_TIMEOUT_MS");
+        const qint64 timer = std::numeric_limits<int>::max();
+        return {
+            {"HELVANE_REMOTE_SUPPORT_MAX_BYTES", qint64(256) * 1024 * 1024, UDeployment::remoteSupportMaxBytes},
+            {"HELVANE_REPLY_MAX_BYTES", qint64(32) * 1024 * 1024, UDeployment::replyMaxBytes},
+            {"HELVANE_PAGE_MAX_BYTES", qint64(1024) * 1024, UDeployment::pageMaxBytes},
+            {"HELVANE_PICTURE_MAX_BYTES", qint64(32) * 1024 * 1024, UDeployment::pictureMaxBytes},
+            {"HELVANE_PICTURE_MAX_PIXELS", qint64(64000000), UDeployment::pictureMaxPixels},
+            {"HELVANE_ELEVATION_TIMEOUT_MS", 120000, UDeployment::elevationTimeoutMs, timer},
+            {"HELVANE_REMOTE_SUPPORT_DEADLINE_MS", 900000, UDeployment::remoteSupportDeadlineMs, timer},
+            {"HELVANE_REPLY_DEADLINE_MS", 300000, UDeployment::replyDeadlineMs, timer},
+        };
     }
 };
 

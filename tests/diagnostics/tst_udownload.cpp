@@ -1,4 +1,5 @@
 #include "httpstandin.h"
+#include "peakmemory.h"
 #include "testfiles.h"
 #include "udownload.h"
 #include "ulocalzone.h"
@@ -54,6 +55,8 @@ private slots:
         // The partial files go to the private folder below the home folder.
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES");
+        qunsetenv("HELVANE_REMOTE_SUPPORT_DEADLINE_MS");
+        qunsetenv("HELVANE_SERVICE_HOST");
     }
 
     void fileNameOf_data()
@@ -191,21 +194,36 @@ private slots:
         QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
-    void sizeLimit_data()
+    // A download ends as failed past its size limit or its deadline, and
+    // nothing of it is kept.
+    void limits_data()
     {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("saved");
+        const QByteArray maxBytes = "HELVANE_REMOTE_SUPPORT_MAX_BYTES";
+        const QByteArray deadline = "HELVANE_REMOTE_SUPPORT_DEADLINE_MS";
         // The limit is 1 MiB; the bodies hold 4 MiB, or exactly the limit.
-        QTest::newRow("announced over the limit") << "/big.bin?size=4194304" << false;
-        QTest::newRow("unannounced, over the limit") << "/big.bin?size=4194304&cl=0" << false;
-        QTest::newRow("exactly the limit") << "/big.bin?size=1048576&cl=0" << true;
+        QTest::newRow("announced over the limit") << maxBytes << QByteArray("1048576") << "/big.bin?size=4194304" << false;
+        QTest::newRow("unannounced, over the limit")
+            << maxBytes << QByteArray("1048576") << "/big.bin?size=4194304&cl=0" << false;
+        QTest::newRow("exactly the limit") << maxBytes << QByteArray("1048576") << "/big.bin?size=1048576&cl=0" << true;
+        // The deadline is 2 s. A byte now and then keeps clear of the stall
+        // time-out, but not of the deadline.
+        QTest::newRow("a byte every half second")
+            << deadline << QByteArray("2000") << "/big.bin?size=200000&piece=1&pace=500" << false;
+        QTest::newRow("steady, within the deadline")
+            << deadline << QByteArray("2000") << "/big.bin?size=200000&piece=50000&pace=200" << true;
     }
 
-    void sizeLimit()
+    void limits()
     {
+        QFETCH(QByteArray, setting);
+        QFETCH(QByteArray, value);
         QFETCH(QString, path);
         QFETCH(bool, saved);
-        qputenv("HELVANE_REMOTE_SUPPORT_MAX_BYTES", "1048576");
+        qputenv(setting.constData(), value);
         const QString url = m_server.url(path);
         UDownload download;
         download.setFileHash(md5Of(QByteArray(int(QUrlQuery(QUrl(url)).queryItemValue("size").toLongLong()), 'x')));
@@ -219,6 +237,11 @@ private slots:
             QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         }
         QCOMPARE(partialFiles(), QStringList());
+        if (setting.endsWith("DEADLINE_MS")) {
+            // Nothing follows a download that ended, not even its deadline.
+            QTest::qWait(2500);
+            QCOMPARE(succeeded.count() + failed.count(), 1);
+        }
     }
 
     void stalledDownloadIsGivenUp()
@@ -253,28 +276,69 @@ private slots:
         download.start(m_server.url("/endless.bin?size=2147483648"));
         QVERIFY(progress.wait(30000));
 
-        QVERIFY(resetPeakMemory());
-        const qint64 before = peakMemory();
+        QVERIFY(PeakMemory::reset());
+        const qint64 before = PeakMemory::bytes();
         QVERIFY(before > 0);
         // What the network thread took in meanwhile; read before this thread
         // takes it over.
         QThread::msleep(2500);
-        const qint64 growth = peakMemory() - before;
+        const qint64 growth = PeakMemory::bytes() - before;
         download.cancel();
         QVERIFY2(growth < (32 << 20), qPrintable(QStringLiteral("grew %1 MiB").arg(growth >> 20)));
         QTRY_COMPARE(partialFiles(), QStringList());
         QCOMPARE(failed.count(), 0);
     }
 
-    void refusedSchemeFetchesNothing()
+    // The service picks the address and the digest alike: a program that
+    // anyone on the way could swap is not fetched.
+    void isRefused_data()
     {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("HTTPS from any host") << "https://cdn.example.net/rs-tool.sh" << false;
+        QTest::newRow("plain HTTP from the service's host") << "http://tickets.example.com/rs-tool.sh" << false;
+        QTest::newRow("on another port") << "http://tickets.example.com:8080/rs-tool.sh" << false;
+        QTest::newRow("in capitals") << "HTTP://TICKETS.Example.COM/rs-tool.sh" << false;
+        QTest::newRow("plain HTTP from another host") << "http://files.example.net/rs-tool.sh" << true;
+        QTest::newRow("a host that ends like the service's") << "http://eviltickets.example.com/rs-tool.sh" << true;
+        QTest::newRow("a name below the service's") << "http://cdn.tickets.example.com/rs-tool.sh" << true;
+        QTest::newRow("an address") << "http://127.0.0.1/rs-tool.sh" << true;
+        QTest::newRow("no file that can be kept") << "https://cdn.example.net/.profile" << true;
+        QTest::newRow("another scheme") << "ftp://tickets.example.com/rs-tool.sh" << true;
+    }
+
+    void isRefused()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, refused);
+        qputenv("HELVANE_SERVICE_HOST", "tickets.example.com:8443");
+        QCOMPARE(UDownload::isRefused(QUrl(url)), refused);
+    }
+
+    void refusedAddressesFetchNothing_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("another scheme") << QString(m_server.url("/payload.bin")).replace("http:", "ftp:");
+        // The server's own address, by another name than the service's.
+        QTest::newRow("plain HTTP from another host")
+            << QString(m_server.url("/payload.bin?size=200000")).replace("127.0.0.1", "localhost");
+    }
+
+    void refusedAddressesFetchNothing()
+    {
+        QFETCH(QString, url);
+        qputenv("HELVANE_SERVICE_HOST", "127.0.0.1:9");
         UDownload download;
         download.setFileHash(md5Of(payload));
         QSignalSpy failed(&download, &UDownload::error);
-        download.start("ftp://127.0.0.1/payload.bin");
+        m_server.clearRequests();
+        download.start(url);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().at(0).toInt(), int(UDownload::DownloadFaild));
-        QVERIFY(!download.isFileExist("ftp://127.0.0.1/payload.bin"));
+        QVERIFY(!download.isFileExist(url));
+        // A request would be on its way now.
+        QTest::qWait(300);
+        QCOMPARE(m_server.requests(), QStringList());
     }
 
     void emptyAddressDoesNothing()
@@ -520,24 +584,6 @@ private slots:
 
 private:
     QString home(const QString &name) const { return m_home->filePath(name); }
-    // The process's peak resident memory in bytes (-1 when unknown), and its
-    // reset to the present figure.
-    static qint64 peakMemory()
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-        return -1;
-    }
-    static bool resetPeakMemory()
-    {
-        QFile refs(QStringLiteral("/proc/self/clear_refs"));
-        return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-    }
     static QStringList partialFiles()
     {
         return QDir(UScreenshotControler::pictureFolder()).entryList(QDir::Files | QDir::Hidden);

@@ -1,4 +1,6 @@
 #include "httpstandin.h"
+#include "peakmemory.h"
+#include "testfiles.h"
 #include "ufetchprocess.h"
 
 #include <QJsonDocument>
@@ -50,6 +52,7 @@ private slots:
     void init()
     {
         m_server.clearRequests();
+        qunsetenv("HELVANE_PAGE_MAX_BYTES");
     }
 
     void serverAlias_data()
@@ -227,6 +230,46 @@ private slots:
         FetchLog log(&probe);
         QTest::qWait(300);
         QVERIFY(log.events.isEmpty());
+    }
+
+    // A page is read up to the bound and no further, however long it goes on.
+    void pageSizeBound_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("alias");
+
+        // The bound is 64 KiB.
+        const QByteArray head = "SITE_SERVER_ALIAS : web7<BR>";
+        QVERIFY(TestFiles::writeFile(m_server.folder() + QStringLiteral("/at-the-bound"),
+                                     head + QByteArray(65536 - head.size(), 'x')));
+        QVERIFY(TestFiles::writeFile(m_server.folder() + QStringLiteral("/past-the-bound"),
+                                     head + QByteArray(65537 - head.size(), 'x')));
+        QTest::newRow("at the bound") << "/page?file=at-the-bound" << "web7";
+        QTest::newRow("past the bound") << "/page?file=past-the-bound" << "";
+        QTest::newRow("past the bound, unannounced") << "/page?file=past-the-bound&cl=0" << "";
+        // 256 MiB, which would otherwise be read whole.
+        QTest::newRow("never ends") << "/page?size=268435456&cl=0" << "";
+        QTest::newRow("redirected to a page that never ends") << "/page?size=268435456&cl=0&hops=1" << "";
+    }
+
+    void pageSizeBound()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, alias);
+        qputenv("HELVANE_PAGE_MAX_BYTES", "65536");
+        m_server.setTestTimeRoute(route);
+        QVERIFY(PeakMemory::reset());
+        const qint64 before = PeakMemory::bytes();
+        QVERIFY(before > 0);
+
+        UFetchProcess probe(m_server.host());
+        FetchLog log(&probe);
+        QVERIFY(log.waitForFinished());
+        QCOMPARE(log.events, (QStringList{"result", "finished"}));
+        QCOMPARE(log.result().value(QStringLiteral("env")).toString(), alias);
+        QCOMPARE(log.result().value(QStringLiteral("success")).toBool(), !alias.isEmpty());
+        const qint64 growth = PeakMemory::bytes() - before;
+        QVERIFY2(growth < (32 << 20), qPrintable(QStringLiteral("grew %1 MiB").arg(growth >> 20)));
     }
 
     void ownerMayDeleteOnResult()

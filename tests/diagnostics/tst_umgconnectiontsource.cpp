@@ -1,4 +1,6 @@
 #include "httpstandin.h"
+#include "peakmemory.h"
+#include "testfiles.h"
 #include "umgconnectiontsource.h"
 
 #include <QTranslator>
@@ -40,6 +42,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+    }
+
+    void init()
+    {
+        qunsetenv("HELVANE_PAGE_MAX_BYTES");
     }
 
     void connectionSource_data()
@@ -90,6 +97,46 @@ private slots:
         probe.startDetect();
         QVERIFY(log.waitForFinished());
         QCOMPARE(log.events, (QStringList{expected, "finished"}));
+    }
+
+    // A page is read up to the bound and no further, however long it goes on.
+    void pageSizeBound_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+
+        // The bound is 64 KiB.
+        const QByteArray head = "Hello, I am MG2 server. ";
+        QVERIFY(TestFiles::writeFile(m_server.folder() + QStringLiteral("/at-the-bound"),
+                                     head + QByteArray(65536 - head.size(), 'x')));
+        QVERIFY(TestFiles::writeFile(m_server.folder() + QStringLiteral("/past-the-bound"),
+                                     head + QByteArray(65537 - head.size(), 'x')));
+        QTest::newRow("at the bound") << "file=at-the-bound" << "result:I am MG2";
+        QTest::newRow("past the bound") << "file=past-the-bound" << "";
+        QTest::newRow("past the bound, unannounced") << "file=past-the-bound&cl=0" << "";
+        // 256 MiB, which would otherwise be read whole.
+        QTest::newRow("never ends") << "size=268435456&cl=0" << "";
+    }
+
+    void pageSizeBound()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        qputenv("HELVANE_PAGE_MAX_BYTES", "65536");
+        const QString url = m_server.url(QStringLiteral("/source?") + query);
+        if (expected.isEmpty())
+            expected = errorText(url);
+        QVERIFY(PeakMemory::reset());
+        const qint64 before = PeakMemory::bytes();
+        QVERIFY(before > 0);
+
+        UMGConnectiontSource probe(url);
+        DetectLog log(&probe);
+        probe.startDetect();
+        QVERIFY(log.waitForFinished());
+        QCOMPARE(log.events, (QStringList{expected, "finished"}));
+        const qint64 growth = PeakMemory::bytes() - before;
+        QVERIFY2(growth < (32 << 20), qPrintable(QStringLiteral("grew %1 MiB").arg(growth >> 20)));
     }
 
     void eachStartGivesOnePair()

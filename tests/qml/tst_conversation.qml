@@ -569,7 +569,8 @@ SpyTestCase {
     }
 
     // The asking row's first sub-row, wholly in sight once the row has
-    // laid out its sub-rows.
+    // laid out its sub-rows. A row taller than the view is moved so that
+    // the sub-row stands at the view's top.
     function askingSubRow() {
         var conversation = Repair.part(testCase, page, "conversation")
         var subRow = null
@@ -577,6 +578,10 @@ SpyTestCase {
             conversation.positionViewAtIndex(askingRow, ListView.Center)
             subRow = Repair.parts(rowAt(askingRow), "subRow")[0]
             var top = subRow.mapToItem(conversation, 0, 0).y
+            if (top < 0 || top + subRow.height > conversation.height) {
+                conversation.contentY += top
+                top = subRow.mapToItem(conversation, 0, 0).y
+            }
             return top >= 0 && top + subRow.height <= conversation.height
         }, 5000, "the asking row in sight")
         return subRow

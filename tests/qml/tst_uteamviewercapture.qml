@@ -3,9 +3,10 @@ import QtTest 1.2
 import "qrc:/components"
 import "support"
 
-// The remote-support panel downloads, runs and captures the stand-in window
-// program on the X server; the picture goes to the ticket as the ticket page
-// passes it on, and the stand-in service receives it.
+// The remote-support panel downloads the stand-in window program, runs it on
+// the X server once "Execute" is pressed and captures it; the picture goes
+// to the ticket as the ticket page passes it on, and the stand-in service
+// receives it.
 SpyTestCase {
     id: testCase
     name: "RemoteSupportCapture"
@@ -38,6 +39,12 @@ SpyTestCase {
         panel.teamviewerScreenShotFinished.connect(item, function (path) { item.uploadTeamviewerScreenShot(path) })
     }
 
+    function pressExecute() {
+        var button = findChild(panel, "controlButton")
+        tryCompare(button, "text", "Execute", 30000)
+        mouseClick(button)
+    }
+
     function comments(item) {
         return standIn.requests().filter(function (request) {
             return request.method === "POST" && request.path === "/api/v1/troubleshooting/" + item.id + "/comment"
@@ -61,6 +68,7 @@ SpyTestCase {
         var results = spy(panel, "downloadFinished")
         panel.start()
         tryCompare(results, "count", 1, 30000)
+        pressExecute()
         tryVerify(function () { return remoteSupport.runningPrograms(programName) === 1 }, 30000, "the program runs")
         tryCompare(captures, "count", 1, 60000)
         var path = captures.signalArguments[0][0]
@@ -87,6 +95,7 @@ SpyTestCase {
                           autoExecute: true })
         remoteSupport.setCaptureLimits(findChild(panel, "capture"), 1, 2)
         panel.start()
+        pressExecute()
         tryCompare(captures, "count", 1, 30000)
         compare(captures.signalArguments[0][0], "")
         tryVerify(function () {

@@ -80,6 +80,7 @@ SpyTestCase {
     }
 
     function cleanup() {
+        remoteSupport.setDownloadDeadline(0)
         for (var i = 0; i < homeFiles.length; ++i)
             verify(remoteSupport.removeHomeFile(homeFiles[i]), homeFiles[i])
     }
@@ -135,26 +136,40 @@ SpyTestCase {
         compare(box.width - button.x - button.width, 10)
         for (var j = 0; j < texts.length; ++j)
             verify(texts[j].mapToItem(panel, 0, 0).x + texts[j].width <= panel.width - 10)
+
+        // With an address, the program's file and host close the
+        // explanation, the box below them.
+        var source = part("source")
+        verify(!source.visible)
+        panel.url = "https://downloads.example.com/support/rs-tool.sh"
+        verify(source.visible)
+        waitForItemPolished(source.parent)
+        compare(source.text, "File <b>rs-tool.sh</b> from <b>downloads.example.com</b>")
+        var at = source.mapToItem(panel, 0, 0)
+        compare(at.x, 350)
+        compare(at.y, texts[2].mapToItem(panel, 0, 0).y + texts[2].height)
+        verify(at.x + source.width <= panel.width - 10)
+        compare(box.y, Math.max(20 + 380 - 7 - 140, at.y + source.height + 10))
+        compare(panel.height, Math.max(420, box.y + box.height + 27))
     }
 
     function test_start_data() {
         return [
             { tag: "answered requirement", answered: true, present: true, autoDownload: true, autoExecute: true,
-              button: null, tip: "Remote is Finished", result: null, ran: false, captured: false, fetched: 0 },
-            { tag: "file present, automatic run", present: true, autoExecute: true,
-              button: null, tip: "Remote has been executed", result: "present", ran: true, captured: true,
-              fetched: 0 },
+              button: null, tip: "Remote is Finished", result: null, fetched: 0 },
+            { tag: "file present, automatic run asked", present: true, autoExecute: true,
+              button: "Execute", tip: null, result: "present", fetched: 0 },
             { tag: "file present, no automatic run", present: true,
-              button: "Execute", tip: null, result: "present", ran: false, captured: false, fetched: 0 },
+              button: "Execute", tip: null, result: "present", fetched: 0 },
             { tag: "automatic download", autoDownload: true,
-              button: "Execute", tip: null, result: "downloaded", ran: false, captured: false, fetched: 1 },
-            { tag: "automatic download and run", autoDownload: true, autoExecute: true,
-              button: null, tip: "Remote has been executed", result: "downloaded", ran: true, captured: true,
-              fetched: 1 },
-            { tag: "neither", button: "Download", tip: null, result: null, ran: false, captured: false, fetched: 0 }
+              button: "Execute", tip: null, result: "downloaded", fetched: 1 },
+            { tag: "automatic download and run asked", autoDownload: true, autoExecute: true,
+              button: "Execute", tip: null, result: "downloaded", fetched: 1 },
+            { tag: "neither", button: "Download", tip: null, result: null, fetched: 0 }
         ]
     }
 
+    // What start() does by itself: it may fetch the program, never run it.
     function test_start(data) {
         var program = newProgram(200000)
         if (data.present)
@@ -175,18 +190,11 @@ SpyTestCase {
         }
         if (data.result !== null)
             tryCompare(results, "count", 1, 30000)
-        if (data.ran)
-            tryVerify(function () { return remoteSupport.homeFileExists(program.marker) }, 30000, "the program ran")
-        if (data.captured)
-            tryCompare(captures, "count", 1, 30000)
         // Nothing else follows: no second result, no run, no capture. A
         // capture reports once its one-second search is over.
         wait(1500)
-        if (!data.ran)
-            verify(!remoteSupport.homeFileExists(program.marker))
-        compare(captures.count, data.captured ? 1 : 0)
-        if (data.captured)
-            compare(captures.signalArguments[0][0], "")
+        verify(!remoteSupport.homeFileExists(program.marker))
+        compare(captures.count, 0)
 
         compare(results.count, data.result === null ? 0 : 1)
         if (data.result === "present")
@@ -201,6 +209,75 @@ SpyTestCase {
         compare(tip.visible ? tip.text : null, data.tip)
         compare(remoteSupport.requests().length, data.fetched)
         compare(requirement.operatingStatus === URequireAnalyze.Success, data.answered || data.result !== null)
+    }
+
+    // Where the service asks for a run, the program runs when the user
+    // presses "Execute", and its window is captured then. Before, the panel
+    // names the file and the host it comes from.
+    function test_runOnlyByPress_data() {
+        return [
+            { tag: "file present", present: true },
+            { tag: "downloaded", autoDownload: true }
+        ]
+    }
+
+    function test_runOnlyByPress(data) {
+        var program = newProgram(0)
+        if (data.present)
+            verify(remoteSupport.writeHomeFile(program.name, program.content))
+        makePanel({ url: remoteSupport.serve(program.name, program.content),
+                    fileHash: remoteSupport.md5(program.content),
+                    autoDownload: !!data.autoDownload, autoExecute: true, autoScreenShot: true })
+        var source = part("source")
+        verify(source.visible)
+        compare(source.text, "File <b>" + program.name + "</b> from <b>127.0.0.1</b>")
+        panel.start()
+        tryCompare(results, "count", 1, 30000)
+        tryCompare(part("controlButton"), "text", "Execute", 30000)
+        // A run would leave its marker at once.
+        wait(1000)
+        verify(!remoteSupport.homeFileExists(program.marker))
+        compare(captures.count, 0)
+
+        mouseClick(part("controlButton"))
+        tryVerify(function () { return remoteSupport.homeFileExists(program.marker) }, 30000, "the program ran")
+        tryCompare(captures, "count", 1, 30000)
+        compare(captures.signalArguments[0][0], "")
+        compare(buttonText(), null)
+        compare(part("executeTip").text, "Remote has been executed")
+        compare(results.count, 1)
+    }
+
+    // An address anyone on the way could swap the program at is refused:
+    // nothing is fetched or run, and the request is answered as given up.
+    function test_refusedAddress_data() {
+        return [
+            { tag: "plain HTTP from another host", autoDownload: true },
+            { tag: "with the program present", autoDownload: true, present: true },
+            { tag: "no automatic download" }
+        ]
+    }
+
+    function test_refusedAddress(data) {
+        var program = newProgram(0)
+        if (data.present)
+            verify(remoteSupport.writeHomeFile(program.name, program.content))
+        // The server's own address, by another name than the service's.
+        var url = remoteSupport.serve(program.name, program.content).replace("127.0.0.1", "localhost")
+        makePanel({ url: url, fileHash: remoteSupport.md5(program.content),
+                    autoDownload: !!data.autoDownload, autoExecute: true })
+        compare(part("source").text, "File <b>" + program.name + "</b> from <b>localhost</b>")
+        panel.start()
+        tryCompare(results, "count", 1, 30000)
+        compare(results.signalArguments[0][0], '{"timeused": 0,"retry":0,"success": false}')
+        compare(part("tipText").text, "Download refused: not a secure address")
+        compare(buttonText(), null)
+        verify(!part("executeTip").visible)
+        // A request or a run would come at once.
+        wait(500)
+        compare(remoteSupport.requests().length, 0)
+        verify(!remoteSupport.homeFileExists(program.marker))
+        compare(results.count, 1)
     }
 
     // Without "Download" clicked nothing is fetched.
@@ -244,13 +321,17 @@ SpyTestCase {
             { tag: "one failure", fail: 1, success: true, retry: 1, requests: 2 },
             { tag: "three failures", fail: 3, success: true, retry: 3, requests: 4 },
             { tag: "four failures", fail: 4, success: false, retry: 3, requests: 4 },
-            { tag: "wrong digest", fail: 0, wrongDigest: true, success: false, retry: 3, requests: 4 }
+            { tag: "wrong digest", fail: 0, wrongDigest: true, success: false, retry: 3, requests: 4 },
+            // A byte now and then: each try ends at its deadline of one second.
+            { tag: "trickling", trickle: true, success: false, retry: 3, requests: 4 }
         ]
     }
 
     function test_repeats(data) {
         var program = newProgram(1000)
-        makePanel({ url: remoteSupport.serve(program.name, program.content, { fail: data.fail }),
+        if (data.trickle)
+            remoteSupport.setDownloadDeadline(1000)
+        makePanel({ url: remoteSupport.serve(program.name, program.content, { fail: data.fail, trickle: data.trickle }),
                     fileHash: remoteSupport.md5(data.wrongDigest ? "another program" : program.content),
                     autoDownload: true })
         var succeeded = spy(part("download"), "success")
@@ -342,8 +423,8 @@ SpyTestCase {
     }
 
     // A program whose start fails is fetched again like a failed download,
-    // and each copy fetched runs in its turn; the result of the first
-    // download was reported already.
+    // and each copy fetched is offered to run in its turn; the result of the
+    // first download was reported already.
     function test_executeFailureDownloadsAgain() {
         var program = newProgram(0)
         var broken = "no interpreter line\n"
@@ -351,10 +432,15 @@ SpyTestCase {
                     autoDownload: true, autoExecute: true })
         var succeeded = spy(part("download"), "success")
         panel.start()
-        tryCompare(succeeded, "count", 4, 30000)
+        for (var i = 1; i <= 4; ++i) {
+            tryCompare(succeeded, "count", i, 30000)
+            tryCompare(part("controlButton"), "text", "Execute", 30000)
+            mouseClick(part("controlButton"))
+        }
         tryCompare(part("tipText"), "text", "An error occurred,please re-download", 30000)
         // A further download would be asked for at once.
         wait(500)
+        compare(succeeded.count, 4)
         compare(results.count, 1)
         compare(results.signalArguments[0][0],
                 '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":0,"success": true}')
@@ -367,10 +453,10 @@ SpyTestCase {
 
     // A file of the program's name but another digest is the user's own: it
     // is neither run, nor replaced, nor taken for the program. The program
-    // is fetched beside it and run from there.
+    // is fetched beside it and, once "Execute" is pressed, run from there.
     function test_presentFileOfAnotherDigest_data() {
         return [
-            { tag: "automatic download and run", autoDownload: true, autoExecute: true,
+            { tag: "automatic download and run asked", autoDownload: true, autoExecute: true,
               result: true, ran: true, button: null },
             { tag: "automatic run only", autoExecute: true, result: false, ran: false, button: "Download" },
             { tag: "neither", result: false, ran: false, button: "Download" }
@@ -393,6 +479,8 @@ SpyTestCase {
             tryCompare(results, "count", 1, 30000)
             compare(results.signalArguments[0][0],
                     '{"timeused":' + succeeded.signalArguments[0][0] + ',"retry":0,"success": true}')
+            tryCompare(part("controlButton"), "text", "Execute", 30000)
+            mouseClick(part("controlButton"))
             tryVerify(function () { return remoteSupport.homeFileExists(program.marker) }, 30000, "the copy ran")
             tryCompare(captures, "count", 1, 30000)
         }

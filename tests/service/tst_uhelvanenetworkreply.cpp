@@ -1,4 +1,5 @@
 #include "cutshortreply.h"
+#include "peakmemory.h"
 #include "standinservice.h"
 #include "testprocessor.h"
 #include "uhelvanenetworkreply.h"
@@ -32,6 +33,8 @@ private slots:
     void lostNetworkReplyStillFinishes();
     void errorCarriesHttpStatus_data();
     void errorCarriesHttpStatus();
+    void answerIsBounded_data();
+    void answerIsBounded();
 
 private:
     // Sends the processor with GET; the outcome goes into the log as
@@ -57,6 +60,8 @@ void TestUHelvaneNetworkReply::init()
     m_service->reset();
     m_sender.reset(new UHelvaneNetworkSender);
     m_log.clear();
+    qunsetenv("HELVANE_REPLY_MAX_BYTES");
+    qunsetenv("HELVANE_REPLY_DEADLINE_MS");
 }
 
 UHelvaneNetworkReply *TestUHelvaneNetworkReply::send(TestProcessor *processor)
@@ -382,6 +387,64 @@ void TestUHelvaneNetworkReply::errorCarriesHttpStatus()
     QVERIFY(waitForFinish(reply.data()));
     QCOMPARE(m_log.value(0).section(' ', 0, 1), QStringLiteral("error %1").arg(code));
     QCOMPARE(reply->httpStatus(), httpStatus);
+}
+
+void TestUHelvaneNetworkReply::answerIsBounded_data()
+{
+    QTest::addColumn<QJsonObject>("treatment");
+    QTest::addColumn<QStringList>("log");
+
+    // The bound is 64 KiB and the deadline 3 s; the time-out of 30 s without
+    // a byte never fires.
+    const QString head = QStringLiteral("{\"version\":\"1.6.0\",\"padding\":\"");
+    const QString block(65536 - head.size() - 2, QLatin1Char('x'));
+    const QString atTheBound = head + block + QStringLiteral("\"}");
+    const QString failed = QStringLiteral("error 0 Operation failed, please try again later");
+    QTest::newRow("at the bound") << QJsonObject{{"status", 200}, {"body", atTheBound}}
+                                  << QStringList{"success " + atTheBound, "finish"};
+    QTest::newRow("announced past the bound")
+        << QJsonObject{{"status", 200}, {"body", QString(atTheBound + QLatin1Char(' '))}} << QStringList{failed, "finish"};
+    // 256 MiB in all, which would otherwise be read whole.
+    QTest::newRow("huge, announced")
+        << QJsonObject{{"status", 200}, {"body", block}, {"repeat", 4096}} << QStringList{failed, "finish"};
+    QTest::newRow("never ends, unannounced")
+        << QJsonObject{{"status", 200}, {"body", block}, {"repeat", 4096}, {"unannounced", true}}
+        << QStringList{failed, "finish"};
+    QTest::newRow("error status that never ends")
+        << QJsonObject{{"status", 500}, {"body", block}, {"repeat", 4096}, {"unannounced", true}}
+        << QStringList{failed, "finish"};
+    // A byte now and then keeps the time-out away for good.
+    QTest::newRow("trickles past the deadline")
+        << QJsonObject{{"status", 200}, {"body", atTheBound}, {"pace", 0.25}, {"piece", 16}}
+        << QStringList{"error 4 Connection timeout, please try again later", "finish"};
+    QTest::newRow("moves and ends within the deadline")
+        << QJsonObject{{"status", 200}, {"body", atTheBound}, {"pace", 0.1}, {"piece", 8192}}
+        << QStringList{"success " + atTheBound, "finish"};
+}
+
+// What the service sends is read only up to a bound and for a limited
+// time, however its bytes keep coming.
+void TestUHelvaneNetworkReply::answerIsBounded()
+{
+    QFETCH(QJsonObject, treatment);
+    QFETCH(QStringList, log);
+
+    qputenv("HELVANE_REPLY_MAX_BYTES", "65536");
+    qputenv("HELVANE_REPLY_DEADLINE_MS", "3000");
+    m_service->setNextReply(treatment);
+    QVERIFY(PeakMemory::reset());
+    const qint64 before = PeakMemory::bytes();
+    QVERIFY(before > 0);
+    QScopedPointer<UHelvaneNetworkReply> reply(send(new TestProcessor("/version/min")));
+    QVERIFY(waitForFinish(reply.data()));
+    const qint64 growth = PeakMemory::bytes() - before;
+    QVERIFY2(growth < (32 << 20), qPrintable(QStringLiteral("grew %1 MiB").arg(growth >> 20)));
+    QCOMPARE(m_log, log);
+    // Nothing follows, not even when the deadline would have come.
+    if (log.first().startsWith("success")) {
+        QTest::qWait(3500);
+        QCOMPARE(m_log, log);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUHelvaneNetworkReply)

@@ -208,6 +208,31 @@ class TestWindowRepair : public QObject
         m_fixture.verifyReadable(panel);
     }
 
+    // The engineer asks for remote support with the program at url, to be
+    // downloaded and run at once and its window captured.
+    void askForRemoteSupport(const QString &message, const QString &url, const QString &hash)
+    {
+        m_fixture.service().addEngineerEvent(
+            m_ticketId, {{"message", message},
+                         {"raw", QJsonObject{{"require", QJsonArray{QJsonObject{{"type", "remote"},
+                                                                                {"name", "remote support"},
+                                                                                {"foreground", true},
+                                                                                {"file", url},
+                                                                                {"hash", hash},
+                                                                                {"autoDownload", true},
+                                                                                {"autoExecute", true},
+                                                                                {"autoScreenshot", true}}}}}}});
+    }
+
+    // The panel names the program's file and the host it comes from.
+    void checkSource(QQuickItem *panel, const QString &fileName, const QString &host) const
+    {
+        QQuickItem *source = first(panel, "source");
+        QVERIFY(source && source->isVisible());
+        const QString shown = source->property("text").toString();
+        QVERIFY2(shown.contains(fileName) && shown.contains(host), qPrintable(shown));
+    }
+
     // The conversation shows its end, where new rows arrive.
     void checkLastRowShown()
     {
@@ -527,8 +552,8 @@ private slots:
         checkReadable();
     }
 
-    // Remote support the engineer asks for: downloaded with progress, run,
-    // its window captured and posted.
+    // Remote support the engineer asks for: downloaded with progress, run
+    // once the user presses "Execute", its window captured and posted.
     void remoteSupport()
     {
         openTicket();
@@ -541,17 +566,8 @@ private slots:
         const QString url = program.value("url").toString() + QStringLiteral("&pace=250");
         const int before = rowCount();
         const int posted = comments().size();
-        m_fixture.service().addEngineerEvent(
-            m_ticketId,
-            {{"message", "We would like to look at your screen."},
-             {"raw", QJsonObject{{"require", QJsonArray{QJsonObject{{"type", "remote"},
-                                                                    {"name", "remote support"},
-                                                                    {"foreground", true},
-                                                                    {"file", url},
-                                                                    {"hash", program.value("hash").toString()},
-                                                                    {"autoDownload", true},
-                                                                    {"autoExecute", true},
-                                                                    {"autoScreenshot", true}}}}}}});
+        askForRemoteSupport(QStringLiteral("We would like to look at your screen."), url,
+                            program.value("hash").toString());
         waitForRows(before + 1);
         QQuickItem *row = lastRow();
         QQuickItem *panel = first(row, "remotePanel");
@@ -568,6 +584,16 @@ private slots:
         checkPanelLayout(panel);
         QTRY_COMPARE_WITH_TIMEOUT(first(panel, "tipText")->property("text").toString(),
                                   text("UTeamviewerExplanationPage", "Download finish"), 30000);
+
+        // Offered with its file and host, and not run before the press.
+        QQuickItem *button = first(panel, "controlButton");
+        QTRY_VERIFY(button->isVisible());
+        QCOMPARE(button->property("text").toString(), text("UTeamviewerExplanationPage", "Execute"));
+        checkSource(panel, m_programName, QStringLiteral("127.0.0.1"));
+        screenshotWhen(QStringLiteral("repair-remote-execute-offered"), [button] { return button->isVisible(); });
+        checkPanelLayout(panel);
+        QCOMPARE(m_remote.runningPrograms(m_programName), 0);
+        m_fixture.click(button);
 
         QQuickItem *tip = first(panel, "executeTip");
         QTRY_COMPARE_WITH_TIMEOUT(m_remote.runningPrograms(m_programName), 1, 30000);
@@ -596,19 +622,18 @@ private slots:
         const QString content = QStringLiteral("#!/bin/sh\n: > %1.ran\n").arg(m_staleName);
         QVERIFY(m_remote.writeHomeFile(m_staleName, QStringLiteral("the user's own file\n")));
         const int before = rowCount();
-        m_fixture.service().addEngineerEvent(
-            m_ticketId,
-            {{"message", "Please run our helper."},
-             {"raw", QJsonObject{{"require", QJsonArray{QJsonObject{{"type", "remote"},
-                                                                    {"name", "remote support"},
-                                                                    {"foreground", true},
-                                                                    {"file", m_remote.serve(m_staleName, content)},
-                                                                    {"hash", m_remote.md5(content)},
-                                                                    {"autoDownload", true},
-                                                                    {"autoExecute", true}}}}}}});
+        askForRemoteSupport(QStringLiteral("Please run our helper."), m_remote.serve(m_staleName, content),
+                            m_remote.md5(content));
         waitForRows(before + 1);
         QQuickItem *panel = first(lastRow(), "remotePanel");
         QVERIFY(panel);
+        QQuickItem *button = first(panel, "controlButton");
+        QTRY_VERIFY_WITH_TIMEOUT(button->isVisible()
+                                     && button->property("text").toString() == text("UTeamviewerExplanationPage", "Execute"),
+                                 30000);
+        // Where the conversation came to rest after the new row.
+        checkLastRowShown();
+        m_fixture.click(button);
         QTRY_VERIFY_WITH_TIMEOUT(m_remote.homeFileExists(m_staleName + QStringLiteral(".ran")), 30000);
         QQuickItem *tip = first(panel, "executeTip");
         QTRY_VERIFY(tip->isVisible());
@@ -619,6 +644,52 @@ private slots:
         checkLastRowShown();
         screenshotWhen(QStringLiteral("repair-remote-beside-users-file"), [tip] { return tip->isVisible(); });
         checkPanelLayout(panel);
+    }
+
+    // A program offered over plain HTTP by another host than the service's
+    // is refused: the panel says so, nothing is fetched or run, and the
+    // engineer learns that it failed.
+    void remoteSupportRefused()
+    {
+        openTicket();
+        if (QTest::currentTestFailed())
+            return;
+        const QString name = QStringLiteral("refused%1.sh").arg(QCoreApplication::applicationPid());
+        const QString content = QStringLiteral("#!/bin/sh\n: > %1.ran\n").arg(name);
+        // The local server's own address, by another name than the service's.
+        const QString url = m_remote.serve(name, content).replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+        m_remote.clearRequests();
+        const int before = rowCount();
+        const int posted = comments().size();
+        askForRemoteSupport(QStringLiteral("Please run our helper."), url, m_remote.md5(content));
+        waitForRows(before + 1);
+        QQuickItem *panel = first(lastRow(), "remotePanel");
+        QVERIFY(panel);
+        QQuickItem *tipText = first(panel, "tipText");
+        QTRY_COMPARE_WITH_TIMEOUT(tipText->property("text").toString(),
+                                  text("UTeamviewerExplanationPage", "Download refused: not a secure address"), 30000);
+        QVERIFY(!first(panel, "controlButton")->isVisible());
+        QVERIFY(!first(panel, "executeTip")->isVisible());
+        checkSource(panel, name, QStringLiteral("localhost"));
+        // Among what the earlier steps' captures may post meanwhile.
+        const auto answer = [&] {
+            const QJsonArray all = comments();
+            for (int i = posted; i < all.size(); ++i) {
+                const QJsonObject reply =
+                    QJsonDocument::fromJson(partBody(all[i], QStringLiteral("raw")).toUtf8()).object()["reply"].toObject();
+                if (reply["require"]["file"].toString() == url)
+                    return reply;
+            }
+            return QJsonObject();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!answer().isEmpty(), 30000);
+        QCOMPARE(answer()["result"].toString(), QStringLiteral(R"({"timeused": 0,"retry":0,"success": false})"));
+        checkLastRowShown();
+        screenshotWhen(QStringLiteral("repair-remote-refused"), [] { return true; });
+        checkPanelLayout(panel);
+        QCOMPARE(m_remote.requests(), QStringList());
+        QVERIFY(!m_remote.homeFileExists(name));
+        QVERIFY(!m_remote.homeFileExists(name + QStringLiteral(".ran")));
     }
 
     // A filing whose answer came after the time-out: the next check finds

@@ -609,7 +609,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 else:
                     body = override.get("body", "").encode("utf-8")
                 self.send(Reply(int(override["status"]), body, override.get("headers")),
-                          sent=override.get("sent"), reset=override.get("reset", False), pace=pace)
+                          sent=override.get("sent"), reset=override.get("reset", False), pace=pace,
+                          repeat=int(override.get("repeat", 1)), unannounced=override.get("unannounced", False))
                 return
         with state.lock:
             if request.path.startswith(API + "/"):
@@ -632,20 +633,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
         content_type, data = state.attachments[int(match.group(1)) - 1]
         return Reply(200, data, {"Content-Type": content_type})
 
-    def send(self, reply, sent=None, reset=False, pace=None):
+    def send(self, reply, sent=None, reset=False, pace=None, repeat=1, unannounced=False):
         """Sends the reply; with sent, only that many bytes of the announced
         body and then the connection ends, closed or (reset) reset; with a
-        pace, the body goes out in its pieces."""
+        pace, the body goes out in its pieces; with repeat, the body goes out
+        that many times over; unannounced, without a length, ended by the
+        connection's close."""
         self.send_response(reply.status)
         for name, value in reply.headers.items():
             self.send_header(name, value)
         # A 204 carries no body and so no length.
-        if reply.status != 204:
-            self.send_header("Content-Length", str(len(reply.body)))
+        if unannounced:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        elif reply.status != 204:
+            self.send_header("Content-Length", str(len(reply.body) * repeat))
         self.end_headers()
         self.wfile.flush()
         if reply.status != 204:
-            (pace or Pace(None)).write(self, reply.body if sent is None else reply.body[:int(sent)])
+            for _ in range(repeat):
+                (pace or Pace(None)).write(self, reply.body if sent is None else reply.body[:int(sent)])
         self.wfile.flush()
         if sent is not None:
             self.close_connection = True

@@ -53,6 +53,8 @@ QString RemoteSupportFixture::serve(const QString &name, const QString &content,
         query += QStringLiteral("&delay=%1").arg(options.value(QStringLiteral("delay")).toInt());
     if (options.value(QStringLiteral("stall")).toBool())
         query += QStringLiteral("&delay=300&sent=500&hold=60000");
+    if (options.value(QStringLiteral("trickle")).toBool())
+        query += QStringLiteral("&piece=1&pace=400");
     return m_server->url(QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name)) + query);
 }
 
@@ -170,6 +172,14 @@ QString RemoteSupportFixture::processState(int id)
             return QString::fromLatin1(line.mid(6).trimmed());
     }
     return QString();
+}
+
+void RemoteSupportFixture::setDownloadDeadline(int ms) const
+{
+    if (ms > 0)
+        qputenv("HELVANE_REMOTE_SUPPORT_DEADLINE_MS", QByteArray::number(ms));
+    else
+        qunsetenv("HELVANE_REMOTE_SUPPORT_DEADLINE_MS");
 }
 
 void RemoteSupportFixture::setCaptureLimits(QObject *capture, int searchSeconds, int captureSeconds) const

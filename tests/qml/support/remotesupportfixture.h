@@ -24,8 +24,9 @@ public:
     // The address of a file named name with this content. Options: "fail"
     // (the first N requests of the address are answered 500), "noLength"
     // (the answer announces no length), "delay" (N ms before the answer
-    // starts) and "stall" (the answer stops after its first 500 bytes for a
-    // minute). Each call gives an address of its own.
+    // starts), "stall" (the answer stops after its first 500 bytes for a
+    // minute) and "trickle" (a byte every 400 ms). Each call gives an
+    // address of its own.
     Q_INVOKABLE QString serve(const QString &name, const QString &content, const QVariantMap &options = {});
     // The stand-in window program served under name, which becomes the
     // process name the capture looks for: {"url", "hash"}.
@@ -45,6 +46,8 @@ public:
     // Programs now running from the home folder's file of that name.
     Q_INVOKABLE int runningPrograms(const QString &name) const;
 
+    // How long a download may take in all, in ms; 0 for the built-in time.
+    Q_INVOKABLE void setDownloadDeadline(int ms) const;
     // Shorter window search and capture limits for a capture object.
     Q_INVOKABLE void setCaptureLimits(QObject *capture, int searchSeconds, int captureSeconds) const;
 

@@ -11,6 +11,7 @@ request's query, so one server serves all cases:
   sent=N        announce the whole body but send only N bytes, then close
   hold=MS       keep the connection open this long after the last byte sent
   pace=MS       send the body in 16 KiB pieces, waiting this long after each
+  piece=N       with pace, pieces of N bytes instead
   delay=MS      wait before the headers (GET and HEAD); getdelay/headdelay: one verb only
   location=URL  a Location header
   hops=K        K > 0: a 302 to the same address with hops=K-1 (Content-Length 0,
@@ -129,9 +130,12 @@ class Handler(BaseHTTPRequestHandler):
             return
         try:
             pace = int(text("pace", "0"))
-            if body is not None and pace > 0:
-                for start in range(0, sent, PACED_PIECE):
-                    self.wfile.write(body[start:min(sent, start + PACED_PIECE)])
+            if pace > 0:
+                piece = max(1, int(text("piece", str(PACED_PIECE))))
+                if body is None:
+                    body = b"x" * size
+                for start in range(0, sent, piece):
+                    self.wfile.write(body[start:min(sent, start + piece)])
                     self.wfile.flush()
                     time.sleep(pace / 1000.0)
             elif body is not None:
