@@ -93,13 +93,16 @@ class State:
     def __init__(self, host_key_suffix):
         self.lock = threading.Lock()
         self.host_key_suffix = host_key_suffix
+        self.next_event = 1
         self.reset()
 
     def reset(self):
+        # Ticket numbers start again, event numbers never do: a client that
+        # still holds an earlier ticket of the same number must not take
+        # the new ticket's events for the ones it knew.
         self.tickets = {}
         self.ticket_order = []
         self.next_ticket = 10001
-        self.next_event = 1
         self.attachments = []
         self.requests = []
         self.overrides = []

@@ -104,14 +104,20 @@ QVariantList StandInControl::comments(const QString &ticketId)
     QVariantList comments;
     const QVariantList requests =
         requestsTo(QStringLiteral("POST"), "/troubleshooting/" + QRegularExpression::escape(ticketId) + "/comment");
+    // Ticket numbers start again with every reset: a post with another
+    // token comes from an item of an earlier test's ticket of this number.
+    const QString token = m_service->ticket(ticketId).value("token").toString();
     for (const QVariant &request : requests) {
         QVariantMap comment{{"files", QStringList()}};
         QStringList files;
+        QString postedToken;
         for (const QVariant &value : request.toMap().value("parts").toList()) {
             const QVariantMap part = value.toMap();
             const QString name = part.value("name").toString();
             if (!part.value("filename").isNull())
                 files << part.value("filename").toString();
+            else if (name == QLatin1String("token"))
+                postedToken = part.value("body").toString();
             else if (name == QLatin1String("raw"))
                 comment.insert("raw", QJsonDocument::fromJson(part.value("body").toByteArray()).toVariant());
             else if (name == QLatin1String("autoReply"))
@@ -119,6 +125,8 @@ QVariantList StandInControl::comments(const QString &ticketId)
             else if (name == QLatin1String("message"))
                 comment.insert("message", part.value("body"));
         }
+        if (!postedToken.isEmpty() && postedToken != token)
+            continue;
         comment.insert("files", files);
         comments << comment;
     }
